@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# One entry point for building, testing, benchmarking, fuzzing and the sample app.
+#   ./do test            build with ASan+UBSan and -Werror, run every test
+#   ./do tsan            the same under ThreadSanitizer
+#   ./do bench           Release build, run the benchmarks
+#   ./do fuzz [seconds]  build the libFuzzer targets with clang, run each for a bounded time
+#   ./do demo            run the sample app against the local emulator
+# BUILD_ROOT overrides where build folders go (default: ./build).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD_ROOT="${BUILD_ROOT:-$ROOT/build}"
+JOBS="${JOBS:-$(nproc)}"
+
+# Debian packages every build needs; the fuzz build adds clang.
+PACKAGES=(cmake g++ make pkg-config ccache
+  libthrift-dev thrift-compiler libboost-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
+  libplist-dev libplist++-dev
+  libgtest-dev libgmock-dev libbenchmark-dev)
+
+ensure_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "do: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+launcher_args() {
+  if command -v ccache >/dev/null; then
+    echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  fi
+}
+
+configure_and_build() { # dir, extra cmake args...
+  local dir="$1"; shift
+  # shellcheck disable=SC2046
+  cmake -S "$ROOT" -B "$dir" $(launcher_args) "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+run_ctest() { # dir
+  local dir="$1"
+  (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
+}
+
+cmd="${1:-}"
+shift || true
+case "$cmd" in
+  test)
+    ensure_packages "${PACKAGES[@]}"
+    configure_and_build "$BUILD_ROOT/asan" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=address -DTV_WERROR=ON
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    run_ctest "$BUILD_ROOT/asan"
+    ;;
+  tsan)
+    ensure_packages "${PACKAGES[@]}"
+    configure_and_build "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=thread -DTV_WERROR=ON
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+    run_ctest "$BUILD_ROOT/tsan"
+    ;;
+  bench)
+    ensure_packages "${PACKAGES[@]}"
+    configure_and_build "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON
+    shopt -s nullglob
+    benches=("$BUILD_ROOT"/release/bench/bench_*)
+    [ ${#benches[@]} -eq 0 ] && echo "do: no benchmarks yet"
+    for b in "${benches[@]}"; do
+      [ -x "$b" ] || continue
+      echo "== $(basename "$b")"
+      "$b" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true
+    done
+    ;;
+  fuzz)
+    secs="${1:-20}"
+    ensure_packages "${PACKAGES[@]}" clang libclang-rt-14-dev
+    CC=clang CXX=clang++ configure_and_build "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTV_FUZZ=ON
+    shopt -s nullglob
+    targets=("$BUILD_ROOT"/fuzz/fuzz/fuzz_*)
+    [ ${#targets[@]} -eq 0 ] && echo "do: no fuzz targets yet"
+    for t in "${targets[@]}"; do
+      [ -x "$t" ] || continue
+      name="$(basename "$t")"
+      corpus="$BUILD_ROOT/fuzz/corpus/$name"
+      mkdir -p "$corpus"
+      seeds=()
+      [ -d "$ROOT/fuzz/seeds/$name" ] && seeds=("$ROOT/fuzz/seeds/$name")
+      echo "== $name for ${secs}s"
+      "$t" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "${seeds[@]}"
+    done
+    ;;
+  demo)
+    ensure_packages "${PACKAGES[@]}"
+    configure_and_build "$BUILD_ROOT/demo" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [ ! -x "$BUILD_ROOT/demo/examples/tellovant-demo" ]; then
+      echo "do: the sample app is not built yet" >&2
+      exit 1
+    fi
+    exec "$ROOT/examples/run-demo.sh" "$BUILD_ROOT/demo"
+    ;;
+  *)
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac

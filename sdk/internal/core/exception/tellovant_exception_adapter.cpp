@@ -1,0 +1,34 @@
+#include "sdk/internal/core/exception/tellovant_exception_adapter.h"
+
+#include "sdk/error_code.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
+
+namespace tellovant::sdk::internal::core::exception {
+
+int32_t TellovantExceptionAdapter::errorCodeOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const NullPointerException&) {
+    return ErrorCode::NULL_POINTER;
+  } catch (const IllegalArgumentException&) {
+    return ErrorCode::ILLEGAL_ARGUMENT;
+  } catch (const IllegalStateException&) {
+    return ErrorCode::ILLEGAL_STATE;
+  } catch (const SocketTimeoutException&) {
+    return ErrorCode::CONNECTION_TIMEOUT;
+  } catch (...) {
+    return ErrorCode::UNKNOWN;
+  }
+}
+
+TellovantExceptionPtr TellovantExceptionAdapter::upgradeToTellovantException(
+    const std::exception_ptr& error) {
+  if (!error) {
+    return upgradeToTellovantException(
+        std::make_exception_ptr(NullPointerException("Can not upgrade a null error")));
+  }
+  if (auto tellovant = TellovantExceptionPtr::from(error)) return tellovant;
+  return TellovantExceptionPtr::make(TellovantException(errorCodeOf(error), messageOf(error), error));
+}
+
+}  // namespace tellovant::sdk::internal::core::exception

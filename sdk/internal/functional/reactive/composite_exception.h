@@ -1,0 +1,63 @@
+// An error that reports several failures as one: an ordered list of distinct errors (by identity), a
+// message with their count, one chain of causes built on first request, and one trace block holding
+// every error's trace. The list and message never change; the chain is built once under a lock.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+
+namespace tellovant::sdk::internal::functional::reactive {
+
+class CompositeException final : public core::exception::Throwable {
+ public:
+  // Heads the chain of causes; its message is always MESSAGE.
+  class CompositeExceptionCausalChain : public core::exception::RuntimeException {
+   public:
+    static constexpr const char* MESSAGE = "Chain of Causes for CompositeException In Order Received =>";
+    CompositeExceptionCausalChain() : RuntimeException(std::string(MESSAGE)) {}
+  };
+
+  // Output target of the trace block: the lock held while the block is written, and the writer.
+  class PrintStreamOrWriter {
+   public:
+    virtual ~PrintStreamOrWriter() = default;
+    virtual std::mutex& lock() = 0;
+    virtual void println(const std::string& text) = 0;
+  };
+
+  // Builds the list from `errors` (null = absent): an entry that is itself a CompositeException
+  // contributes its own entries; an absent entry (or collection) becomes a new NullPointerException;
+  // an error met again keeps its first place.
+  explicit CompositeException(const std::vector<std::exception_ptr>* errors);
+  explicit CompositeException(const std::vector<std::exception_ptr>& errors)
+      : CompositeException(&errors) {}
+
+  const std::vector<std::exception_ptr>& getThrowables() const { return throwables_; }
+  // "N _throwables occurred. "
+  std::string getMessage() const { return *message(); }
+  // The chain of causes: a CompositeExceptionCausalChain followed by the entries, built once.
+  std::exception_ptr cause() const override;
+
+  // Writes the trace block to the standard error stream, the given stream, or the given target.
+  void printStackTrace() const;
+  void printStackTrace(std::ostream& out) const override;
+  void printStackTrace(PrintStreamOrWriter& target) const;
+
+ private:
+  CompositeException(std::vector<std::exception_ptr> distinct, int);
+  static std::optional<std::string> messageFor(const std::vector<std::exception_ptr>& errors);
+  std::exception_ptr buildCausalChain() const;
+  std::string traceBlock() const;
+
+  std::vector<std::exception_ptr> throwables_;
+  mutable std::once_flag chainBuilt_;
+  mutable std::exception_ptr chain_;
+};
+
+}  // namespace tellovant::sdk::internal::functional::reactive
