@@ -81,8 +81,8 @@ std::optional<std::string> CompositeException::messageFor(const std::vector<std:
 }
 
 std::exception_ptr CompositeException::cause() const {
-  std::call_once(chainBuilt_, [this] { chain_ = buildCausalChain(); });
-  return chain_;
+  std::call_once(chain_->built, [this] { chain_->head = buildCausalChain(); });
+  return chain_->head;
 }
 
 std::exception_ptr CompositeException::buildCausalChain() const {

@@ -56,8 +56,12 @@ class CompositeException final : public core::exception::Throwable {
   std::string traceBlock() const;
 
   std::vector<std::exception_ptr> throwables_;
-  mutable std::once_flag chainBuilt_;
-  mutable std::exception_ptr chain_;
+  // Shared by copies, so a raised copy and the original build one chain.
+  struct Chain {
+    std::once_flag built;
+    std::exception_ptr head;
+  };
+  std::shared_ptr<Chain> chain_ = std::make_shared<Chain>();
 };
 
 }  // namespace tellovant::sdk::internal::functional::reactive
