@@ -38,11 +38,11 @@ launcher_args() {
   fi
 }
 
-configure_and_build() { # dir, extra cmake args...
+configure_and_build() { # dir, extra cmake args... (TARGET=name builds one target only)
   local dir="$1"; shift
   # shellcheck disable=SC2046
   cmake -S "$ROOT" -B "$dir" $(launcher_args) "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  cmake --build "$dir" -j "$JOBS" ${TARGET:+--target "$TARGET"}
 }
 
 run_ctest() { # dir
@@ -68,7 +68,7 @@ case "$cmd" in
     ;;
   bench)
     ensure_packages "${PACKAGES[@]}"
-    configure_and_build "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON
+    TARGET=tv_bench_all configure_and_build "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON
     shopt -s nullglob
     benches=("$BUILD_ROOT"/release/bench/bench_*)
     [ ${#benches[@]} -eq 0 ] && echo "do: no benchmarks yet"
@@ -81,7 +81,7 @@ case "$cmd" in
   fuzz)
     secs="${1:-20}"
     ensure_packages "${PACKAGES[@]}" clang libclang-rt-14-dev
-    CC=clang CXX=clang++ configure_and_build "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTV_FUZZ=ON
+    CC=clang CXX=clang++ TARGET=tv_fuzz_all configure_and_build "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTV_FUZZ=ON
     shopt -s nullglob
     targets=("$BUILD_ROOT"/fuzz/fuzz/fuzz_*)
     [ ${#targets[@]} -eq 0 ] && echo "do: no fuzz targets yet"
