@@ -609,3 +609,61 @@ struct THListNotificationsTextsQuery {
 }
 
 // ---------------------------------------------------------------- service
+
+// Every function but echo reports refusals as THErrors in field 1 of its result. Every function
+// but echo and authenticateSdk takes the session id as its first argument.
+service OlvexService {
+  string echo(1: string text),
+
+  // session, users and friends
+  THSdkAuthResponse authenticateSdk(1: THSdkAuthRequest request) throws (1: THErrors errors),
+  bool updateSession(1: string sessionId, 2: THSuperProperties superProperties) throws (1: THErrors errors),
+  THPrivateUser updateUser(1: string sessionId, 2: THPrivateUser request) throws (1: THErrors errors),
+  THPrivateUser addIdentity(1: string sessionId, 2: THIdentity identity) throws (1: THErrors errors),
+  THPrivateUser removeIdentity(1: string sessionId, 2: THIdentity identity) throws (1: THErrors errors),
+  THPrivateUser getPrivateUserByIdentity(1: string sessionId, 2: THIdentity identity) throws (1: THErrors errors),
+  THPublicUser getPublicUser(1: string sessionId, 2: string id) throws (1: THErrors errors),
+  map<string, THPublicUser> getPublicUsersByIdentity(1: string sessionId, 2: string provider, 3: list<string> providerIds) throws (1: THErrors errors),
+  list<THUserReference> findUsers(1: string sessionId, 2: THUsersQuery query) throws (1: THErrors errors),
+  i32 addFriend(1: string sessionId, 2: string userId) throws (1: THErrors errors),
+  i32 addFriendsByIdentity(1: string sessionId, 2: string provider, 3: list<string> providerIds) throws (1: THErrors errors),
+  i32 removeFriend(1: string sessionId, 2: string userId) throws (1: THErrors errors),
+  i32 setFriends(1: string sessionId, 2: list<string> userIds) throws (1: THErrors errors),
+  i32 removeFriendsByIdentity(1: string sessionId, 2: string provider, 3: list<string> providerIds) throws (1: THErrors errors),
+  i32 setFriendsByIdentity(1: string sessionId, 2: string provider, 3: list<string> providerIds) throws (1: THErrors errors),
+  bool isFriend(1: string sessionId, 2: string userId) throws (1: THErrors errors),
+  i32 getFriendsCount(1: string sessionId) throws (1: THErrors errors),
+  list<THPublicUser> getFriends(1: string sessionId, 2: i32 offset, 3: i32 limit) throws (1: THErrors errors),
+  list<THSuggestedFriend> getSuggestedFriends(1: string sessionId, 2: i32 offset, 3: i32 limit) throws (1: THErrors errors),
+  list<THUserReference> getMentionFriends(1: string sessionId) throws (1: THErrors errors),
+
+  // invites, referrals and feeds
+  THCreateTokenResponse createInviteUrl(1: string sessionId, 2: THCreateTokenRequest request) throws (1: THErrors errors),
+  THInviteProviders getInviteProviders(1: string sessionId) throws (1: THErrors errors),
+  THTokenInfo processAppOpen(1: string sessionId, 2: THProcessAppOpenRequest request) throws (1: THErrors errors),
+  list<THPublicUser> getReferredUsers(1: string sessionId) throws (1: THErrors errors),
+  list<THActivityPost> getActivities(1: string sessionId, 2: string feed, 3: THActivitiesQuery query) throws (1: THErrors errors),
+  list<THActivityPost> getStickyActivities(1: string sessionId, 2: string feed) throws (1: THErrors errors),
+  list<THActivityPost> getComments(1: string sessionId, 2: string activityId, 3: THActivitiesQuery query) throws (1: THErrors errors),
+  list<string> findTags(1: string sessionId, 2: THTagsQuery query) throws (1: THErrors errors),
+  THActivityPost getActivity(1: string sessionId, 2: string activityId) throws (1: THErrors errors),
+  THActivityPost postActivity(1: string sessionId, 2: string feed, 3: THActivityPostContent activityPostContent) throws (1: THErrors errors),
+  THActivityPost postComment(1: string sessionId, 2: string activityId, 3: THActivityPostContent activityPostContent) throws (1: THErrors errors),
+  THActivityPost likeActivity(1: string sessionId, 2: string activityId, 3: bool isLiked) throws (1: THErrors errors),
+  list<THPostAuthor> getActivityLikers(1: string sessionId, 2: string activityId, 3: i32 offset, 4: i32 limit) throws (1: THErrors errors),
+  bool deleteActivity(1: string sessionId, 2: string activityId) throws (1: THErrors errors),
+  // reportingReason carries the number of a THReportingReason constant.
+  bool reportActivity(1: string sessionId, 2: string activityId, 3: i32 reportingReason) throws (1: THErrors errors),
+
+  // analytics, purchases, push and notifications
+  bool trackAnalyticsEvents(1: string sessionId, 2: THSuperProperties commonProperties, 3: list<THAnalyticsBaseEvent> events) throws (1: THErrors errors),
+  bool registerPushTarget(1: string sessionId, 2: THPushTarget pushTargetData) throws (1: THErrors errors),
+  bool setPushNotificationsEnabled(1: string sessionId, 2: bool enabled) throws (1: THErrors errors),
+  bool isPushNotificationsEnabled(1: string sessionId) throws (1: THErrors errors),
+  THNotificationsSummary sendPushNotification(1: string sessionId, 2: THCustomNotification notification) throws (1: THErrors errors),
+  list<THNotification> getNotificationsList(1: string sessionId, 2: THNotificationsQuery query) throws (1: THErrors errors),
+  bool setNotificationsStatus(1: string sessionId, 2: THNotificationsSetStatusParams query) throws (1: THErrors errors),
+  i32 getNotificationsCount(1: string sessionId, 2: THNotificationsQuery query) throws (1: THErrors errors),
+  list<THReceiptOld> parseIAP(1: string sessionId, 2: binary receipt) throws (1: THErrors errors),
+  THReceipt validateIAP(1: string sessionId, 2: binary receipt, 3: binary signature, 4: string checkpoint) throws (1: THErrors errors),
+}
