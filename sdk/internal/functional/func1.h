@@ -17,6 +17,9 @@ struct Void {
 template <class T, class R>
 class Func1 {
  public:
+  using ArgumentType = T;
+  using ResultType = R;
+
   virtual ~Func1() = default;
   virtual R call(T argument) = 0;
 };
@@ -68,6 +71,20 @@ std::shared_ptr<Func1<T, R>> func1(std::function<R(T)> body) {
 
    private:
     std::function<R(T)> f_;
+  };
+  return std::make_shared<Lambda>(std::move(body));
+}
+
+// A VoidFunc made from a callable without arguments, such as the tasks handed to a scheduler.
+template <class F>
+std::shared_ptr<VoidFunc<>> voidFunc(F body) {
+  class Lambda final : public VoidFunc<> {
+   public:
+    explicit Lambda(F f) : f_(std::move(f)) {}
+    void callVoid() override { f_(); }
+
+   private:
+    F f_;
   };
   return std::make_shared<Lambda>(std::move(body));
 }

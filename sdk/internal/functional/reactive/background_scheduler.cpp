@@ -1,0 +1,26 @@
+#include "sdk/internal/functional/reactive/background_scheduler.h"
+
+#include <thread>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/functional/reactive/error_stream.h"
+
+namespace tellovant::sdk::internal::functional::reactive {
+
+void BackgroundScheduler::perform(std::shared_ptr<VoidFunc<>> action) {
+  if (!action) throw core::exception::NullPointerException(std::string("action can not be null"));
+  auto task = [action = std::move(action)] { action->callVoid(); };
+  if (executor_.execute(task)) return;
+  // The executor is shut down: the action gets a thread of its own, which catches everything.
+  std::thread([task = std::move(task)] {
+    try {
+      task();
+    } catch (...) {
+      ErrorStream::write(std::current_exception());
+    }
+  }).detach();
+}
+
+void BackgroundScheduler::shutdown() { executor_.shutdown(); }
+
+}  // namespace tellovant::sdk::internal::functional::reactive

@@ -1,0 +1,31 @@
+// A scheduler with a private worker thread, one per use-case run: actions run one at a time, in the order
+// they were handed over, on its single-thread executor. After shutdown the queued actions still run and
+// every later action runs on a new thread of its own. Safe to use from any thread.
+#pragma once
+
+#include <memory>
+
+#include "sdk/internal/functional/reactive/scheduler.h"
+#include "sdk/internal/functional/reactive/single_thread_executor.h"
+
+namespace tellovant::sdk::internal::functional::reactive {
+
+class BackgroundScheduler : public Scheduler {
+ public:
+  // Creates the executor; its thread starts with the first action.
+  BackgroundScheduler() = default;
+  BackgroundScheduler(const BackgroundScheduler&) = delete;
+  BackgroundScheduler& operator=(const BackgroundScheduler&) = delete;
+
+  // Queues the action and returns at once; once shut down, starts a thread of its own for it. An action
+  // handed over while another thread shuts the scheduler down still runs, on one or the other.
+  // A null action is a NullPointerException.
+  void perform(std::shared_ptr<VoidFunc<>> action) override;
+  // Orderly shutdown of the executor; idempotent.
+  void shutdown() override;
+
+ private:
+  SingleThreadExecutor executor_;
+};
+
+}  // namespace tellovant::sdk::internal::functional::reactive
