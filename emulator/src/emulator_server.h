@@ -1,0 +1,92 @@
+// The local API server: answers POST "/sdk" on a loopback port with the Thrift protocol of the API,
+// with an in-memory world, switchable faults and a log of every request. Tests run it in process
+// (start on an ephemeral port, drive a client, assert, stop); the tellovant-emulator executable runs
+// it as a process. The control accessors are thread-safe; start and stop belong to one owner thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "emulator/src/emulator_state.h"
+#include "emulator/src/fault_switches.h"
+#include "emulator/src/request_log.h"
+#include "emulator/src/sdk_endpoint.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace tellovant::emulator {
+
+class EmulatorServer {
+ public:
+  static constexpr const char* kDefaultAppId = "emulator-app";
+
+  struct Options {
+    // Address to listen on; loopback unless the caller asks otherwise.
+    std::string host = "127.0.0.1";
+    // Port to listen on; 0 picks a free one.
+    int port = 0;
+    // The app the emulator serves from the start.
+    std::string appId = kDefaultAppId;
+    // Larger request bodies are refused with HTTP 413.
+    std::size_t maxRequestBytes = 4 * 1024 * 1024;
+    std::chrono::seconds sessionLifetime = std::chrono::hours(1);
+    // Server time and session expiry; the system clock when empty.
+    EmulatorState::Clock clock;
+    // How long an idle kept-alive connection stays open; stop() waits up to this long for one.
+    std::chrono::seconds keepAliveTimeout{1};
+  };
+
+  // A server with the default options.
+  EmulatorServer();
+  explicit EmulatorServer(Options options);
+  // Stops the server if it runs.
+  ~EmulatorServer();
+  EmulatorServer(const EmulatorServer&) = delete;
+  EmulatorServer& operator=(const EmulatorServer&) = delete;
+
+  // Binds and starts serving; returns once requests are answered. Throws std::runtime_error when
+  // the address cannot be bound, std::logic_error when called a second time.
+  void start();
+  // Stops serving and waits for the server's threads; replies held back by a delay fault are sent
+  // at once. Idempotent.
+  void stop();
+  bool isRunning() const;
+
+  // The bound port; 0 before start.
+  int port() const { return port_; }
+  // "http://host:port", and the API endpoint under it.
+  std::string baseUrl() const;
+  std::string sdkUrl() const { return baseUrl() + "/sdk"; }
+
+  // Control API.
+  EmulatorState& state() { return state_; }
+  FaultSwitches& faults() { return faults_; }
+  RequestLog& requests() { return requests_; }
+  SdkEndpoint& endpoint() { return endpoint_; }
+
+ private:
+  // Waits `delay` or until stop() is called.
+  void holdBack(std::chrono::milliseconds delay);
+
+  const Options options_;
+  EmulatorState state_;
+  FaultSwitches faults_;
+  RequestLog requests_;
+  SdkEndpoint endpoint_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread listener_;
+  int port_ = 0;
+  bool started_ = false;
+  std::mutex stopMutex_;
+  std::condition_variable stopSignal_;
+  bool stopping_ = false;
+};
+
+}  // namespace tellovant::emulator

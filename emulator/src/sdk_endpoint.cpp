@@ -1,0 +1,211 @@
+#include "emulator/src/sdk_endpoint.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include <thrift/TApplicationException.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include "emulator/src/message_header.h"
+
+namespace tellovant::emulator {
+
+namespace {
+
+using apache::thrift::TApplicationException;
+using apache::thrift::TException;
+using apache::thrift::protocol::TBinaryProtocolT;
+using apache::thrift::protocol::TMessageType;
+using apache::thrift::transport::TMemoryBuffer;
+using Protocol = TBinaryProtocolT<TMemoryBuffer>;
+
+std::shared_ptr<TMemoryBuffer> observe(const std::string& bytes) {
+  return std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
+                                         static_cast<uint32_t>(bytes.size()), TMemoryBuffer::OBSERVE);
+}
+
+// A protocol that reads `bytes`; no text or container in them can be larger than the bytes.
+std::shared_ptr<Protocol> readerOf(const std::shared_ptr<TMemoryBuffer>& buffer, std::size_t size) {
+  const auto limit = static_cast<int32_t>(size);
+  return std::make_shared<Protocol>(buffer, limit, limit, /*strict_read=*/false, /*strict_write=*/true);
+}
+
+std::shared_ptr<Protocol> writerOf(const std::shared_ptr<TMemoryBuffer>& buffer, bool strict) {
+  return std::make_shared<Protocol>(buffer, 0, 0, /*strict_read=*/false, strict);
+}
+
+SdkReply thriftReply(std::string body) {
+  return {200, SdkEndpoint::kContentType, std::move(body), std::chrono::milliseconds(0)};
+}
+
+SdkReply textReply(int status, std::string text) {
+  return {status, "text/plain", std::move(text), std::chrono::milliseconds(0)};
+}
+
+std::string exceptionMessage(const std::string& function, int32_t sequenceId, bool strict,
+                             TApplicationException::TApplicationExceptionType type, const std::string& message) {
+  auto buffer = std::make_shared<TMemoryBuffer>();
+  auto protocol = writerOf(buffer, strict);
+  protocol->writeMessageBegin(function, apache::thrift::protocol::T_EXCEPTION, sequenceId);
+  TApplicationException(type, message).write(protocol.get());
+  protocol->writeMessageEnd();
+  return buffer->getBufferAsString();
+}
+
+// A reply whose result struct holds only the error report, field 1, as every function but echo
+// declares it.
+std::string errorsMessage(const std::string& function, int32_t sequenceId, bool strict, const olvex::THErrors& errors) {
+  auto buffer = std::make_shared<TMemoryBuffer>();
+  auto protocol = writerOf(buffer, strict);
+  protocol->writeMessageBegin(function, apache::thrift::protocol::T_REPLY, sequenceId);
+  protocol->writeStructBegin("result");
+  protocol->writeFieldBegin("errors", apache::thrift::protocol::T_STRUCT, 1);
+  errors.write(protocol.get());
+  protocol->writeFieldEnd();
+  protocol->writeFieldStop();
+  protocol->writeStructEnd();
+  protocol->writeMessageEnd();
+  return buffer->getBufferAsString();
+}
+
+// The same message under another name or sequence id.
+std::string withHeader(const std::string& message, const std::string& function, int32_t sequenceId) {
+  MessageHeader header = MessageHeader::read(message);
+  const std::string rest = message.substr(header.size);
+  header.name = function;
+  header.sequenceId = sequenceId;
+  return header.write(header.strict) + rest;
+}
+
+// Field 1 of the arguments when it is a string; absent when the arguments cannot be read that far.
+std::optional<std::string> readSessionId(const std::string& message, const MessageHeader& header) {
+  try {
+    auto buffer = observe(message);
+    auto protocol = readerOf(buffer, message.size());
+    buffer->consume(static_cast<uint32_t>(header.size));
+    std::string name;
+    protocol->readStructBegin(name);
+    while (true) {
+      apache::thrift::protocol::TType type;
+      int16_t id = 0;
+      protocol->readFieldBegin(name, type, id);
+      if (type == apache::thrift::protocol::T_STOP) return std::nullopt;
+      if (id == 1 && type == apache::thrift::protocol::T_STRING) {
+        std::string sessionId;
+        protocol->readString(sessionId);
+        return sessionId;
+      }
+      protocol->skip(type);
+      protocol->readFieldEnd();
+    }
+  } catch (const TException&) {
+    return std::nullopt;
+  }
+}
+
+bool isThriftContentType(const std::optional<std::string>& value) {
+  if (!value) return false;
+  std::string lower(*value);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string expected = SdkEndpoint::kContentType;
+  if (lower.compare(0, expected.size(), expected) != 0) return false;
+  return lower.size() == expected.size() || lower[expected.size()] == ';' || lower[expected.size()] == ' ';
+}
+
+}  // namespace
+
+SdkEndpoint::SdkEndpoint(EmulatorState& state, FaultSwitches& faults, RequestLog& log)
+    : faults_(faults), log_(log), handler_(std::make_shared<OlvexHandler>(state)), processor_(handler_) {}
+
+bool SdkEndpoint::carriesSession(const std::string& function) {
+  return function != "echo" && function != "authenticateSdk";
+}
+
+SdkReply SdkEndpoint::handle(std::vector<std::pair<std::string, std::string>> headers, std::string body) {
+  RecordedRequest request;
+  request.headers = std::move(headers);
+  std::optional<MessageHeader> header;
+  std::string unreadable;
+  try {
+    header = MessageHeader::read(body);
+    request.function = header->name;
+    request.sequenceId = header->sequenceId;
+    request.strictHeader = header->strict;
+    if (carriesSession(header->name)) request.sessionId = readSessionId(body, *header);
+  } catch (const TException& e) {
+    unreadable = e.what();
+  }
+  const bool thriftContent = isThriftContentType(request.header("Content-Type"));
+  request.body = body;
+  log_.record(std::move(request));
+
+  if (!thriftContent) return textReply(400, std::string("Content-Type must be ") + kContentType);
+  if (!header) return textReply(400, "Malformed Thrift message: " + unreadable);
+
+  const bool strict = strictReplies_;
+  const std::string& function = header->name;
+  const int32_t sequenceId = header->sequenceId;
+  if (header->type != apache::thrift::protocol::T_CALL) {
+    return thriftReply(exceptionMessage(function, sequenceId, strict, TApplicationException::INVALID_MESSAGE_TYPE,
+                                        "Expected a call message"));
+  }
+
+  const std::optional<Fault> fault = faults_.take(function, carriesSession(function));
+  if (fault) {
+    switch (fault->kind()) {
+      case Fault::Kind::kExpiredSession:
+      case Fault::Kind::kServerError:
+        return thriftReply(errorsMessage(function, sequenceId, strict, fault->errors()));
+      case Fault::Kind::kHttpStatus:
+        return textReply(fault->httpStatus(), "Emulated HTTP status " + std::to_string(fault->httpStatus()));
+      case Fault::Kind::kGarbageBody:
+        return thriftReply(fault->body());
+      case Fault::Kind::kApplicationException:
+        return thriftReply(
+            exceptionMessage(function, sequenceId, strict, TApplicationException::INTERNAL_ERROR, fault->message()));
+      default:
+        break;
+    }
+  }
+
+  SdkReply reply = thriftReply(process(body, function, sequenceId, strict));
+  if (!fault) return reply;
+  switch (fault->kind()) {
+    case Fault::Kind::kDelay:
+      reply.delay = fault->delay();
+      break;
+    case Fault::Kind::kTruncatedBody:
+      reply.body.resize(reply.body.size() / 2);
+      break;
+    case Fault::Kind::kWrongSequenceId:
+      reply.body = withHeader(reply.body, function, sequenceId + 1);
+      break;
+    case Fault::Kind::kWrongFunctionName:
+      reply.body = withHeader(reply.body, fault->functionName(function), sequenceId);
+      break;
+    default:
+      break;
+  }
+  return reply;
+}
+
+std::string SdkEndpoint::process(const std::string& body, const std::string& function, int32_t sequenceId,
+                                 bool strict) {
+  auto output = std::make_shared<TMemoryBuffer>();
+  try {
+    processor_.process(readerOf(observe(body), body.size()), writerOf(output, strict), nullptr);
+  } catch (const TException& e) {
+    return exceptionMessage(function, sequenceId, strict, TApplicationException::PROTOCOL_ERROR,
+                            std::string("Malformed arguments: ") + e.what());
+  }
+  std::string reply = output->getBufferAsString();
+  if (reply.empty()) {
+    return exceptionMessage(function, sequenceId, strict, TApplicationException::INTERNAL_ERROR, "No reply");
+  }
+  return reply;
+}
+
+}  // namespace tellovant::emulator

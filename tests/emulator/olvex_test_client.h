@@ -1,0 +1,102 @@
+// Helpers for driving the emulator from tests: the generated service client over HTTP, and raw
+// exchanges for the cases a well-behaved client cannot produce or would hide (faults, bad input).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <httplib.h>
+#include <thrift/TApplicationException.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/THttpClient.h>
+#include <thrift/transport/TSocket.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include "OlvexService.h"
+#include "emulator/src/emulator_server.h"
+#include "emulator/src/message_header.h"
+
+namespace tellovant::emulator::testing {
+
+using apache::thrift::protocol::TBinaryProtocolT;
+using apache::thrift::transport::TMemoryBuffer;
+using MemoryProtocol = TBinaryProtocolT<TMemoryBuffer>;
+
+// The generated client, speaking HTTP to one emulator's "/sdk" on a connection of its own.
+class OlvexTestClient {
+ public:
+  explicit OlvexTestClient(int port, int receiveTimeoutMs = 5000, bool strictHeaders = true) {
+    socket_ = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", port);
+    socket_->setRecvTimeout(receiveTimeoutMs);
+    http_ = std::make_shared<apache::thrift::transport::THttpClient>(socket_, "127.0.0.1", "/sdk");
+    auto protocol = std::make_shared<apache::thrift::protocol::TBinaryProtocol>(http_, 0, 0, false, strictHeaders);
+    client_ = std::make_unique<olvex::OlvexServiceClient>(protocol);
+    http_->open();
+  }
+  ~OlvexTestClient() { http_->close(); }
+
+  olvex::OlvexServiceClient* operator->() { return client_.get(); }
+
+ private:
+  std::shared_ptr<apache::thrift::transport::TSocket> socket_;
+  std::shared_ptr<apache::thrift::transport::THttpClient> http_;
+  std::unique_ptr<olvex::OlvexServiceClient> client_;
+};
+
+// A request message holding `args` (a generated "_pargs" or "_args" struct).
+template <class Args>
+std::string callMessage(const std::string& function, int32_t sequenceId, const Args& args, bool strict = true,
+                        apache::thrift::protocol::TMessageType type = apache::thrift::protocol::T_CALL) {
+  auto buffer = std::make_shared<TMemoryBuffer>();
+  MemoryProtocol protocol(buffer, 0, 0, false, strict);
+  protocol.writeMessageBegin(function, type, sequenceId);
+  args.write(&protocol);
+  protocol.writeMessageEnd();
+  return buffer->getBufferAsString();
+}
+
+inline std::string echoMessage(const std::string& text, int32_t sequenceId = 1, bool strict = false) {
+  olvex::OlvexService_echo_pargs args;
+  args.text = &text;
+  return callMessage("echo", sequenceId, args, strict);
+}
+
+struct RawReply {
+  int status = 0;
+  std::string contentType;
+  std::string body;
+};
+
+// POSTs `body` to the emulator's "/sdk" as it is.
+inline RawReply post(const EmulatorServer& server, const std::string& body,
+                     const std::string& contentType = "application/x-thrift") {
+  httplib::Client client("127.0.0.1", server.port());
+  auto result = client.Post("/sdk", body, contentType.c_str());
+  if (!result) return {};
+  return {result->status, result->get_header_value("Content-Type"), result->body};
+}
+
+// A reply split into its header and a protocol positioned at its body.
+struct DecodedReply {
+  MessageHeader header;
+  std::shared_ptr<TMemoryBuffer> buffer;
+  std::shared_ptr<MemoryProtocol> protocol;
+
+  explicit DecodedReply(const std::string& body)
+      : header(MessageHeader::read(body)),
+        buffer(std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(body.data())),
+                                               static_cast<uint32_t>(body.size()), TMemoryBuffer::COPY)),
+        protocol(std::make_shared<MemoryProtocol>(buffer)) {
+    buffer->consume(static_cast<uint32_t>(header.size));
+  }
+
+  template <class Result>
+  Result read() {
+    Result result;
+    result.read(protocol.get());
+    return result;
+  }
+};
+
+}  // namespace tellovant::emulator::testing
