@@ -1,0 +1,92 @@
+#include "ios-library/Internal/Injection/tellovant_component_helper.h"
+
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
+#include "ios-library/Internal/Injection/native_instance_loader.h"
+#include "ios-library/Internal/Injection/tellovant_injector.h"
+#include "sdk/internal/core/component/component_keys.h"
+#include "sdk/internal/core/component/shared_component_helper.h"
+#include "sdk/internal/core/pending_ui_thread_handler.h"
+#include "sdk/internal/core/super_properties.h"
+#include "sdk/internal/core/util/platform.h"
+#include "sdk/internal/functional/reactive/scheduler.h"
+#include "sdk/internal/util/sdk_utils.h"
+
+namespace tellovant::ios {
+
+using sdk::internal::core::PendingUiThreadHandler;
+using sdk::internal::core::SuperProperties;
+using sdk::internal::core::UiThreadHandler;
+using sdk::internal::core::component::ComponentKeys;
+using sdk::internal::core::component::ComponentResolver;
+using sdk::internal::core::component::SharedComponentHelper;
+using sdk::internal::core::util::Platform;
+using sdk::internal::functional::reactive::Scheduler;
+using sdk::internal::util::SdkUtils;
+
+std::shared_ptr<ComponentResolver> TellovantComponentHelper::registerComponents() {
+  // Platform classes are built by the native loader; adding it again changes nothing.
+  ComponentResolver::addInstanceLoader(std::make_shared<NativeInstanceLoader>());
+  auto resolver = std::make_shared<ComponentResolver>();
+  registerSharedComponentProvidersWithComponentResolver(*resolver);
+  registerNativeComponentProvidersWithComponentResolver(*resolver);
+  registerUiComponentProvidersWithComponentResolver(*resolver);
+  TellovantInjector::defaultInjector().setComponentResolver(resolver);
+  return resolver;
+}
+
+void TellovantComponentHelper::registerSharedComponentProvidersWithComponentResolver(ComponentResolver& resolver) {
+  SharedComponentHelper::registerSharedComponentProviders(resolver);
+}
+
+void TellovantComponentHelper::registerNativeComponentProvidersWithComponentResolver(ComponentResolver& resolver) {
+  // The platform's table, in registration order. Services the platform layer does not offer yet keep
+  // their place as comments.
+  //  1 LocalStorage              <- TellovantLocalStorageComponent
+  resolver.registerComponent<Scheduler, TellovantRXSchedulerComponent>();  // 2
+  //  3 InternetConnectivity      <- TellovantInternetConnectivityComponent
+  //  4 Fingerprint               <- TellovantFingerprintComponent
+  //  5 LocalFileProvider         <- TellovantLocalFileProvider
+  //  6 PushRegistrator           <- TellovantPushRegistrator
+  //  7 SuperProperties           <- TellovantSuperPropertiesComponent
+  //  8 MetaDataReader            <- TellovantMetaDataReaderComponent
+  //  9 FacebookAppLinkData       <- TellovantFacebookAppLinkData
+  // 10 TellovantExecutionPolicy  <- TellovantExecutionPolicy
+  // 11 TellovantPushNotificationsController <- TellovantPushNotificationsController
+  // 12 TellovantExecutionPolicyDelegate     <- TellovantSilentExecutionPolicyDelegate
+  // 13 MediaUploader             <- TellovantMediaUploaderComponent
+  // 14 LinkHandler               <- TellovantIosLinkHandler
+  resolver.registerComponentProvider<UiThreadHandler>(  // 15
+      TellovantComponentProviderAdapter<UiThreadHandler>::providerWithBlock(uiThreadHandlerProvider()));
+  // 16 bool named "ios_sandbox"  <- the provisioning profile's push environment
+  resolver.injectComponentInstance(std::make_shared<Platform>(Platform::IOS));  // 17
+  // 18 DebugModeChecker          <- TellovantIosDebugModeChecker
+  resolver.registerComponentProvider<std::vector<std::string>>(  // 19
+      ComponentKeys::CHANNELS_IDS_HANDLING_LIFECYCLE,
+      TellovantComponentProviderAdapter<std::vector<std::string>>::providerWithBlock(channelIdsHandlingLifecycle()));
+  // 20 PurchaseDataCollector     <- TellovantPurchaseDataCollector
+}
+
+void TellovantComponentHelper::registerUiComponentProvidersWithComponentResolver(ComponentResolver& resolver) {
+  if (TellovantUI_registerComponents != nullptr) TellovantUI_registerComponents(&resolver);
+}
+
+TellovantComponentProviderAdapter<UiThreadHandler>::Block TellovantComponentHelper::uiThreadHandlerProvider() {
+  return [](ComponentResolver& resolver) -> std::shared_ptr<UiThreadHandler> {
+    std::shared_ptr<UiThreadHandler> handler = std::make_shared<TellovantUiThreadHandler>();
+    if (SdkUtils::isUnity(resolver.getComponent<SuperProperties>())) {
+      return std::make_shared<PendingUiThreadHandler>(handler);
+    }
+    return handler;
+  };
+}
+
+TellovantComponentProviderAdapter<std::vector<std::string>>::Block
+TellovantComponentHelper::channelIdsHandlingLifecycle() {
+  return [](ComponentResolver&) {
+    return std::make_shared<std::vector<std::string>>(std::vector<std::string>{
+        "facebook", "email", "facebookmessenger", "twitter", "vk", "sms", "nativeshare"});
+  };
+}
+
+}  // namespace tellovant::ios

@@ -1,0 +1,47 @@
+#include "sdk/internal/core/component/pending_injector.h"
+
+#include "sdk/internal/core/component/component_resolver.h"
+#include "sdk/internal/core/log/tv_log.h"
+
+namespace tellovant::sdk::internal::core::component {
+
+namespace {
+auto& log() {
+  static auto logger = log::TvLog::create<PendingInjector>();
+  return *logger;
+}
+}  // namespace
+
+PendingInjector::PendingInjector() : Injector(std::make_shared<ComponentResolver>()) {}
+
+void PendingInjector::inject(const TypeHandle& type, const std::shared_ptr<void>& object) {
+  std::shared_ptr<Injector> successor;
+  {
+    std::lock_guard guard(lock_);
+    if (!successor_) {
+      objects_.emplace_back(type, object);
+      return;
+    }
+    successor = successor_;
+  }
+  successor->inject(type, object);
+}
+
+void PendingInjector::injectWith(const std::shared_ptr<Injector>& injector) {
+  std::lock_guard guard(lock_);
+  while (!objects_.empty()) {
+    auto [type, weak] = std::move(objects_.front());
+    objects_.pop_front();
+    auto object = weak.lock();
+    if (!object) continue;
+    try {
+      injector->inject(type, object);
+    } catch (...) {
+      log().warn("Failed to inject queued object of %s", type.toString());
+      log().warn(std::current_exception());
+    }
+  }
+  successor_ = injector;
+}
+
+}  // namespace tellovant::sdk::internal::core::component
