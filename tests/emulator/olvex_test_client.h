@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <httplib.h>
 #include <thrift/TApplicationException.h>
@@ -79,17 +80,21 @@ inline RawReply post(const EmulatorServer& server, const std::string& body,
 
 // A reply split into its header and a protocol positioned at its body.
 struct DecodedReply {
+  std::string bytes;
   MessageHeader header;
   std::shared_ptr<TMemoryBuffer> buffer;
   std::shared_ptr<MemoryProtocol> protocol;
 
-  explicit DecodedReply(const std::string& body)
-      : header(MessageHeader::read(body)),
-        buffer(std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(body.data())),
-                                               static_cast<uint32_t>(body.size()), TMemoryBuffer::COPY)),
+  explicit DecodedReply(std::string body)
+      : bytes(std::move(body)),
+        header(MessageHeader::read(bytes)),
+        buffer(std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(bytes.data()),
+                                               static_cast<uint32_t>(bytes.size()), TMemoryBuffer::OBSERVE)),
         protocol(std::make_shared<MemoryProtocol>(buffer)) {
     buffer->consume(static_cast<uint32_t>(header.size));
   }
+  DecodedReply(const DecodedReply&) = delete;
+  DecodedReply& operator=(const DecodedReply&) = delete;
 
   template <class Result>
   Result read() {
