@@ -1,0 +1,49 @@
+#include "sdk/internal/util/sdk_utils.h"
+
+#include <chrono>
+#include <mutex>
+#include <string_view>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/local_storage_key.h"
+#include "sdk/internal/core/meta_data_key.h"
+
+namespace tellovant::sdk::internal::util {
+
+namespace {
+template <class T>
+T& required(const std::shared_ptr<T>& service, const char* name) {
+  if (!service) throw core::exception::NullPointerException(std::string(name) + " is null");
+  return *service;
+}
+}  // namespace
+
+bool SdkUtils::isUnity(const std::shared_ptr<core::SuperProperties>& superProperties) {
+  const auto runtime = required(superProperties, "superProperties").getSdkRuntime();
+  if (!runtime || runtime->size() != 5) return false;
+  constexpr std::string_view UNITY = "UNITY";
+  for (size_t i = 0; i < UNITY.size(); ++i) {
+    char c = (*runtime)[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != UNITY[i]) return false;
+  }
+  return true;
+}
+
+bool SdkUtils::isFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage) {
+  auto& storage = required(localStorage, "localStorage");
+  // Initialisation and the tracking of a link click may ask at the same time; only one may see true.
+  static std::mutex firstOpenMutex;
+  std::lock_guard lock(firstOpenMutex);
+  if (storage.contains(core::LocalStorageKey::FIRST_APP_OPEN)) return false;
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  storage.putLong(core::LocalStorageKey::FIRST_APP_OPEN, now.count());
+  return true;
+}
+
+bool SdkUtils::isAutoRegisterForPushEnabled(const std::shared_ptr<core::MetaDataReader>& metaDataReader) {
+  return required(metaDataReader, "metaDataReader").getBoolean(core::MetaDataKey::AUTO_REGISTER_FOR_PUSH, true);
+}
+
+}  // namespace tellovant::sdk::internal::util
