@@ -16,6 +16,7 @@ EmulatorServer::EmulatorServer() : EmulatorServer(Options()) {}
 EmulatorServer::EmulatorServer(Options options)
     : options_(std::move(options)),
       state_(options_.clock, options_.sessionLifetime),
+      requests_(options_.requestLogCapacity),
       endpoint_(state_, faults_, requests_) {
   AppConfig app;
   app.appId = options_.appId;

@@ -39,6 +39,8 @@ class EmulatorServer {
     std::chrono::seconds sessionLifetime = std::chrono::hours(1);
     // Server time and session expiry; the system clock when empty.
     EmulatorState::Clock clock;
+    // How many requests the request log keeps; the oldest are dropped beyond it.
+    std::size_t requestLogCapacity = RequestLog::kDefaultCapacity;
     // How long an idle kept-alive connection stays open; stop() waits up to this long for one.
     std::chrono::seconds keepAliveTimeout{1};
   };

@@ -1,17 +1,23 @@
 #include "emulator/src/request_log.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace tellovant::emulator {
 
+RequestLog::RequestLog(std::size_t capacity) : capacity_(capacity) {
+  if (capacity == 0) throw std::invalid_argument("capacity must be at least 1");
+}
+
 void RequestLog::record(RecordedRequest request) {
   std::lock_guard lock(mutex_);
+  if (requests_.size() == capacity_) requests_.pop_front();
   requests_.push_back(std::move(request));
 }
 
 std::vector<RecordedRequest> RequestLog::all() const {
   std::lock_guard lock(mutex_);
-  return requests_;
+  return {requests_.begin(), requests_.end()};
 }
 
 std::vector<RecordedRequest> RequestLog::of(const std::string& function) const {

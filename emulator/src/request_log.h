@@ -1,8 +1,10 @@
-// Every request the emulator received, in arrival order, for assertions. Thread-safe: the server's
-// threads append while a test reads.
+// The requests the emulator received, in arrival order, for assertions: all of them up to a
+// capacity, beyond which the oldest are dropped so a long-running emulator does not grow without
+// bound. Thread-safe: the server's threads append while a test reads.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,7 +15,10 @@ namespace tellovant::emulator {
 
 class RequestLog {
  public:
-  RequestLog() = default;
+  static constexpr std::size_t kDefaultCapacity = 10000;
+
+  // Requires capacity >= 1.
+  explicit RequestLog(std::size_t capacity = kDefaultCapacity);
   RequestLog(const RequestLog&) = delete;
   RequestLog& operator=(const RequestLog&) = delete;
 
@@ -26,8 +31,9 @@ class RequestLog {
   void clear();
 
  private:
+  const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::vector<RecordedRequest> requests_;
+  std::deque<RecordedRequest> requests_;
 };
 
 }  // namespace tellovant::emulator
