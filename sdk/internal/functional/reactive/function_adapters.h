@@ -76,7 +76,9 @@ auto asFunc1(F&& f) {
     } else {
       auto call = [g = D(std::forward<F>(f))](Arg item) -> R {
         if (!g) throwAbsentFunction();
-        return g->call(argumentFor<A>(std::move(item)));
+        // Through the base: a step's own call() hides the one-argument entry.
+        Base& step = *g;
+        return step.call(argumentFor<A>(std::move(item)));
       };
       return std::shared_ptr<Func1<Arg, R>>(std::make_shared<CallableFunc1<Arg, R, decltype(call)>>(std::move(call)));
     }
