@@ -12,8 +12,9 @@ void throwUnknownEnumValue(const std::string& enumName, int32_t value) {
                               "Unexpected value for enum-type " + enumName + ": " + std::to_string(value));
 }
 
-void throwNegativeSize(const char* container) {
-  throw core::exception::IllegalArgumentException("Negative " + std::string(container) + " size");
+void throwNegativeSize(const char* container, int32_t size) {
+  throw core::exception::IllegalArgumentException("Negative " + std::string(container) + " size: " +
+                                                  std::to_string(size));
 }
 
 void throwTooFewBytes(const char* what, int64_t count, int64_t needed, int64_t left) {

@@ -109,7 +109,7 @@ constexpr bool kDependentFalse = false;
 
 // Cold paths, out of line.
 [[noreturn]] void throwUnknownEnumValue(const std::string& enumName, int32_t value);
-[[noreturn]] void throwNegativeSize(const char* container);
+[[noreturn]] void throwNegativeSize(const char* container, int32_t size);
 [[noreturn]] void throwTooFewBytes(const char* what, int64_t count, int64_t needed, int64_t left);
 [[noreturn]] void throwTooDeep(int limit);
 [[noreturn]] void throwUnknownType(int typeCode);
@@ -174,11 +174,14 @@ class WireReader {
   void requireBytes(const char* what, uint32_t count, int64_t minSize) {
     if (buffer_ == nullptr) return;
     const int64_t left = buffer_->available_read();
-    if (int64_t(count) * minSize > left) detail::throwTooFewBytes(what, count, int64_t(count) * minSize, left);
+    const int64_t needed = int64_t(count) * minSize;
+    if (needed > left) detail::throwTooFewBytes(what, count, needed, left);
   }
 
   // How many slots a container of `count` items may reserve before its items have arrived.
-  uint32_t reserveFor(uint32_t count) const { return buffer_ != nullptr || count < kBlindReserve ? count : kBlindReserve; }
+  uint32_t reserveFor(uint32_t count) const {
+    return buffer_ != nullptr || count < kBlindReserve ? count : kBlindReserve;
+  }
 
   void enter() {
     if (++depth_ > kMaxDepth) detail::throwTooDeep(kMaxDepth);
@@ -191,35 +194,44 @@ class WireReader {
     protocol_.readString(out);
   }
 
-  // Reads a list or map header; a negative count is an IllegalArgumentException.
-  uint32_t readListBegin() {
-    TType elementType;
-    uint32_t size = 0;
-    try {
-      protocol_.readListBegin(elementType, size);
-    } catch (const apache::thrift::protocol::TProtocolException& e) {
-      if (e.getType() == apache::thrift::protocol::TProtocolException::NEGATIVE_SIZE) detail::throwNegativeSize("list");
-      throw;
-    }
+  // Headers are read here, field by field, rather than by the protocol: a type code stays a plain
+  // byte (hostile input may send any value), a negative count is an IllegalArgumentException, and
+  // counts are checked against the bytes left by the caller, in one place.
+
+  // Reads a list (or set) header and returns its count; the element type is kept for skip.
+  uint32_t readListBegin(const char* what = "list") {
+    int8_t elementType = 0;
+    int32_t size = 0;
+    protocol_.readByte(elementType);
+    protocol_.readI32(size);
+    if (size < 0) detail::throwNegativeSize(what, size);
     lastElementType_ = elementType;
-    return size;
+    return uint32_t(size);
   }
+
+  // Reads a map header and returns its count; the key and value types are kept for skip.
   uint32_t readMapBegin() {
-    TType keyType, valueType;
-    uint32_t size = 0;
-    try {
-      protocol_.readMapBegin(keyType, valueType, size);
-    } catch (const apache::thrift::protocol::TProtocolException& e) {
-      if (e.getType() == apache::thrift::protocol::TProtocolException::NEGATIVE_SIZE) detail::throwNegativeSize("map");
-      throw;
-    }
+    int8_t keyType = 0, valueType = 0;
+    int32_t size = 0;
+    protocol_.readByte(keyType);
+    protocol_.readByte(valueType);
+    protocol_.readI32(size);
+    if (size < 0) detail::throwNegativeSize("map", size);
     lastKeyType_ = keyType;
     lastElementType_ = valueType;
-    return size;
+    return uint32_t(size);
+  }
+
+  // Reads a field header: false at the stop field, else true with the type code and id set.
+  bool readFieldBegin(int8_t& type, int16_t& id) {
+    protocol_.readByte(type);
+    if (type == apache::thrift::protocol::T_STOP) return false;
+    protocol_.readI16(id);
+    return true;
   }
 
   // Consumes one whole value of wire type `type` and drops it, with the same checks as a read.
-  void skip(TType type) {
+  void skip(int8_t type) {
     using namespace apache::thrift::protocol;
     switch (type) {
       case T_BOOL: {
@@ -260,11 +272,9 @@ class WireReader {
         enter();
         std::string name;
         protocol_.readStructBegin(name);
-        for (;;) {
-          TType fieldType;
-          int16_t id;
-          protocol_.readFieldBegin(name, fieldType, id);
-          if (fieldType == T_STOP) break;
+        int8_t fieldType = 0;
+        int16_t id = 0;
+        while (readFieldBegin(fieldType, id)) {
           skip(fieldType);
           protocol_.readFieldEnd();
         }
@@ -275,7 +285,7 @@ class WireReader {
       case T_MAP: {
         enter();
         const uint32_t size = readMapBegin();
-        const TType keyType = lastKeyType_, valueType = lastElementType_;
+        const int8_t keyType = lastKeyType_, valueType = lastElementType_;
         requireBytes("map", size, minSizeOf(keyType) + minSizeOf(valueType));
         for (uint32_t i = 0; i < size; ++i) {
           skip(keyType);
@@ -287,9 +297,8 @@ class WireReader {
       }
       case T_SET: {
         enter();
-        TType elementType;
-        uint32_t size = 0;
-        protocol_.readSetBegin(elementType, size);
+        const uint32_t size = readListBegin("set");  // same header as a list
+        const int8_t elementType = lastElementType_;
         requireBytes("set", size, minSizeOf(elementType));
         for (uint32_t i = 0; i < size; ++i) skip(elementType);
         protocol_.readSetEnd();
@@ -299,7 +308,7 @@ class WireReader {
       case T_LIST: {
         enter();
         const uint32_t size = readListBegin();
-        const TType elementType = lastElementType_;
+        const int8_t elementType = lastElementType_;
         requireBytes("list", size, minSizeOf(elementType));
         for (uint32_t i = 0; i < size; ++i) skip(elementType);
         protocol_.readListEnd();
@@ -312,7 +321,7 @@ class WireReader {
   }
 
  private:
-  static int64_t minSizeOf(TType type) {
+  static int64_t minSizeOf(int8_t type) {
     using namespace apache::thrift::protocol;
     switch (type) {
       case T_BOOL:
@@ -345,8 +354,8 @@ class WireReader {
   P& protocol_;
   apache::thrift::transport::TMemoryBuffer* buffer_;
   int depth_ = 0;
-  TType lastKeyType_ = apache::thrift::protocol::T_STOP;
-  TType lastElementType_ = apache::thrift::protocol::T_STOP;
+  int8_t lastKeyType_ = 0;
+  int8_t lastElementType_ = 0;
   std::string scratch_;
 };
 
@@ -388,9 +397,10 @@ class WireCodec {
   }
 
   // Reads one value of type T from `protocol`. Throws TApplicationException(PROTOCOL_ERROR) for an
-  // unknown enum value, TProtocolException for lengths beyond the buffer or nesting beyond
-  // WireReader::kMaxDepth, IllegalArgumentException for a negative container size, and the
-  // transport's exception when the input ends early.
+  // unknown enum value, TProtocolException for lengths beyond the buffer (SIZE_LIMIT), nesting beyond
+  // WireReader::kMaxDepth (DEPTH_LIMIT) or an unknown type code (INVALID_DATA),
+  // IllegalArgumentException for a negative container size, and TTransportException when the input
+  // ends early.
   template <class T, BinaryProtocol P>
   static T read(P& protocol) {
     WireReader<P> reader(protocol);
@@ -538,11 +548,9 @@ class WireCodec {
     reader.enter();
     std::string name;
     protocol.readStructBegin(name);
-    for (;;) {
-      TType type;
-      int16_t id;
-      protocol.readFieldBegin(name, type, id);
-      if (type == apache::thrift::protocol::T_STOP) break;
+    int8_t type = 0;
+    int16_t id = 0;
+    while (reader.readFieldBegin(type, id)) {
       const bool known = detail::anyField<T>([&]<size_t I>() {
         using F = std::tuple_element_t<I, detail::FieldsOf<T>>;
         using V = detail::FieldValue<F>;
