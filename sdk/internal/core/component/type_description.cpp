@@ -22,6 +22,7 @@ namespace detail {
 std::string componentTypeName(std::string qualified) {
   replaceAll(qualified, "std.__cxx11.basic_string<char>", "std.string");
   replaceAll(qualified, "std.__cxx11.", "std.");
+  replaceAll(qualified, " >", ">");
   return qualified;
 }
 }  // namespace detail

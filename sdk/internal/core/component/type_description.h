@@ -192,7 +192,7 @@ class Description : public TypeDescription {
   }
 
   template <class... P, size_t... I>
-  static std::shared_ptr<void> invokeWith(std::span<const std::shared_ptr<void>> arguments,
+  static std::shared_ptr<void> invokeWith([[maybe_unused]] std::span<const std::shared_ptr<void>> arguments,
                                           std::index_sequence<I...>) {
     return InjectionAccess::create<T>(std::static_pointer_cast<P>(arguments[I])...);
   }
@@ -206,7 +206,8 @@ Description<T> describe() {
 
 namespace detail {
 // The name used as T's key: the dotted full name, with the standard library's inline namespace left out
-// ("std.string" rather than "std.__cxx11.basic_string<char>").
+// and no blank before a closing bracket ("std.vector<std.string>", not
+// "std.vector<std.__cxx11.basic_string<char> >").
 std::string componentTypeName(std::string qualified);
 }  // namespace detail
 

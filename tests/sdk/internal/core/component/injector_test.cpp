@@ -1,0 +1,212 @@
+#include "sdk/internal/core/component/injector.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/internal/core/component/component_resolver.h"
+#include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/component/pending_injector.h"
+#include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/repository/core_app_repo.h"
+#include "tests/support/injection_scoped_default_injector.h"
+
+namespace injector_test {
+
+using tellovant::sdk::internal::core::component::ComponentProvider;
+using tellovant::sdk::internal::core::component::ComponentResolver;
+using tellovant::sdk::internal::core::component::describe;
+using tellovant::sdk::internal::core::component::Injector;
+using tellovant::sdk::internal::core::component::InjectorClass;
+using tellovant::sdk::internal::core::component::Name;
+using tellovant::sdk::internal::core::component::Optional;
+using tellovant::sdk::internal::core::component::PendingInjector;
+using tellovant::sdk::internal::core::exception::RuntimeException;
+using tellovant::sdk::internal::core::repository::CoreAppRepo;
+using tellovant::test_support::InjectionScopedDefaultInjector;
+
+struct Clock {
+  std::string id;
+};
+struct Store {
+  std::string id;
+};
+using DeviceInfo = std::map<std::string, std::string>;
+
+// A base and a derived type, each with injected fields.
+class BaseStep {
+ public:
+  std::shared_ptr<Clock> clock;
+  std::weak_ptr<ComponentResolver> resolver;
+  static auto injection() {
+    return describe<BaseStep>().inject(&BaseStep::clock).inject(&BaseStep::resolver);
+  }
+};
+
+class DerivedStep : public BaseStep {
+ public:
+  std::shared_ptr<Store> store;
+  std::shared_ptr<DeviceInfo> deviceInfo = std::make_shared<DeviceInfo>(DeviceInfo{{"kept", "yes"}});
+  std::shared_ptr<std::string> label;
+  std::shared_ptr<CoreAppRepo> appRepo;
+  static auto injection() {
+    return describe<DerivedStep>()
+        .extends<BaseStep>()
+        .inject(&DerivedStep::store)
+        .inject(&DerivedStep::deviceInfo, Name("device_info"), Optional())
+        .inject(&DerivedStep::label, Name("label"))
+        .inject(&DerivedStep::appRepo);
+  }
+};
+
+// Inherits its base's description without one of its own.
+class PlainDerivedStep : public BaseStep {};
+
+// A component whose fields are injected when the resolver builds it.
+class Facade {
+ public:
+  std::shared_ptr<Clock> clock;
+  static auto injection() { return describe<Facade>().inject(&Facade::clock); }
+};
+
+// Records the order in which keys are provided.
+template <class T>
+class OrderedProvider : public ComponentProvider<T> {
+ public:
+  OrderedProvider(std::vector<std::string>& order, std::string id) : order_(order), id_(std::move(id)) {}
+  std::shared_ptr<T> provideComponent(ComponentResolver&) override {
+    order_.push_back(id_);
+    return std::make_shared<T>(T{id_});
+  }
+
+ private:
+  std::vector<std::string>& order_;
+  std::string id_;
+};
+
+class InjectorTest : public ::testing::Test {
+ protected:
+  InjectorTest() {
+    resolver->registerComponentProvider<Clock>(std::make_shared<OrderedProvider<Clock>>(order, "clock"));
+    resolver->registerComponentProvider<Store>(std::make_shared<OrderedProvider<Store>>(order, "store"));
+    resolver->overrideComponentInstance<std::string>("label", std::make_shared<std::string>("L"));
+  }
+  std::vector<std::string> order;
+  std::shared_ptr<ComponentResolver> resolver = std::make_shared<ComponentResolver>();
+  std::shared_ptr<Injector> injector = std::make_shared<Injector>(resolver);
+};
+
+TEST_F(InjectorTest, FillsDerivedFieldsBeforeBaseFields) {
+  auto step = std::make_shared<DerivedStep>();
+  injector->inject(step);
+  EXPECT_EQ(order, (std::vector<std::string>{"store", "clock"}));
+  EXPECT_EQ(step->store->id, "store");
+  EXPECT_EQ(step->clock->id, "clock");
+  EXPECT_EQ(*step->label, "L");
+  EXPECT_EQ(step->appRepo, resolver->getRepository<CoreAppRepo>());
+  // The resolver field gets the injector's own resolver, though nothing is registered for it.
+  EXPECT_EQ(step->resolver.lock(), resolver);
+  // The optional named field has nothing registered: it keeps its value and injection goes on.
+  EXPECT_EQ(step->deviceInfo->at("kept"), "yes");
+}
+
+TEST_F(InjectorTest, AMissingRequiredFieldStopsInjectionBeforeTheBaseFields) {
+  auto other = std::make_shared<ComponentResolver>();
+  other->registerComponentProvider<Store>(std::make_shared<OrderedProvider<Store>>(order, "store"));
+  auto step = std::make_shared<DerivedStep>();
+  try {
+    Injector(other).inject(step);
+    FAIL() << "expected an error";
+  } catch (const RuntimeException& error) {
+    EXPECT_STREQ(error.what(), "Component is not registered for 'std.string#label'");
+  }
+  EXPECT_NE(step->store, nullptr);
+  EXPECT_EQ(step->appRepo, nullptr);
+  EXPECT_EQ(step->clock, nullptr);
+}
+
+TEST_F(InjectorTest, AClassWithoutItsOwnDescriptionGetsItsBaseFields) {
+  auto step = std::make_shared<PlainDerivedStep>();
+  injector->inject(step);
+  EXPECT_EQ(step->clock->id, "clock");
+}
+
+TEST_F(InjectorTest, ANullComponentLeavesTheFieldAsItWas) {
+  auto other = std::make_shared<ComponentResolver>();
+  other->injectComponentInstance<Clock>(nullptr);
+  auto step = std::make_shared<BaseStep>();
+  auto original = std::make_shared<Clock>(Clock{"original"});
+  step->clock = original;
+  Injector(other).inject(step);
+  EXPECT_EQ(step->clock, original);
+}
+
+TEST_F(InjectorTest, CreateInjectsThroughTheDefaultInjector) {
+  InjectionScopedDefaultInjector scoped(injector);
+  auto step = InjectorClass::create<DerivedStep>();
+  EXPECT_EQ(step->clock->id, "clock");
+  EXPECT_EQ(step->store->id, "store");
+}
+
+TEST_F(InjectorTest, ComponentsBuiltByTheResolverInjectTheirFields) {
+  InjectionScopedDefaultInjector scoped(injector);
+  resolver->registerComponent<Facade, Facade>();
+  EXPECT_EQ(resolver->getComponent<Facade>()->clock->id, "clock");
+}
+
+TEST_F(InjectorTest, PendingInjectorQueuesUntilTheRealInjectorArrives) {
+  InjectionScopedDefaultInjector scoped(std::make_shared<PendingInjector>());
+  auto first = InjectorClass::create<BaseStep>();
+  auto dropped = InjectorClass::create<DerivedStep>();
+  auto second = InjectorClass::create<DerivedStep>();
+  dropped.reset();
+  EXPECT_EQ(first->clock, nullptr);
+  EXPECT_EQ(second->store, nullptr);
+
+  InjectorClass::setDefaultInjector(injector);
+  // Queued objects in arrival order (the dropped one skipped): first's clock, then second's store.
+  EXPECT_EQ(order, (std::vector<std::string>{"clock", "store"}));
+  EXPECT_EQ(first->clock->id, "clock");
+  EXPECT_EQ(second->store->id, "store");
+  EXPECT_EQ(InjectorClass::getDefaultInjector(), injector);
+}
+
+TEST_F(InjectorTest, PendingInjectorSkipsAFailingObjectAndForwardsLateArrivals) {
+  auto pending = std::make_shared<PendingInjector>();
+  auto failing = std::make_shared<DerivedStep>();
+  auto fine = std::make_shared<BaseStep>();
+  pending->inject(failing);
+  pending->inject(fine);
+  auto partial = std::make_shared<ComponentResolver>();
+  partial->injectComponentInstance<Clock>(std::make_shared<Clock>(Clock{"c"}));
+  pending->injectWith(std::make_shared<Injector>(partial));
+  EXPECT_EQ(fine->clock->id, "c");
+  EXPECT_EQ(failing->clock, nullptr);
+
+  // An object handed to the pending injector after the hand-over is injected at once.
+  auto late = std::make_shared<BaseStep>();
+  pending->inject(late);
+  EXPECT_EQ(late->clock->id, "c");
+}
+
+TEST_F(InjectorTest, PendingInjectorLosesNoObjectHandedOverConcurrently) {
+  InjectionScopedDefaultInjector scoped(std::make_shared<PendingInjector>());
+  std::vector<std::shared_ptr<BaseStep>> steps(200);
+  std::thread creator([&] {
+    for (auto& step : steps) step = InjectorClass::create<BaseStep>();
+  });
+  InjectorClass::setDefaultInjector(injector);
+  creator.join();
+  for (const auto& step : steps) ASSERT_NE(step->clock, nullptr);
+}
+
+TEST_F(InjectorTest, NothingIsInjectedWithoutADefaultInjector) {
+  InjectionScopedDefaultInjector scoped(nullptr);
+  auto step = InjectorClass::create<BaseStep>();
+  EXPECT_EQ(step->clock, nullptr);
+}
+
+}  // namespace injector_test
