@@ -1,0 +1,160 @@
+#include "ios-library/Internal/Injection/tellovant_component_helper.h"
+
+#include <gtest/gtest.h>
+
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
+#include "ios-library/Internal/Injection/native_instance_loader.h"
+#include "ios-library/Internal/Injection/tellovant_injector.h"
+#include "sdk/internal/core/component/component_keys.h"
+#include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/component/pending_injector.h"
+#include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/pending_ui_thread_handler.h"
+#include "sdk/internal/core/util/platform.h"
+#include "sdk/internal/functional/reactive/default_schedulers_factory.h"
+#include "tests/support/fake_super_properties.h"
+#include "tests/support/injection_scoped_default_injector.h"
+
+namespace component_helper_test {
+
+using tellovant::ios::NativeInstanceLoader;
+using tellovant::ios::TellovantComponentHelper;
+using tellovant::ios::TellovantDependencies;
+using tellovant::ios::TellovantInjection;
+using tellovant::ios::TellovantInjector;
+using tellovant::ios::TellovantRXSchedulerComponent;
+using tellovant::ios::TellovantUiThreadHandler;
+using tellovant::ios::tellovantProperty;
+using tellovant::sdk::internal::core::PendingUiThreadHandler;
+using tellovant::sdk::internal::core::SuperProperties;
+using tellovant::sdk::internal::core::UiThreadHandler;
+using tellovant::sdk::internal::core::component::ComponentKeys;
+using tellovant::sdk::internal::core::component::ComponentResolver;
+using tellovant::sdk::internal::core::component::describe;
+using tellovant::sdk::internal::core::component::InjectorClass;
+using tellovant::sdk::internal::core::component::PendingInjector;
+using tellovant::sdk::internal::core::component::TypeHandle;
+using tellovant::sdk::internal::core::exception::IllegalStateException;
+using tellovant::sdk::internal::core::util::Platform;
+using tellovant::sdk::internal::functional::reactive::DefaultSchedulersFactory;
+using tellovant::sdk::internal::functional::reactive::Scheduler;
+using tellovant::sdk::internal::functional::reactive::SchedulersFactory;
+using tellovant::test_support::FakeSuperProperties;
+using tellovant::test_support::InjectionScopedDefaultInjector;
+
+// A core object that injects the platform instance registered by the native table.
+struct PlatformUser {
+  std::shared_ptr<Platform> platform;
+  static auto injection() { return describe<PlatformUser>().inject(&PlatformUser::platform); }
+};
+
+// Platform classes listing their injected properties, the derived one joining its base's.
+class NativeBase {
+ public:
+  std::shared_ptr<Platform> platform;
+  static TellovantDependencies<NativeBase> tellovant_dependencies() {
+    return TellovantInjection::dependenciesForClass<NativeBase>(
+        {tellovantProperty("platform", &NativeBase::platform)});
+  }
+};
+class NativeDerived : public NativeBase {
+ public:
+  NativeDerived() { TellovantInjection::inject(*this, tellovant_dependencies()); }
+  std::shared_ptr<std::vector<std::string>> channels;
+  std::shared_ptr<Scheduler> scheduler;
+  static TellovantDependencies<NativeDerived> tellovant_dependencies() {
+    return TellovantInjection::dependenciesForClass<NativeDerived, NativeBase>(
+        {tellovantProperty("scheduler", &NativeDerived::scheduler)});
+  }
+};
+
+struct NoDefaultConstructor {
+  explicit NoDefaultConstructor(int) {}
+};
+
+class TellovantComponentHelperTest : public ::testing::Test {
+ protected:
+  // Each test starts from a fresh pending default injector and leaves the previous default in place.
+  InjectionScopedDefaultInjector scoped{std::make_shared<PendingInjector>()};
+};
+
+TEST_F(TellovantComponentHelperTest, RegistrationInstallsTheNewResolverEverywhereAndDrainsTheQueue) {
+  auto early = InjectorClass::create<PlatformUser>();
+  EXPECT_EQ(early->platform, nullptr);
+
+  auto resolver = TellovantComponentHelper::registerComponents();
+  EXPECT_EQ(InjectorClass::getDefaultInjector()->getComponentResolver(), resolver);
+  EXPECT_EQ(TellovantInjector::defaultInjector().getComponentResolver(), resolver);
+  ASSERT_NE(early->platform, nullptr);
+  EXPECT_EQ(*early->platform, Platform::IOS);
+
+  auto newer = TellovantComponentHelper::registerComponents();
+  EXPECT_NE(newer, resolver);
+  EXPECT_EQ(InjectorClass::getDefaultInjector()->getComponentResolver(), newer);
+  EXPECT_EQ(TellovantInjector::defaultInjector().getComponentResolver(), newer);
+}
+
+TEST_F(TellovantComponentHelperTest, NativeTableServesThePlatformServices) {
+  auto resolver = TellovantComponentHelper::registerComponents();
+  auto scheduler = resolver->getComponent<Scheduler>();
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantRXSchedulerComponent>(scheduler), nullptr);
+  EXPECT_EQ(resolver->getComponent<Scheduler>(), scheduler);
+  EXPECT_EQ(*resolver->getComponent<Platform>(), Platform::IOS);
+  EXPECT_EQ(*resolver->getComponent<std::vector<std::string>>(ComponentKeys::CHANNELS_IDS_HANDLING_LIFECYCLE),
+            (std::vector<std::string>{"facebook", "email", "facebookmessenger", "twitter", "vk", "sms",
+                                      "nativeshare"}));
+  EXPECT_NE(std::dynamic_pointer_cast<DefaultSchedulersFactory>(resolver->getComponent<SchedulersFactory>()),
+            nullptr);
+}
+
+TEST_F(TellovantComponentHelperTest, TheUiThreadHandlerWaitsForTheHostUnderUnity) {
+  for (const auto& [runtime, pending] : std::vector<std::pair<std::string, bool>>{
+           {"NATIVE", false}, {"UNITY", true}, {"Unity", true}, {"UNITY5", false}}) {
+    SCOPED_TRACE(runtime);
+    ComponentResolver resolver;
+    auto properties = std::make_shared<FakeSuperProperties>();
+    properties->sdkRuntime = runtime;
+    resolver.injectComponentInstance<SuperProperties>(properties);
+    TellovantComponentHelper::registerNativeComponentProvidersWithComponentResolver(resolver);
+    auto handler = resolver.getComponent<UiThreadHandler>();
+    EXPECT_EQ(std::dynamic_pointer_cast<PendingUiThreadHandler>(handler) != nullptr, pending);
+    EXPECT_EQ(std::dynamic_pointer_cast<TellovantUiThreadHandler>(handler) != nullptr, !pending);
+  }
+}
+
+TEST_F(TellovantComponentHelperTest, TheNativeTableRefusesAKeyTakenBefore) {
+  ComponentResolver resolver;
+  resolver.injectComponentInstance<Scheduler>(std::make_shared<TellovantRXSchedulerComponent>());
+  try {
+    TellovantComponentHelper::registerNativeComponentProvidersWithComponentResolver(resolver);
+    FAIL() << "expected an error";
+  } catch (const IllegalStateException& error) {
+    EXPECT_STREQ(error.what(),
+                 "Component already registered for 'tellovant.sdk.internal.functional.reactive.Scheduler'");
+  }
+}
+
+TEST_F(TellovantComponentHelperTest, NativeClassesFillTheirOwnAndTheirBasesProperties) {
+  TellovantComponentHelper::registerComponents();
+  NativeDerived object;
+  EXPECT_EQ(*object.platform, Platform::IOS);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantRXSchedulerComponent>(object.scheduler), nullptr);
+  EXPECT_EQ(object.channels, nullptr);
+}
+
+TEST_F(TellovantComponentHelperTest, NativeLoaderNeedsAConstructorWithoutParameters) {
+  ComponentResolver resolver;
+  NativeInstanceLoader loader;
+  EXPECT_NE(loader.instantiate(TypeHandle::of<TellovantUiThreadHandler>(), resolver), nullptr);
+  try {
+    loader.instantiate(TypeHandle::of<NoDefaultConstructor>(), resolver);
+    FAIL() << "expected an error";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(),
+                 "Can't instantiate [class component_helper_test.NoDefaultConstructor]. It has no public "
+                 "constructor without parameters.");
+  }
+}
+
+}  // namespace component_helper_test
