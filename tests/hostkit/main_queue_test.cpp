@@ -1,0 +1,96 @@
+#include "hostkit/main_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace tellovant::hostkit {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MainQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override { queue.bindToCurrentThread(); }
+  MainQueue queue;
+};
+
+TEST_F(MainQueueTest, PostAlwaysQueuesAndDrainRunsInOrderIncludingTasksPostedByTasks) {
+  std::vector<int> order;
+  queue.post([&] {
+    order.push_back(1);
+    queue.post([&] { order.push_back(3); });
+  });
+  queue.post([&] { order.push_back(2); });
+  EXPECT_TRUE(order.empty());
+  EXPECT_EQ(queue.pending(), 2u);
+  EXPECT_EQ(queue.drain(), 3u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(queue.drain(), 0u);
+}
+
+TEST_F(MainQueueTest, PerformRunsInlineOnlyOnTheMainThread) {
+  bool ran = false;
+  queue.perform([&] { ran = true; });
+  EXPECT_TRUE(ran);
+
+  std::atomic<bool> ranElsewhere{false};
+  bool mainSeenThere = true;
+  std::thread([&] {
+    mainSeenThere = queue.isMainThread();
+    queue.perform([&] { ranElsewhere = true; });
+  }).join();
+  EXPECT_FALSE(mainSeenThere);
+  EXPECT_FALSE(ranElsewhere.load());
+  EXPECT_TRUE(queue.isMainThread());
+  queue.drain();
+  EXPECT_TRUE(ranElsewhere.load());
+}
+
+TEST_F(MainQueueTest, RunUntilRunsTasksAsTheyArriveUntilDone) {
+  std::atomic<int> count{0};
+  std::thread producer([&] {
+    for (int i = 0; i < 3; ++i) queue.post([&] { ++count; });
+  });
+  EXPECT_TRUE(queue.runUntil([&] { return count.load() == 3; }, 10s));
+  producer.join();
+  EXPECT_FALSE(queue.runUntil([] { return false; }, 5ms));
+}
+
+TEST_F(MainQueueTest, RunnersBelongToTheMainThread) {
+  std::thread([&] {
+    EXPECT_THROW(queue.drain(), std::logic_error);
+    EXPECT_THROW(queue.runUntil([] { return true; }, 0ms), std::logic_error);
+  }).join();
+}
+
+TEST_F(MainQueueTest, RaisingTaskIsReportedAndTheQueueGoesOn) {
+  bool after = false;
+  queue.post([] { throw std::runtime_error("task failed"); });
+  queue.post([&] { after = true; });
+  ::testing::internal::CaptureStderr();
+  queue.drain();
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("task failed"), std::string::npos);
+  EXPECT_TRUE(after);
+}
+
+TEST(MainQueueRunTest, RunIsTheEventLoopOfItsThreadUntilStopped) {
+  MainQueue queue;
+  std::promise<std::thread::id> loopThread;
+  std::thread host([&] { queue.run(); });
+  queue.post([&] { loopThread.set_value(std::this_thread::get_id()); });
+  auto id = loopThread.get_future().get();
+  EXPECT_EQ(id, host.get_id());
+  queue.post([&] { queue.stop(); });
+  host.join();
+  EXPECT_FALSE(queue.isMainThread());
+}
+
+TEST(MainQueueRunTest, MainIsOneProcessWideQueue) { EXPECT_EQ(&MainQueue::main(), &MainQueue::main()); }
+
+}  // namespace
+}  // namespace tellovant::hostkit

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/functional/reactive/background_scheduler.h"
+#include "sdk/internal/functional/reactive/default_schedulers_factory.h"
+#include "sdk/internal/functional/reactive/schedulers.h"
+#include "sdk/internal/functional/reactive/single_thread_executor.h"
+#include "sdk/internal/functional/reactive/sync_scheduler.h"
+
+namespace tellovant::sdk::internal::functional::reactive {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The thread an action handed to `scheduler` runs on.
+std::thread::id threadOf(Scheduler& scheduler) {
+  auto where = std::make_shared<std::promise<std::thread::id>>();
+  scheduler.perform(voidFunc([where] { where->set_value(std::this_thread::get_id()); }));
+  auto future = where->get_future();
+  EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
+  return future.get();
+}
+
+TEST(SchedulersTest, IoGivesANewSchedulerWithItsOwnThreadOnEveryCall) {
+  auto first = Schedulers::io();
+  auto second = Schedulers::io();
+  EXPECT_NE(first, second);
+  EXPECT_NE(std::dynamic_pointer_cast<BackgroundScheduler>(first), nullptr);
+  auto one = threadOf(*first);
+  auto two = threadOf(*second);
+  EXPECT_NE(one, two);
+  EXPECT_NE(one, std::this_thread::get_id());
+  EXPECT_NE(two, std::this_thread::get_id());
+  first->shutdown();
+  second->shutdown();
+
+  DefaultSchedulersFactory factory;
+  auto a = factory.getScheduler();
+  auto b = factory.getScheduler();
+  EXPECT_NE(a, b);
+  EXPECT_NE(std::dynamic_pointer_cast<BackgroundScheduler>(a), nullptr);
+}
+
+TEST(SchedulersTest, ImmediateIsTheOneSyncScheduler) {
+  EXPECT_EQ(Schedulers::immediate(), Schedulers::immediate());
+  EXPECT_EQ(Schedulers::immediate(), SyncScheduler::INSTANCE());
+}
+
+TEST(SyncSchedulerTest, RunsInlineAndLetsErrorsReachTheCaller) {
+  auto& scheduler = *SyncScheduler::INSTANCE();
+  std::thread::id ranOn;
+  scheduler.perform(voidFunc([&] { ranOn = std::this_thread::get_id(); }));
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+  auto error = std::make_exception_ptr(std::runtime_error("action failed"));
+  try {
+    scheduler.perform(voidFunc([error] { std::rethrow_exception(error); }));
+    ADD_FAILURE() << "perform should raise";
+  } catch (const std::runtime_error&) {
+    EXPECT_EQ(std::current_exception(), error);
+  }
+
+  scheduler.shutdown();
+  bool ran = false;
+  scheduler.perform(voidFunc([&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  EXPECT_THROW(scheduler.perform(nullptr), core::exception::NullPointerException);
+}
+
+TEST(BackgroundSchedulerTest, RunsActionsInOrderOnOneThread) {
+  BackgroundScheduler scheduler;
+  std::mutex lock;
+  std::vector<std::pair<int, std::thread::id>> runs;
+  for (int i = 0; i < 5; ++i) {
+    scheduler.perform(voidFunc([&, i] {
+      std::lock_guard guard(lock);
+      runs.emplace_back(i, std::this_thread::get_id());
+    }));
+  }
+  auto last = threadOf(scheduler);
+  std::lock_guard guard(lock);
+  ASSERT_EQ(runs.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(runs[i].first, i);
+    EXPECT_EQ(runs[i].second, last);
+  }
+  EXPECT_NE(last, std::this_thread::get_id());
+}
+
+TEST(BackgroundSchedulerTest, AfterShutdownQueuedActionsFinishAndLaterOnesGetTheirOwnThread) {
+  auto scheduler = std::make_shared<BackgroundScheduler>();
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  auto worker = std::make_shared<std::promise<std::thread::id>>();
+  auto queued = std::make_shared<std::promise<std::thread::id>>();
+  scheduler->perform(voidFunc([released, worker] {
+    worker->set_value(std::this_thread::get_id());
+    released.wait();
+  }));
+  scheduler->perform(voidFunc([queued] { queued->set_value(std::this_thread::get_id()); }));
+  scheduler->shutdown();
+  auto workerId = worker->get_future().get();
+  auto late = std::make_shared<std::promise<std::thread::id>>();
+  scheduler->perform(voidFunc([late] { late->set_value(std::this_thread::get_id()); }));
+  auto lateFuture = late->get_future();
+  // The late action does not wait behind the busy worker.
+  ASSERT_EQ(lateFuture.wait_for(10s), std::future_status::ready);
+  auto lateId = lateFuture.get();
+  EXPECT_NE(lateId, workerId);
+  EXPECT_NE(lateId, std::this_thread::get_id());
+  release.set_value();
+  auto queuedFuture = queued->get_future();
+  ASSERT_EQ(queuedFuture.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(queuedFuture.get(), workerId);
+  EXPECT_THROW(scheduler->perform(nullptr), core::exception::NullPointerException);
+}
+
+TEST(BackgroundSchedulerTest, ActionsHandedOverWhileShuttingDownAllRun) {
+  for (int round = 0; round < 20; ++round) {
+    auto scheduler = std::make_shared<BackgroundScheduler>();
+    static constexpr int kActions = 50;
+    auto count = std::make_shared<std::atomic<int>>(0);
+    auto all = std::make_shared<std::promise<void>>();
+    std::thread producer([&] {
+      for (int i = 0; i < kActions; ++i) {
+        scheduler->perform(voidFunc([count, all] {
+          if (count->fetch_add(1) + 1 == kActions) all->set_value();
+        }));
+      }
+    });
+    scheduler->shutdown();
+    producer.join();
+    ASSERT_EQ(all->get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(count->load(), kActions);
+  }
+}
+
+TEST(SingleThreadExecutorTest, WorkerSurvivesRaisingTasksAndEndsAfterShutdown) {
+  SingleThreadExecutor executor;
+  std::atomic<int> ran{0};
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(executor.execute([] { throw std::runtime_error("task failed"); }));
+  EXPECT_TRUE(executor.execute([] { throw 7; }));
+  EXPECT_TRUE(executor.execute([&] { ++ran; }));
+  executor.shutdown();
+  EXPECT_FALSE(executor.execute([&] { ++ran; }));
+  EXPECT_TRUE(executor.awaitTermination(10s));
+  std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ran.load(), 1);
+  EXPECT_NE(written.find("task failed"), std::string::npos) << written;
+  EXPECT_TRUE(executor.isShutdown());
+}
+
+TEST(SingleThreadExecutorTest, ExecutorDroppedByItsOwnTaskDoesNotJoinItself) {
+  auto executor = std::make_shared<SingleThreadExecutor>();
+  std::weak_ptr<SingleThreadExecutor> watch = executor;
+  std::promise<void> go;
+  auto gate = go.get_future().share();
+  auto done = std::make_shared<std::promise<void>>();
+  executor->execute([keep = executor, gate, done]() mutable {
+    gate.wait();
+    keep.reset();  // the last owner: the destructor runs here, on the worker
+    done->set_value();
+  });
+  executor.reset();
+  go.set_value();
+  ASSERT_EQ(done->get_future().wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST(SingleThreadExecutorTest, ExecutorThatNeverRanATaskTerminatesAtShutdown) {
+  SingleThreadExecutor executor;
+  EXPECT_FALSE(executor.awaitTermination(0ms));
+  executor.shutdown();
+  EXPECT_TRUE(executor.awaitTermination(0ms));
+}
+
+}  // namespace
+}  // namespace tellovant::sdk::internal::functional::reactive
