@@ -1,0 +1,79 @@
+// The one interface through which use cases reach the server: one operation per server function. Every
+// operation returns a lazy stream: nothing is sent until it is subscribed, each subscription performs
+// the whole call again (the pipeline's retries rely on this), and a subscription gives exactly one value
+// and completes, or ends with exactly one error. Errors are TellovantExceptions; errors the server
+// reports arrive as TellovantApiException. Operations may be called from any thread; the call runs on
+// the thread that subscribes.
+//
+// Operations whose arguments or results are feature models (users, invites, feeds, notifications,
+// analytics) join this interface together with those models.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/internal/core/operation_system.h"
+#include "sdk/internal/core/super_properties.h"
+#include "sdk/internal/functional/func1.h"
+#include "sdk/internal/functional/reactive/observable.h"
+#include "sdk/internal/generated/thrifty/th_receipt.h"
+#include "sdk/internal/generated/thrifty/th_receipt_old.h"
+#include "sdk/usermanagement/auth_request.h"
+#include "sdk/usermanagement/auth_response.h"
+
+namespace tellovant::sdk::internal::core::communication {
+
+class CommunicationLayer {
+ public:
+  template <class T>
+  using Observable = functional::reactive::Observable<T>;
+  using Void = functional::Void;
+  using OptionalText = std::optional<std::string>;
+  using OptionalTexts = std::optional<std::vector<std::string>>;
+  using Bytes = std::optional<std::vector<uint8_t>>;
+
+  virtual ~CommunicationLayer() = default;
+
+  // --- Session -----------------------------------------------------------------------------------
+  // Opens a session; the only call that carries no session id. The request is converted now.
+  virtual Observable<std::shared_ptr<usermanagement::AuthResponse>> authenticateSdk(
+      std::shared_ptr<usermanagement::AuthRequest> request) = 0;
+  // Sends the device's session properties, read now, for the running session.
+  virtual Observable<Void> updateSession(std::shared_ptr<SuperProperties> superProperties) = 0;
+
+  // --- Friends -------------------------------------------------------------------------------------
+  // The add, remove and set operations give the server's number unchanged.
+  virtual Observable<int32_t> addFriend(OptionalText userId) = 0;
+  virtual Observable<int32_t> addFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) = 0;
+  virtual Observable<int32_t> removeFriend(OptionalText userId) = 0;
+  virtual Observable<int32_t> removeFriendsByAuthIdentities(OptionalText providerId,
+                                                            OptionalTexts providerUserIds) = 0;
+  virtual Observable<int32_t> setFriends(OptionalTexts userIds) = 0;
+  virtual Observable<int32_t> setFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) = 0;
+  virtual Observable<bool> isFriend(OptionalText userId) = 0;
+  virtual Observable<int32_t> getFriendsCount() = 0;
+
+  // --- Feeds ---------------------------------------------------------------------------------------
+  virtual Observable<Void> deleteActivity(OptionalText activityId) = 0;
+
+  // --- Purchases: the server's records are handed back unchanged ------------------------------------
+  // Absent receipt bytes fail with IllegalArgumentException before anything is sent.
+  virtual Observable<std::vector<generated::thrifty::THReceiptOld>> parseLocalPurchaseReceipt(Bytes receiptData) = 0;
+  // Absent values are sent empty.
+  virtual Observable<generated::thrifty::THReceipt> validatePurchaseReceipts(Bytes receiptData,
+                                                                             Bytes receiptSignatureData,
+                                                                             OptionalText checkpoint) = 0;
+
+  // --- Push and notifications ----------------------------------------------------------------------
+  // An absent sandbox flag is not sent.
+  virtual Observable<Void> registerPushTarget(OptionalText token, OptionalText language, OperationSystem platform,
+                                              std::optional<bool> iosSandbox) = 0;
+  virtual Observable<Void> setNotificationsRead(OptionalTexts notificationIds, bool read) = 0;
+  virtual Observable<Void> setPushNotificationsEnabled(bool isEnabled) = 0;
+  virtual Observable<bool> isPushNotificationsEnabled() = 0;
+};
+
+}  // namespace tellovant::sdk::internal::core::communication
