@@ -14,8 +14,8 @@ namespace tellovant::test_support {
 
 class InjectionRecordingLogPrinter final : public sdk::internal::core::log::Printer {
  public:
-  void print(const sdk::internal::core::log::Log::Level& level, const std::string& tag, const std::string& format,
-             std::span<const sdk::internal::core::log::LogArg> args) override {
+  void print(const sdk::internal::core::log::Log::Level& level, const std::string& tag,
+             const std::string& format, std::span<const sdk::internal::core::log::LogArg> args) override {
     std::string line = "[" + std::string(level.name()) + "] " + tag + ": " +
                        sdk::internal::core::log::formatLogMessage(format, args);
     std::lock_guard guard(lock_);

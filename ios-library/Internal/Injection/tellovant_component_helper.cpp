@@ -35,11 +35,13 @@ std::shared_ptr<ComponentResolver> TellovantComponentHelper::registerComponents(
   return resolver;
 }
 
-void TellovantComponentHelper::registerSharedComponentProvidersWithComponentResolver(ComponentResolver& resolver) {
+void TellovantComponentHelper::registerSharedComponentProvidersWithComponentResolver(
+    ComponentResolver& resolver) {
   SharedComponentHelper::registerSharedComponentProviders(resolver);
 }
 
-void TellovantComponentHelper::registerNativeComponentProvidersWithComponentResolver(ComponentResolver& resolver) {
+void TellovantComponentHelper::registerNativeComponentProvidersWithComponentResolver(
+    ComponentResolver& resolver) {
   // The platform's table, in registration order. Services the platform layer does not offer yet keep
   // their place as comments.
   //  1 LocalStorage              <- TellovantLocalStorageComponent
@@ -63,15 +65,18 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
   // 18 DebugModeChecker          <- TellovantIosDebugModeChecker
   resolver.registerComponentProvider<std::vector<std::string>>(  // 19
       ComponentKeys::CHANNELS_IDS_HANDLING_LIFECYCLE,
-      TellovantComponentProviderAdapter<std::vector<std::string>>::providerWithBlock(channelIdsHandlingLifecycle()));
+      TellovantComponentProviderAdapter<std::vector<std::string>>::providerWithBlock(
+          channelIdsHandlingLifecycle()));
   // 20 PurchaseDataCollector     <- TellovantPurchaseDataCollector
 }
 
-void TellovantComponentHelper::registerUiComponentProvidersWithComponentResolver(ComponentResolver& resolver) {
+void TellovantComponentHelper::registerUiComponentProvidersWithComponentResolver(
+    ComponentResolver& resolver) {
   if (TellovantUI_registerComponents != nullptr) TellovantUI_registerComponents(&resolver);
 }
 
-TellovantComponentProviderAdapter<UiThreadHandler>::Block TellovantComponentHelper::uiThreadHandlerProvider() {
+TellovantComponentProviderAdapter<UiThreadHandler>::Block
+TellovantComponentHelper::uiThreadHandlerProvider() {
   return [](ComponentResolver& resolver) -> std::shared_ptr<UiThreadHandler> {
     std::shared_ptr<UiThreadHandler> handler = std::make_shared<TellovantUiThreadHandler>();
     if (SdkUtils::isUnity(resolver.getComponent<SuperProperties>())) {

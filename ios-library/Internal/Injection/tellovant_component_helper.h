@@ -33,7 +33,8 @@ class TellovantComponentHelper {
 
   // The UI-thread handler: the platform's handler, held back by a PendingUiThreadHandler until the
   // host's start when the super properties report the Unity runtime.
-  static TellovantComponentProviderAdapter<sdk::internal::core::UiThreadHandler>::Block uiThreadHandlerProvider();
+  static TellovantComponentProviderAdapter<sdk::internal::core::UiThreadHandler>::Block
+  uiThreadHandlerProvider();
   // The ids of the invite channels whose plugins handle the app's return themselves.
   static TellovantComponentProviderAdapter<std::vector<std::string>>::Block channelIdsHandlingLifecycle();
 };

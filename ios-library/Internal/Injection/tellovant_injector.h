@@ -96,11 +96,11 @@ class TellovantInjection {
           bool listed = false;
           for (const auto& property : own) listed = listed || property.name == inherited.name;
           if (listed) continue;
-          own.push_back(TellovantProperty<T>{
-              inherited.name, inherited.type,
-              [set = inherited.set](T& object, const std::shared_ptr<void>& value) {
-                set(static_cast<Super&>(object), value);
-              }});
+          own.push_back(
+              TellovantProperty<T>{inherited.name, inherited.type,
+                                   [set = inherited.set](T& object, const std::shared_ptr<void>& value) {
+                                     set(static_cast<Super&>(object), value);
+                                   }});
         }
       }
     }

@@ -34,7 +34,9 @@ InstanceLoaders& instanceLoaders() {
 // Keeps `key` on the build chain for the duration of one provider call.
 class BuildGuard {
  public:
-  BuildGuard(std::vector<std::string>& chain, const std::string& key) : chain_(chain) { chain_.push_back(key); }
+  BuildGuard(std::vector<std::string>& chain, const std::string& key) : chain_(chain) {
+    chain_.push_back(key);
+  }
   ~BuildGuard() { chain_.pop_back(); }
   BuildGuard(const BuildGuard&) = delete;
   BuildGuard& operator=(const BuildGuard&) = delete;
@@ -67,7 +69,8 @@ std::string ComponentResolver::formatProviderKey(const TypeHandle& type, std::st
   return key;
 }
 
-void ComponentResolver::registerProvider(const std::string& key, std::shared_ptr<ComponentProviderBase> provider) {
+void ComponentResolver::registerProvider(const std::string& key,
+                                         std::shared_ptr<ComponentProviderBase> provider) {
   std::lock_guard guard(lock_);
   if (registeredComponentProviderMap_.contains(key)) {
     throw IllegalStateException("Component already registered for '" + key + "'");
@@ -75,7 +78,8 @@ void ComponentResolver::registerProvider(const std::string& key, std::shared_ptr
   registeredComponentProviderMap_.emplace(key, std::move(provider));
 }
 
-void ComponentResolver::overrideProvider(const std::string& key, std::shared_ptr<ComponentProviderBase> provider) {
+void ComponentResolver::overrideProvider(const std::string& key,
+                                         std::shared_ptr<ComponentProviderBase> provider) {
   std::lock_guard guard(lock_);
   registeredComponentProviderMap_.insert_or_assign(key, std::move(provider));
 }

@@ -27,7 +27,8 @@
 
 namespace tellovant::sdk::internal::core::component {
 
-// A component was requested while it was being built: "Dependency cycle while resolving '<key>': a -> b -> a".
+// A component was requested while it was being built:
+// "Dependency cycle while resolving '<key>': a -> b -> a".
 class DependencyCycleException : public exception::RuntimeException {
  public:
   using RuntimeException::RuntimeException;
@@ -55,7 +56,8 @@ class ComponentResolver {
   template <class I, class Impl>
   void registerComponent() {
     static_assert(std::is_base_of_v<I, Impl> || std::is_same_v<I, Impl>, "Impl must implement I");
-    registerProvider(TypeHandle::of<I>().getName(), std::make_shared<ImplementationProvider<I, Impl>>(nullptr));
+    registerProvider(TypeHandle::of<I>().getName(),
+                     std::make_shared<ImplementationProvider<I, Impl>>(nullptr));
   }
   template <class T>
   void registerComponentProvider(std::shared_ptr<ComponentProvider<T>> provider) {
@@ -68,14 +70,16 @@ class ComponentResolver {
   // Registers (guarded as above) a provider that returns `instance`.
   template <class T>
   void injectComponentInstance(std::shared_ptr<T> instance) {
-    registerProvider(TypeHandle::of<T>().getName(), std::make_shared<InstanceProvider<T>>(std::move(instance)));
+    registerProvider(TypeHandle::of<T>().getName(),
+                     std::make_shared<InstanceProvider<T>>(std::move(instance)));
   }
 
   // Overrides replace whatever provider is registered under the key, without a check. A component
   // already resolved under the key stays cached, so an override only affects keys not yet resolved.
   template <class T>
   void overrideComponentInstance(std::shared_ptr<T> instance) {
-    overrideProvider(TypeHandle::of<T>().getName(), std::make_shared<InstanceProvider<T>>(std::move(instance)));
+    overrideProvider(TypeHandle::of<T>().getName(),
+                     std::make_shared<InstanceProvider<T>>(std::move(instance)));
   }
   template <class T>
   void overrideComponentInstance(std::string_view name, std::shared_ptr<T> instance) {

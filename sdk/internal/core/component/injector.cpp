@@ -12,7 +12,8 @@ Injector::~Injector() = default;
 
 void Injector::inject(const TypeHandle& type, const std::shared_ptr<void>& object) {
   if (!object) {
-    throw exception::NullPointerException(std::string("Can not inject into null object of " + type.toString()));
+    throw exception::NullPointerException(
+        std::string("Can not inject into null object of " + type.toString()));
   }
   void* target = object.get();
   for (const TypeDescription* description = type.getDescription(); description != nullptr;) {

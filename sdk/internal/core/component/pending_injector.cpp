@@ -17,7 +17,7 @@ PendingInjector::PendingInjector() : Injector(std::make_shared<ComponentResolver
 void PendingInjector::inject(const TypeHandle& type, const std::shared_ptr<void>& object) {
   std::shared_ptr<Injector> successor;
   {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(queueLock_);
     if (!successor_) {
       objects_.emplace_back(type, object);
       return;
@@ -28,20 +28,28 @@ void PendingInjector::inject(const TypeHandle& type, const std::shared_ptr<void>
 }
 
 void PendingInjector::injectWith(const std::shared_ptr<Injector>& injector) {
-  std::lock_guard guard(lock_);
-  while (!objects_.empty()) {
-    auto [type, weak] = std::move(objects_.front());
-    objects_.pop_front();
-    auto object = weak.lock();
+  std::lock_guard drain(drainLock_);
+  while (true) {
+    std::pair<TypeHandle, std::weak_ptr<void>> next{TypeHandle::of<PendingInjector>(), {}};
+    {
+      std::lock_guard guard(queueLock_);
+      if (objects_.empty()) {
+        // From here on objects go straight to the new injector; none can fall between.
+        successor_ = injector;
+        return;
+      }
+      next = std::move(objects_.front());
+      objects_.pop_front();
+    }
+    auto object = next.second.lock();
     if (!object) continue;
     try {
-      injector->inject(type, object);
+      injector->inject(next.first, object);
     } catch (...) {
-      log().warn("Failed to inject queued object of %s", type.toString());
+      log().warn("Failed to inject queued object of %s", next.first.toString());
       log().warn(std::current_exception());
     }
   }
-  successor_ = injector;
 }
 
 }  // namespace tellovant::sdk::internal::core::component

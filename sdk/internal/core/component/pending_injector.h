@@ -2,8 +2,10 @@
 // to it. When the real injector is installed (InjectorClass::setDefaultInjector) the queue is drained
 // into it in arrival order, and objects handed over later are passed straight to it, so none is left
 // behind. The queue holds objects weakly: one dropped before the drain is skipped.
-// Thread-safe: one recursive lock guards the queue and is held for the whole drain, whose look-ups take
-// the resolver's lock inside it (queue before resolver).
+// Thread-safe: the drain holds the injector's drain lock throughout, and its look-ups take the resolver's
+// lock inside it (queue before resolver). The queue itself is guarded by a separate lock that is only
+// ever held for one push or pop, with nothing taken inside it, so an object that injects itself while a
+// resolver builds it (resolver lock held) cannot deadlock against a drain.
 #pragma once
 
 #include <deque>
@@ -30,9 +32,10 @@ class PendingInjector final : public Injector {
   void injectWith(const std::shared_ptr<Injector>& injector);
 
  private:
-  std::recursive_mutex lock_;
-  std::deque<std::pair<TypeHandle, std::weak_ptr<void>>> objects_;  // guarded by lock_
-  std::shared_ptr<Injector> successor_;                               // guarded by lock_
+  std::recursive_mutex drainLock_;
+  std::mutex queueLock_;
+  std::deque<std::pair<TypeHandle, std::weak_ptr<void>>> objects_;  // guarded by queueLock_
+  std::shared_ptr<Injector> successor_;                             // guarded by queueLock_
 };
 
 }  // namespace tellovant::sdk::internal::core::component

@@ -16,7 +16,8 @@ auto& log() {
   return *logger;
 }
 
-const ConstructorDescriptor& injectableConstructor(const TypeHandle& type, const TypeDescription& description) {
+const ConstructorDescriptor& injectableConstructor(const TypeHandle& type,
+                                                   const TypeDescription& description) {
   const ConstructorDescriptor* marked = nullptr;
   const ConstructorDescriptor* withoutParameters = nullptr;
   for (const auto& constructor : description.getConstructors()) {
@@ -37,9 +38,11 @@ const ConstructorDescriptor& injectableConstructor(const TypeHandle& type, const
 }
 }  // namespace
 
-std::shared_ptr<void> ReflectiveInstanceLoader::instantiate(const TypeHandle& type, ComponentResolver& resolver) {
+std::shared_ptr<void> ReflectiveInstanceLoader::instantiate(const TypeHandle& type,
+                                                            ComponentResolver& resolver) {
   const TypeDescription* description = type.getDescription();
-  if (description == nullptr) throw NoTypeDescriptionException("No injection description of " + type.toString());
+  if (description == nullptr)
+    throw NoTypeDescriptionException("No injection description of " + type.toString());
   const ConstructorDescriptor& constructor = injectableConstructor(type, *description);
 
   std::vector<std::shared_ptr<void>> arguments;
@@ -57,7 +60,8 @@ std::shared_ptr<void> ReflectiveInstanceLoader::instantiate(const TypeHandle& ty
   } catch (...) {
     auto failure = std::current_exception();
     log().debug(failure);
-    throw RuntimeException("Can not instantiate [" + type.toString() + "] :" + exception::toStringOf(failure));
+    throw RuntimeException("Can not instantiate [" + type.toString() +
+                           "] :" + exception::toStringOf(failure));
   }
 }
 

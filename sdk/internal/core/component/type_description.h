@@ -125,7 +125,7 @@ struct FieldTraits<std::weak_ptr<X>> {
 };
 
 template <class D>
-concept DescriptionType = requires { typename D::Type; } && std::is_base_of_v<TypeDescription, D>;
+concept DescriptionType = std::is_base_of_v<TypeDescription, D> && requires { typename D::Type; };
 }  // namespace detail
 
 template <class P, class... Markers>

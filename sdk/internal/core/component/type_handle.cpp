@@ -2,8 +2,6 @@
 
 namespace tellovant::sdk::internal::core::component {
 
-std::string TypeHandle::toString() const {
-  return (isInterface() ? "interface " : "class ") + getName();
-}
+std::string TypeHandle::toString() const { return (isInterface() ? "interface " : "class ") + getName(); }
 
 }  // namespace tellovant::sdk::internal::core::component

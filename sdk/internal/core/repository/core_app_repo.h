@@ -59,7 +59,7 @@ class CoreAppRepo : public Repository {
   mutable std::mutex lock_;
   std::array<ScopeState, 3> scopeStates_{ScopeState::UNINITIALIZED, ScopeState::UNINITIALIZED,
                                          ScopeState::UNINITIALIZED};  // by scope ordinal; guarded by lock_
-  Task onInitialize_;                                                  // guarded by lock_
+  Task onInitialize_;                                                 // guarded by lock_
   std::shared_ptr<usermanagement::OnUserChangedListener> onUserChangedListener_;  // guarded by lock_
 };
 

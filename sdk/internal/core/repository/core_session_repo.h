@@ -50,11 +50,11 @@ class CoreSessionRepo : public Repository {
 
  private:
   mutable std::mutex lock_;
-  std::optional<AppId> appId_;                                 // guarded by lock_
-  std::optional<std::string> sessionId_;                       // guarded by lock_
-  int64_t serverTimeInSeconds_ = 0;                            // guarded by lock_
-  std::shared_ptr<MediaUploadSettings> mediaUploadSettings_;   // guarded by lock_
-  std::shared_ptr<const ApplicationInfo> applicationInfo_;     // guarded by lock_
+  std::optional<AppId> appId_;                                // guarded by lock_
+  std::optional<std::string> sessionId_;                      // guarded by lock_
+  int64_t serverTimeInSeconds_ = 0;                           // guarded by lock_
+  std::shared_ptr<MediaUploadSettings> mediaUploadSettings_;  // guarded by lock_
+  std::shared_ptr<const ApplicationInfo> applicationInfo_;    // guarded by lock_
 };
 
 }  // namespace tellovant::sdk::internal::core::repository

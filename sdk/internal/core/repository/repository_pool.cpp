@@ -56,10 +56,9 @@ void RepositoryPool::validateRepositoryClass(const TypeHandle& type) {
 
 RepositoryPool::Entry RepositoryPool::create(const TypeHandle& type) {
   if (type.isInterface()) {
-    throw RuntimeException(
-        "Can't instantiate [" + type.toString() +
-            "]. Repository can have only one constructor without parameters.",
-        std::make_exception_ptr(RuntimeException(type.getName() + " is abstract")));
+    throw RuntimeException("Can't instantiate [" + type.toString() +
+                               "]. Repository can have only one constructor without parameters.",
+                           std::make_exception_ptr(RuntimeException(type.getName() + " is abstract")));
   }
   std::shared_ptr<void> object;
   if (const auto* description = type.getDescription()) {

@@ -180,7 +180,8 @@ TEST_F(ComponentResolverTest, KeysAreFullNamesOrNamesJoinedByHash) {
   EXPECT_EQ(TypeHandle::of<Greeter>().getName(), "resolver_test.Greeter");
   EXPECT_EQ(TypeHandle::of<Greeter>().toString(), "interface resolver_test.Greeter");
   EXPECT_EQ(TypeHandle::of<PlainGreeter>().toString(), "class resolver_test.PlainGreeter");
-  EXPECT_EQ(ComponentResolver::formatProviderKey(TypeHandle::of<std::string>(), "UserAgent"), "std.string#UserAgent");
+  EXPECT_EQ(ComponentResolver::formatProviderKey(TypeHandle::of<std::string>(), "UserAgent"),
+            "std.string#UserAgent");
   EXPECT_EQ(TypeHandle::of<std::vector<std::string>>().getName(), "std.vector<std.string>");
 }
 
@@ -192,7 +193,8 @@ TEST_F(ComponentResolverTest, EveryRegistrationRefusesATakenKeyAndKeepsTheFirst)
          resolver->registerComponentProvider<Greeter>(
              std::make_shared<ScriptedProvider<Greeter>>([] { return std::make_shared<LoudGreeter>(); }));
        }},
-      {"injectComponentInstance", [&] { resolver->injectComponentInstance<Greeter>(std::make_shared<LoudGreeter>()); }},
+      {"injectComponentInstance",
+       [&] { resolver->injectComponentInstance<Greeter>(std::make_shared<LoudGreeter>()); }},
   };
   EXPECT_TRUE(resolver->canRegisterComponent<Greeter>());
   resolver->registerComponent<Greeter, PlainGreeter>();
@@ -212,7 +214,8 @@ TEST_F(ComponentResolverTest, NamedRegistrationsHaveTheirOwnKey) {
   resolver->injectComponentInstance<std::string>(std::make_shared<std::string>("plain"));
   EXPECT_TRUE(resolver->canRegisterComponent<std::string>("Suffix"));
   resolver->registerComponentProvider<std::string>(
-      "Suffix", std::make_shared<ScriptedProvider<std::string>>([] { return std::make_shared<std::string>("!"); }));
+      "Suffix",
+      std::make_shared<ScriptedProvider<std::string>>([] { return std::make_shared<std::string>("!"); }));
   EXPECT_FALSE(resolver->canRegisterComponent<std::string>("Suffix"));
   EXPECT_EQ(*resolver->getComponent<std::string>("Suffix"), "!");
   EXPECT_EQ(*resolver->getComponent<std::string>(), "plain");
@@ -290,7 +293,8 @@ TEST_F(ComponentResolverTest, ConstructorParametersAreResolvedByTypeAndName) {
   resolver->registerComponent<Greeter, PlainGreeter>();
   resolver->injectComponentInstance<std::string>(std::make_shared<std::string>("plain"));
   resolver->registerComponentProvider<std::string>(
-      "Suffix", std::make_shared<ScriptedProvider<std::string>>([] { return std::make_shared<std::string>("!"); }));
+      "Suffix",
+      std::make_shared<ScriptedProvider<std::string>>([] { return std::make_shared<std::string>("!"); }));
   resolver->registerComponent<NamedGreeter, NamedGreeter>();
   resolver->registerComponent<PrivateGreeter, PrivateGreeter>();
   EXPECT_EQ(resolver->getComponent<NamedGreeter>()->greet(), "hi!");
@@ -355,9 +359,10 @@ TEST_F(ComponentResolverTest, ATypeWithoutDescriptionGoesToTheNextLoaderSilently
 TEST_F(ComponentResolverTest, ADependencyCycleIsAnErrorNamingTheChain) {
   resolver->registerComponent<CycleA, CycleA>();
   resolver->registerComponent<CycleB, CycleB>();
-  EXPECT_EQ(messageOf([&] { resolver->getComponent<CycleA>(); }),
-            "Dependency cycle while resolving 'resolver_test.CycleA': resolver_test.CycleA -> resolver_test.CycleB "
-            "-> resolver_test.CycleA");
+  EXPECT_EQ(
+      messageOf([&] { resolver->getComponent<CycleA>(); }),
+      "Dependency cycle while resolving 'resolver_test.CycleA': resolver_test.CycleA -> resolver_test.CycleB "
+      "-> resolver_test.CycleA");
   EXPECT_FALSE(resolver->hasResolvedComponent<CycleA>());
   EXPECT_FALSE(resolver->hasResolvedComponent<CycleB>());
 }

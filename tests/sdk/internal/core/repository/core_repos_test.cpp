@@ -27,7 +27,8 @@ struct CountingListener : OnUserChangedListener {
 TEST(CoreAppRepoTest, ScopesStartUninitializedAndFollowEveryTransition) {
   CoreAppRepo repo;
   EXPECT_EQ(repo.getScope(), RepositoryScope::APP);
-  for (auto scope : RepositoryScope::values()) EXPECT_EQ(repo.getScopeState(scope), ScopeState::UNINITIALIZED);
+  for (auto scope : RepositoryScope::values())
+    EXPECT_EQ(repo.getScopeState(scope), ScopeState::UNINITIALIZED);
   repo.startInitialization(RepositoryScope::SESSION);
   repo.initializationFailed(RepositoryScope::SESSION);
   repo.startInitialization(RepositoryScope::SESSION);

@@ -17,8 +17,8 @@ using tellovant::sdk::internal::core::component::ComponentResolver;
 using tellovant::sdk::internal::core::component::describe;
 using tellovant::sdk::internal::core::component::param;
 using tellovant::sdk::internal::core::exception::IllegalArgumentException;
-using tellovant::sdk::internal::core::exception::RuntimeException;
 using tellovant::sdk::internal::core::exception::messageOf;
+using tellovant::sdk::internal::core::exception::RuntimeException;
 using tellovant::sdk::internal::core::repository::CoreAppRepo;
 using tellovant::sdk::internal::core::repository::CoreSessionRepo;
 using tellovant::sdk::internal::core::repository::Repository;
@@ -92,9 +92,10 @@ TEST(RepositoryPoolTest, ApplicationPoolCreatesAppRepositoriesOnceAndRefusesOthe
 
 TEST(RepositoryPoolTest, TransactionPoolServesOnlyItsScopes) {
   RepositoryPool transaction{RepositoryScope::USER, RepositoryScope::SESSION};
-  EXPECT_EQ(failureOf([&] { transaction.getRepository<CoreAppRepo>(); }),
-            "Can not get 'tellovant.sdk.internal.core.repository.CoreAppRepo' from this RepositoryPool. Valid "
-            "scopes are [SESSION, USER]");
+  EXPECT_EQ(
+      failureOf([&] { transaction.getRepository<CoreAppRepo>(); }),
+      "Can not get 'tellovant.sdk.internal.core.repository.CoreAppRepo' from this RepositoryPool. Valid "
+      "scopes are [SESSION, USER]");
   RepositoryPool sessionOnly{RepositoryScope::SESSION};
   EXPECT_EQ(failureOf([&] { sessionOnly.getRepository<UserRepo>(); }),
             "Can not get 'pool_test.UserRepo' from this RepositoryPool. Valid scopes are [SESSION]");
@@ -112,8 +113,9 @@ TEST(RepositoryPoolTest, CommitReplacesEveryRepositoryOfTheTransactionScopes) {
   auto session = partial.getRepository<CoreSessionRepo>();
   resolver.commitRepositoryTransaction(partial);
   EXPECT_EQ(resolver.getRepository<CoreSessionRepo>(), session);
-  EXPECT_EQ(failureOf([&] { resolver.getRepository<OtherSessionRepo>(); }),
-            "Can not get 'pool_test.OtherSessionRepo' from this RepositoryPool. Scope 'SESSION' not initialised.");
+  EXPECT_EQ(
+      failureOf([&] { resolver.getRepository<OtherSessionRepo>(); }),
+      "Can not get 'pool_test.OtherSessionRepo' from this RepositoryPool. Scope 'SESSION' not initialised.");
   EXPECT_EQ(failureOf([&] { resolver.getRepository<UserRepo>(); }),
             "Can not get 'pool_test.UserRepo' from this RepositoryPool. Scope 'USER' not initialised.");
 }
@@ -147,7 +149,8 @@ TEST(RepositoryPoolTest, ConstructorRulesAreCheckedInEveryPool) {
       {[](RepositoryPool& p) { p.getRepository<ArgumentRepo>(); },
        "Can't instantiate [class pool_test.ArgumentRepo]. Constructor must have no arguments."},
       {[](RepositoryPool& p) { p.getRepository<AbstractRepo>(); },
-       "Can't instantiate [interface pool_test.AbstractRepo]. Repository can have only one constructor without "
+       "Can't instantiate [interface pool_test.AbstractRepo]. Repository can have only one constructor "
+       "without "
        "parameters."},
       {[](RepositoryPool& p) { p.getRepository<ThrowingRepo>(); }, "no"},
   };
