@@ -83,7 +83,7 @@ auto asFunc1(F&& f) {
       return std::shared_ptr<Func1<Arg, R>>(std::make_shared<CallableFunc1<Arg, R, decltype(call)>>(std::move(call)));
     }
   } else {
-    using R = std::invoke_result_t<D&, Arg>;
+    using R = std::decay_t<std::invoke_result_t<D&, Arg>>;
     return std::shared_ptr<Func1<Arg, R>>(std::make_shared<CallableFunc1<Arg, R, D>>(std::forward<F>(f)));
   }
 }
