@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <map>
 #include <string>
 #include <thread>
@@ -201,6 +202,48 @@ TEST_F(InjectorTest, PendingInjectorLosesNoObjectHandedOverConcurrently) {
   InjectorClass::setDefaultInjector(injector);
   creator.join();
   for (const auto& step : steps) ASSERT_NE(step->clock, nullptr);
+}
+
+// A block-bodied provider, for tests that need to act while a resolver is building.
+template <class T>
+class BlockProvider : public ComponentProvider<T> {
+ public:
+  explicit BlockProvider(std::function<std::shared_ptr<T>()> body) : body_(std::move(body)) {}
+  std::shared_ptr<T> provideComponent(ComponentResolver&) override { return body_(); }
+
+ private:
+  std::function<std::shared_ptr<T>()> body_;
+};
+
+TEST_F(InjectorTest, AnObjectQueuedDuringABuildDoesNotWaitForADrainThatWaitsForTheBuild) {
+  // The builder holds the resolver's lock and queues an object while the drain, holding the pending
+  // injector, waits for that same lock.
+  auto pending = std::make_shared<PendingInjector>();
+  auto queued = std::make_shared<BaseStep>();
+  auto queuedDuringBuild = std::make_shared<BaseStep>();
+  pending->inject(queued);
+  std::latch started(1);
+  std::latch draining(1);
+  auto building = std::make_shared<ComponentResolver>();
+  building->registerComponentProvider<Store>(std::make_shared<BlockProvider<Store>>([&] {
+    started.count_down();
+    draining.wait();
+    pending->inject(queuedDuringBuild);
+    return std::make_shared<Store>(Store{"built"});
+  }));
+  auto drainingResolver = std::make_shared<ComponentResolver>();
+  drainingResolver->registerComponentProvider<Clock>(std::make_shared<BlockProvider<Clock>>([&] {
+    draining.count_down();
+    building->getComponent<Store>();  // waits for the builder's lock
+    return std::make_shared<Clock>(Clock{"c"});
+  }));
+  std::thread builder([&] { building->getComponent<Store>(); });
+  started.wait();  // the builder now holds its resolver's lock
+  pending->injectWith(std::make_shared<Injector>(drainingResolver));
+  builder.join();
+  EXPECT_EQ(building->getComponent<Store>()->id, "built");
+  EXPECT_EQ(queued->clock->id, "c");
+  EXPECT_EQ(queuedDuringBuild->clock->id, "c");
 }
 
 TEST_F(InjectorTest, NothingIsInjectedWithoutADefaultInjector) {
