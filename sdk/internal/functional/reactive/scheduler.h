@@ -1,4 +1,4 @@
-// Where a piece of stream work runs. Streams start their source on their subscribe scheduler and deliver
+// Where stream work runs. Streams start their source on their subscribe scheduler and deliver
 // to their subscribers on their observe scheduler. Implementations are safe to call from any thread.
 #pragma once
 
