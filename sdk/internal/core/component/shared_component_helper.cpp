@@ -2,6 +2,11 @@
 
 #include <memory>
 
+#include "sdk/internal/core/network/olvex_client_factory.h"
+#include "sdk/internal/core/network/olvex_configuration_provider.h"
+#include "sdk/internal/core/network/reachability.h"
+#include "sdk/internal/core/network/thrift_olvex_client_factory.h"
+#include "sdk/internal/core/network/user_agent_string_provider.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
 
@@ -14,10 +19,10 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   // The table, in registration order. A row whose component is not part of the core yet keeps its place
   // as a comment; it becomes a registerComponentIfCan<Key, Component>(resolver) line when it arrives.
   //  1 CommunicationLayer         <- ThriftyCommunicationLayer
-  //  2 OlvexClientFactory         <- ThriftOlvexClientFactory
+  registerComponentIfCan<network::OlvexClientFactory, network::ThriftOlvexClientFactory>(resolver);
   //  3 CoreSessionRepoHolder      <- CoreSessionRepoHolder
   //  4 AnalyticsQueueComponent    <- AnalyticsQueueComponentImpl
-  //  5 OlvexConfigurationProvider <- OlvexConfigurationProvider
+  registerComponentIfCan<network::OlvexConfigurationProvider, network::OlvexConfigurationProvider>(resolver);
   //  6 TellovantShared            <- TellovantShared
   //  7 AnalyticsDispatcher        <- AnalyticsDispatcherImpl
   //  8 SessionStateChecker        <- RepoSessionStateChecker
@@ -25,7 +30,7 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   // 10 AnalyticsEventTracker      <- AnalyticsEventTracker
   // 11 ReferrerStore              <- ReferrerStore
   // 12 ReferralDataFetcher        <- ReferralDataFetcher
-  // 13 Reachability               <- Reachability
+  registerComponentIfCan<network::Reachability, network::Reachability>(resolver);
   // 14 SdkInitializer             <- SdkInitializer
   // 15 PurchaseReceiptsValidator  <- PurchaseReceiptsValidator
 
@@ -34,7 +39,11 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
     resolver.injectComponentInstance<SchedulersFactory>(std::make_shared<DefaultSchedulersFactory>());
   }
 
-  // 17 std::string named "UserAgent" <- UserAgentStringProvider (registerComponentProvider, when free)
+  // 17: the User-Agent text, unless the host registered its own first.
+  if (resolver.canRegisterComponent<std::string>(network::UserAgentStringProvider::USER_AGENT_KEY)) {
+    resolver.registerComponentProvider<std::string>(network::UserAgentStringProvider::USER_AGENT_KEY,
+                                                    std::make_shared<network::UserAgentStringProvider>());
+  }
 }
 
 }  // namespace tellovant::sdk::internal::core::component

@@ -1,0 +1,37 @@
+// Idle HttpConnections kept for reuse, so consecutive server calls share kept-alive connections while
+// each call still gets a transport and client of its own. At most `maxIdle` connections are kept; one
+// handed back beyond that is closed. Thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sdk/internal/core/network/http_connection.h"
+
+namespace tellovant::sdk::internal::core::network {
+
+class HttpConnectionPool {
+ public:
+  static constexpr size_t DEFAULT_MAX_IDLE = 8;
+
+  explicit HttpConnectionPool(size_t maxIdle = DEFAULT_MAX_IDLE) : maxIdle_(maxIdle) {}
+  HttpConnectionPool(const HttpConnectionPool&) = delete;
+  HttpConnectionPool& operator=(const HttpConnectionPool&) = delete;
+
+  // The most recently returned idle connection, or a new one. Throws IOException when a new one
+  // cannot be made.
+  std::unique_ptr<HttpConnection> acquire();
+  // Parks `connection` for reuse (its options cleared), or closes it when the pool is full.
+  void release(std::unique_ptr<HttpConnection> connection);
+  // Number of idle connections.
+  size_t idleCount() const;
+
+ private:
+  const size_t maxIdle_;
+  mutable std::mutex lock_;
+  std::vector<std::unique_ptr<HttpConnection>> idle_;
+};
+
+}  // namespace tellovant::sdk::internal::core::network

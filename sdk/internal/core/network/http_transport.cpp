@@ -1,0 +1,232 @@
+#include "sdk/internal/core/network/http_transport.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+
+namespace tellovant::sdk::internal::core::network {
+
+namespace {
+
+using exception::IOException;
+using exception::NullPointerException;
+using exception::SocketTimeoutException;
+using Clock = std::chrono::steady_clock;
+
+// Longest single wait for socket activity, so the read time-out is checked at least this often.
+constexpr int kMaxPollMillis = 1000;
+
+std::string withoutLineBreaks(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
+std::string header(const char* key, const std::string& value) { return std::string(key) + ": " + value; }
+
+// Removes the easy handle from its multi handle when the transfer ends, however it ends.
+class TransferGuard {
+ public:
+  TransferGuard(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {}
+  ~TransferGuard() { curl_multi_remove_handle(multi_, easy_); }
+  TransferGuard(const TransferGuard&) = delete;
+  TransferGuard& operator=(const TransferGuard&) = delete;
+
+ private:
+  CURLM* multi_;
+  CURL* easy_;
+};
+
+}  // namespace
+
+HttpTransport::Builder::Builder(std::optional<std::string> host) {
+  if (!host || host->empty()) throw NullPointerException(std::string("host"));
+  host_ = std::move(*host);
+}
+
+HttpTransport::Builder& HttpTransport::Builder::setConnectionTimeout(int32_t millis) {
+  connectionTimeout_ = millis;
+  return *this;
+}
+
+HttpTransport::Builder& HttpTransport::Builder::setReadTimeout(int32_t millis) {
+  readTimeout_ = millis;
+  return *this;
+}
+
+HttpTransport::Builder& HttpTransport::Builder::setIsSecure(bool isSecure) {
+  isSecure_ = isSecure;
+  return *this;
+}
+
+HttpTransport::Builder& HttpTransport::Builder::setUserAgent(std::string userAgent) {
+  userAgent_ = withoutLineBreaks(std::move(userAgent));
+  return *this;
+}
+
+HttpTransport::Builder& HttpTransport::Builder::setConnectionPool(std::shared_ptr<HttpConnectionPool> pool) {
+  pool_ = std::move(pool);
+  return *this;
+}
+
+std::shared_ptr<HttpTransport> HttpTransport::Builder::build() const {
+  return std::shared_ptr<HttpTransport>(new HttpTransport(*this));
+}
+
+HttpTransport::HttpTransport(const Builder& builder)
+    : host_(builder.host_),
+      url_((builder.isSecure_ ? "https://" : "http://") + builder.host_),
+      userAgent_(builder.userAgent_),
+      connectionTimeout_(std::max<int32_t>(builder.connectionTimeout_, 0)),
+      readTimeout_(std::max<int32_t>(builder.readTimeout_, 0)),
+      pool_(builder.pool_) {}
+
+HttpTransport::~HttpTransport() { close(); }
+
+void HttpTransport::connect() {
+  close();
+  connection_ = pool_ ? pool_->acquire() : std::make_unique<HttpConnection>();
+  for (const auto& line : {header(HEADER_CONTENT_TYPE_KEY, HEADER_CONTENT_TYPE_VALUE),
+                           header(HEADER_ACCEPT_KEY, HEADER_ACCEPT_VALUE),
+                           header(HEADER_USER_AGENT_KEY, userAgent_), std::string("Expect:")}) {
+    curl_slist* extended = curl_slist_append(headers_, line.c_str());
+    if (extended == nullptr) {
+      close();
+      throw IOException(std::string("Out of memory while preparing the request headers"));
+    }
+    headers_ = extended;
+  }
+  CURL* easy = connection_->easy();
+  bool ok = true;
+  const auto set = [&](CURLoption option, auto value) {
+    ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+  };
+  set(CURLOPT_URL, url_.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_TCP_NODELAY, 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectionTimeout_));
+  set(CURLOPT_POST, 1L);
+  set(CURLOPT_HTTPHEADER, headers_);
+  set(CURLOPT_ERRORBUFFER, errorText_);
+  set(CURLOPT_WRITEFUNCTION, &HttpTransport::onReplyBytes);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+  set(CURLOPT_PREREQFUNCTION, &HttpTransport::onConnected);
+  set(CURLOPT_PREREQDATA, static_cast<void*>(this));
+  if (!ok) {
+    close();
+    throw IOException("libcurl refused the request settings for " + url_);
+  }
+}
+
+void HttpTransport::close() {
+  if (connection_) {
+    if (pool_) {
+      pool_->release(std::move(connection_));
+    } else {
+      connection_.reset();
+    }
+  }
+  if (headers_ != nullptr) {
+    curl_slist_free_all(headers_);
+    headers_ = nullptr;
+  }
+}
+
+void HttpTransport::exchange(const std::string& request) {
+  if (!connection_) throw IOException("Not connected to " + url_);
+  CURL* easy = connection_->easy();
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.data());
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
+  replyBytes_ = 0;
+  replyTooLarge_ = false;
+  connected_ = false;
+  errorText_[0] = '\0';
+
+  const CURLcode result = perform();
+  if (result != CURLE_OK) fail(result);
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 400) {
+    throw IOException("Server returned HTTP response code: " + std::to_string(status) + " for URL: " + url_);
+  }
+}
+
+CURLcode HttpTransport::perform() {
+  CURL* easy = connection_->easy();
+  CURLM* multi = connection_->multi();
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    throw IOException("libcurl could not start the request to " + url_);
+  }
+  TransferGuard guard(multi, easy);
+  curl_off_t lastUp = 0;
+  long lastHeaders = 0;
+  lastActivity_ = Clock::now();
+  for (;;) {
+    int running = 0;
+    const CURLMcode step = curl_multi_perform(multi, &running);
+    if (step != CURLM_OK) throw IOException(std::string(curl_multi_strerror(step)));
+    if (running == 0) break;
+
+    // Any byte sent or received restarts the read time-out (reply bytes do so in onReplyBytes).
+    curl_off_t up = 0;
+    long headers = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
+    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headers);
+    const auto now = Clock::now();
+    if (up != lastUp || headers != lastHeaders) {
+      lastUp = up;
+      lastHeaders = headers;
+      lastActivity_ = now;
+    }
+    int waitMillis = kMaxPollMillis;
+    if (readTimeout_ > 0 && connected_) {
+      const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity_).count();
+      if (idle >= readTimeout_)
+        throw SocketTimeoutException("Read timed out after " + std::to_string(idle) + " ms");
+      waitMillis = std::min<int>(waitMillis, static_cast<int>(readTimeout_ - idle));
+    }
+    const CURLMcode wait = curl_multi_poll(multi, nullptr, 0, std::max(waitMillis, 1), nullptr);
+    if (wait != CURLM_OK) throw IOException(std::string(curl_multi_strerror(wait)));
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) return message->data.result;
+  }
+  return CURLE_OK;
+}
+
+void HttpTransport::fail(CURLcode result) const {
+  const std::string detail = errorText_[0] != '\0' ? std::string(errorText_) : curl_easy_strerror(result);
+  if (result == CURLE_OPERATION_TIMEDOUT) throw SocketTimeoutException(detail);
+  if (replyTooLarge_) {
+    throw IOException("Reply from " + url_ + " is larger than " + std::to_string(MAX_REPLY_BYTES) + " bytes");
+  }
+  throw IOException(detail);
+}
+
+size_t HttpTransport::onReplyBytes(char* data, size_t size, size_t count, void* self) {
+  auto& transport = *static_cast<HttpTransport*>(self);
+  const size_t length = size * count;
+  if (transport.replyBytes_ + static_cast<int64_t>(length) > MAX_REPLY_BYTES) {
+    transport.replyTooLarge_ = true;
+    return 0;  // ends the transfer with CURLE_WRITE_ERROR
+  }
+  transport.replyBytes_ += static_cast<int64_t>(length);
+  transport.lastActivity_ = Clock::now();
+  transport.write(reinterpret_cast<const uint8_t*>(data), static_cast<uint32_t>(length));
+  return length;
+}
+
+int HttpTransport::onConnected(void* self, char*, char*, int, int) {
+  auto& transport = *static_cast<HttpTransport*>(self);
+  transport.connected_ = true;
+  transport.lastActivity_ = Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+}  // namespace tellovant::sdk::internal::core::network

@@ -1,0 +1,62 @@
+// The client factory of the library: refuses while the device is offline, reads the current endpoint,
+// and builds for every call a new HttpTransport, binary protocol (non-strict headers, no size limits)
+// and OlvexSyncClient. The transports draw their libcurl connections from one pool of this factory,
+// so consecutive calls reuse kept-alive connections instead of paying a new TCP and TLS handshake.
+// Thread-safe: shared by every use-case thread; each client it returns belongs to one call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/network/http_connection_pool.h"
+#include "sdk/internal/core/network/internet_connectivity.h"
+#include "sdk/internal/core/network/olvex_client_factory.h"
+#include "sdk/internal/core/network/olvex_configuration_provider.h"
+#include "sdk/internal/core/network/user_agent_string_provider.h"
+
+namespace tellovant::sdk::internal::core::network {
+
+class ThriftOlvexClientFactory final : public OlvexClientFactory {
+ public:
+  // Connect and read time-outs of every transport, in milliseconds.
+  static constexpr int32_t CONNECTION_TIMEOUT = 30000;
+  static constexpr int32_t READ_TIMEOUT = 30000;
+
+  // All three are required (NullPointerException naming the missing one).
+  ThriftOlvexClientFactory(std::shared_ptr<InternetConnectivity> internetConnectivity,
+                           std::shared_ptr<OlvexConfigurationProvider> configurationProvider,
+                           std::shared_ptr<std::string> userAgent);
+  // The same with other time-outs (tests drive time-outs with short ones).
+  ThriftOlvexClientFactory(std::shared_ptr<InternetConnectivity> internetConnectivity,
+                           std::shared_ptr<OlvexConfigurationProvider> configurationProvider,
+                           std::shared_ptr<std::string> userAgent, int32_t connectionTimeoutMillis,
+                           int32_t readTimeoutMillis);
+  ThriftOlvexClientFactory(const ThriftOlvexClientFactory&) = delete;
+  ThriftOlvexClientFactory& operator=(const ThriftOlvexClientFactory&) = delete;
+
+  // getClient().
+  std::shared_ptr<generated::thrifty::OlvexSync> create() override;
+  // TellovantException 702 "No internet connection." when offline; otherwise a new client connected to
+  // the current endpoint. IOException when no connection can be prepared.
+  std::shared_ptr<generated::thrifty::OlvexSync> getClient();
+
+  static auto injection() {
+    return component::describe<ThriftOlvexClientFactory>().injectConstructor(
+        component::param<InternetConnectivity>(), component::param<OlvexConfigurationProvider>(),
+        component::param<std::string>(component::Name(std::string(UserAgentStringProvider::USER_AGENT_KEY))));
+  }
+
+ private:
+  std::shared_ptr<generated::thrifty::OlvexSync> createNewClient(const OlvexConfiguration& configuration);
+
+  const std::shared_ptr<InternetConnectivity> internetConnectivity_;
+  const std::shared_ptr<OlvexConfigurationProvider> configurationProvider_;
+  const std::shared_ptr<std::string> userAgent_;
+  const int32_t connectionTimeout_;
+  const int32_t readTimeout_;
+  const std::shared_ptr<HttpConnectionPool> connections_;
+};
+
+}  // namespace tellovant::sdk::internal::core::network
