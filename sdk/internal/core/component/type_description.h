@@ -159,7 +159,8 @@ class Description : public TypeDescription {
     return std::move(*this);
   }
 
-  // A public constructor without the Inject mark, taking the listed parameters.
+  // A public constructor without the Inject mark, taking the listed parameters. (The repository pool
+  // counts every listed constructor as public when it checks a repository type's constructors.)
   template <class... P>
   Description constructor(Param<P>... parameters) && {
     constructors_.push_back(makeConstructor<P...>(false, parameters...));
