@@ -17,7 +17,7 @@ struct THPushTarget : Record<THPushTarget> {
   std::optional<bool> iosSandbox;
 
   static constexpr auto fields() {
-    return std::tuple{field<1, &THPushTarget::token>("token"),
+    return std::tuple{field<1, &THPushTarget::token>("token", kSecret),
                       field<2, &THPushTarget::language>("language"),
                       field<3, &THPushTarget::platformId>("platformId"),
                       field<4, &THPushTarget::iosSandbox>("iosSandbox")};

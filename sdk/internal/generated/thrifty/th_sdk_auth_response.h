@@ -27,7 +27,7 @@ struct THSdkAuthResponse : Record<THSdkAuthResponse> {
   std::optional<int64_t> uploadFileSizeLimit;
 
   static constexpr auto fields() {
-    return std::tuple{field<1, &THSdkAuthResponse::sessionId>("sessionId"),
+    return std::tuple{field<1, &THSdkAuthResponse::sessionId>("sessionId", kSecret),
                       field<2, &THSdkAuthResponse::user>("user"),
                       field<3, &THSdkAuthResponse::serverTime>("serverTime"),
                       field<4, &THSdkAuthResponse::appPlatformProperties>("appPlatformProperties"),

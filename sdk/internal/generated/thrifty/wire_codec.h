@@ -14,6 +14,7 @@
 #include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TBufferTransports.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,15 @@ template <class T>
 concept WireRecord = requires { T::fields(); };
 
 // Binary protocols over any transport, in network byte order (the only encoding the API uses).
+namespace detail {
+template <class P>
+struct TransportOf;
+template <class Transport, class ByteOrder>
+struct TransportOf<apache::thrift::protocol::TBinaryProtocolT<Transport, ByteOrder>> {
+  using type = Transport;
+};
+}  // namespace detail
+
 template <class P>
 struct IsBinaryProtocol : std::false_type {};
 template <class Transport>
@@ -161,9 +171,7 @@ class WireReader {
   // Without a byte budget, a container reserves at most this many slots up front.
   static constexpr uint32_t kBlindReserve = 1024;
 
-  explicit WireReader(P& protocol)
-      : protocol_(protocol),
-        buffer_(dynamic_cast<apache::thrift::transport::TMemoryBuffer*>(protocol.getTransport().get())) {}
+  explicit WireReader(P& protocol) : protocol_(protocol), buffer_(memoryBufferOf(protocol)) {}
 
   WireReader(const WireReader&) = delete;
   WireReader& operator=(const WireReader&) = delete;
@@ -188,15 +196,39 @@ class WireReader {
   }
   void leave() { --depth_; }
 
-  // Reads a string after checking its length against the buffer.
+  // Reads a string: a 4-byte length and the bytes. A length beyond the bytes left fails before
+  // anything is allocated; without a byte budget the bytes are taken in bounded chunks, so memory
+  // grows only as fast as input arrives.
   void readString(std::string& out) {
-    checkStringLength();
-    protocol_.readString(out);
+    int32_t length = 0;
+    protocol_.readI32(length);
+    if (length < 0) {
+      throw apache::thrift::protocol::TProtocolException(apache::thrift::protocol::TProtocolException::NEGATIVE_SIZE);
+    }
+    const auto size = uint32_t(length);
+    if (buffer_ != nullptr) {
+      const uint32_t left = buffer_->available_read();
+      if (size > left) detail::throwTooFewBytes("string", size, size, left);
+      uint32_t got = size;
+      const uint8_t* bytes = buffer_->borrow(nullptr, &got);
+      out.assign(reinterpret_cast<const char*>(bytes), size);
+      buffer_->consume(size);
+      return;
+    }
+    out.clear();
+    auto transport = protocol_.getTransport();
+    for (uint32_t done = 0; done < size;) {
+      const uint32_t chunk = std::min<uint32_t>(size - done, 64 * 1024);
+      out.resize(done + chunk);
+      transport->readAll(reinterpret_cast<uint8_t*>(out.data()) + done, chunk);
+      done += chunk;
+    }
   }
 
   // Headers are read here, field by field, rather than by the protocol: a type code stays a plain
   // byte (hostile input may send any value), a negative count is an IllegalArgumentException, and
-  // counts are checked against the bytes left by the caller, in one place.
+  // counts are checked against the bytes left by the caller, in one place. The binary protocol has
+  // no framing beyond these headers and a record's stop byte, so there are no matching "end" reads.
 
   // Reads a list (or set) header and returns its count; the element type is kept for skip.
   uint32_t readListBegin(const char* what = "list") {
@@ -265,20 +297,13 @@ class WireReader {
         return;
       }
       case T_STRING:
-        checkStringLength();
-        protocol_.readBinary(scratch_);
+        readString(scratch_);
         return;
       case T_STRUCT: {
         enter();
-        std::string name;
-        protocol_.readStructBegin(name);
         int8_t fieldType = 0;
         int16_t id = 0;
-        while (readFieldBegin(fieldType, id)) {
-          skip(fieldType);
-          protocol_.readFieldEnd();
-        }
-        protocol_.readStructEnd();
+        while (readFieldBegin(fieldType, id)) skip(fieldType);
         leave();
         return;
       }
@@ -291,7 +316,6 @@ class WireReader {
           skip(keyType);
           skip(valueType);
         }
-        protocol_.readMapEnd();
         leave();
         return;
       }
@@ -301,7 +325,6 @@ class WireReader {
         const int8_t elementType = lastElementType_;
         requireBytes("set", size, minSizeOf(elementType));
         for (uint32_t i = 0; i < size; ++i) skip(elementType);
-        protocol_.readSetEnd();
         leave();
         return;
       }
@@ -311,7 +334,6 @@ class WireReader {
         const int8_t elementType = lastElementType_;
         requireBytes("list", size, minSizeOf(elementType));
         for (uint32_t i = 0; i < size; ++i) skip(elementType);
-        protocol_.readListEnd();
         leave();
         return;
       }
@@ -339,16 +361,14 @@ class WireReader {
     }
   }
 
-  // A string is a 4-byte big-endian length and the bytes; the length is peeked, not consumed.
-  void checkStringLength() {
-    if (buffer_ == nullptr) return;
-    const uint32_t left = buffer_->available_read();
-    if (left < 4) return;  // the protocol's own read fails at the end of the buffer
-    uint32_t peek = 4;
-    const uint8_t* bytes = buffer_->borrow(nullptr, &peek);
-    if (bytes == nullptr) return;
-    const auto length = int32_t(uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3]);
-    if (length > 0 && uint32_t(length) > left - 4) detail::throwTooFewBytes("string", length, length, left - 4);
+  static apache::thrift::transport::TMemoryBuffer* memoryBufferOf(P& protocol) {
+    using apache::thrift::transport::TMemoryBuffer;
+    auto* transport = protocol.getTransport().get();
+    if constexpr (std::is_same_v<typename detail::TransportOf<P>::type, TMemoryBuffer>) {
+      return static_cast<TMemoryBuffer*>(transport);
+    } else {
+      return dynamic_cast<TMemoryBuffer*>(transport);
+    }
   }
 
   P& protocol_;
@@ -437,7 +457,6 @@ class WireCodec {
       out.clear();
       out.reserve(reader.reserveFor(size));
       for (uint32_t i = 0; i < size; ++i) readInto(reader, out.emplace_back());
-      protocol.readListEnd();
       reader.leave();
     } else if constexpr (detail::IsMap<T>::value) {
       using Key = typename T::key_type;
@@ -450,11 +469,8 @@ class WireCodec {
       for (uint32_t i = 0; i < size; ++i) {
         Key key{};
         readInto(reader, key);
-        Mapped mapped{};
-        readInto(reader, mapped);
-        out.insert_or_assign(std::move(key), std::move(mapped));  // a repeated key keeps the later value
+        readInto(reader, out[std::move(key)]);  // a repeated key keeps the later value
       }
-      protocol.readMapEnd();
       reader.leave();
     } else {
       static_assert(detail::kDependentFalse<T>, "not a wire type");
@@ -544,10 +560,7 @@ class WireCodec {
 
   template <WireRecord T, class P>
   static void readRecord(WireReader<P>& reader, T& record) {
-    auto& protocol = reader.protocol();
     reader.enter();
-    std::string name;
-    protocol.readStructBegin(name);
     int8_t type = 0;
     int16_t id = 0;
     while (reader.readFieldBegin(type, id)) {
@@ -559,9 +572,7 @@ class WireCodec {
         return true;
       });
       if (!known) reader.skip(type);  // unknown id, or a known id with another type
-      protocol.readFieldEnd();
     }
-    protocol.readStructEnd();
     reader.leave();
   }
 
