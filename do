@@ -80,8 +80,9 @@ case "$cmd" in
     ;;
   fuzz)
     secs="${1:-20}"
-    ensure_packages "${PACKAGES[@]}" clang libclang-rt-14-dev
-    CC=clang CXX=clang++ TARGET=tv_fuzz_all configure_and_build "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTV_FUZZ=ON
+    # clang 16: the core uses std::source_location, which libstdc++ offers to clang 15 and later.
+    ensure_packages "${PACKAGES[@]}" clang-16 libclang-rt-16-dev
+    CC=clang-16 CXX=clang++-16 TARGET=tv_fuzz_all configure_and_build "$BUILD_ROOT/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTV_FUZZ=ON
     shopt -s nullglob
     targets=("$BUILD_ROOT"/fuzz/fuzz/fuzz_*)
     [ ${#targets[@]} -eq 0 ] && echo "do: no fuzz targets yet"
