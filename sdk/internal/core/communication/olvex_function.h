@@ -1,0 +1,56 @@
+// The body of one server call: performs the service call on a client and returns its reply. Subclasses
+// (one per operation) implement callUnsafe, which may fail in any way; call translates the failures so
+// that the pipeline can tell them apart. Whether a body may run on several threads at once is up to
+// the subclass; the pipeline runs each on the thread that subscribes its call.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <thrift/TApplicationException.h>
+#include <thrift/Thrift.h>
+
+#include "sdk/internal/core/communication/tellovant_thrifty_exception_adapter.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/functional/func1.h"
+#include "sdk/internal/generated/thrifty/olvex_sync.h"
+
+namespace tellovant::sdk::internal::core::communication {
+
+template <class T>
+class OlvexFunction : public functional::Func1<std::shared_ptr<generated::thrifty::OlvexSync>, T> {
+ public:
+  using Client = std::shared_ptr<generated::thrifty::OlvexSync>;
+
+  // callUnsafe with its failures translated: the server's error record becomes the
+  // TellovantApiException of TellovantThriftyExceptionAdapter; runtime errors (ours, the Thrift
+  // runtime's, TellovantExceptions) and socket time-outs pass unchanged; anything else (the
+  // transport's I/O errors) is wrapped in a RuntimeException with its description as message and
+  // itself as cause. A null client raises NullPointerException.
+  T call(Client client) final {
+    if (!client) throw exception::NullPointerException(std::string("client can not be null"));
+    try {
+      return callUnsafe(*client);
+    } catch (const generated::thrifty::THErrors& errors) {
+      TellovantThriftyExceptionAdapter::adapt(errors).rethrow();
+    } catch (const exception::SocketTimeoutException&) {
+      throw;
+    } catch (const exception::RuntimeException&) {
+      throw;
+    } catch (const TellovantException&) {
+      throw;
+    } catch (const apache::thrift::TException&) {
+      throw;
+    } catch (...) {
+      const auto error = std::current_exception();
+      throw exception::RuntimeException(exception::messageOf(error), error);
+    }
+  }
+
+ protected:
+  // The service call itself.
+  virtual T callUnsafe(generated::thrifty::OlvexSync& client) = 0;
+};
+
+}  // namespace tellovant::sdk::internal::core::communication

@@ -1,0 +1,364 @@
+#include "sdk/internal/core/communication/thrifty_communication_layer.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "sdk/error_code.h"
+#include "sdk/internal/core/communication/thrifty_methods.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/exception/tellovant_exception_adapter.h"
+#include "sdk/internal/core/func/invalid_session_handler_func.h"
+#include "sdk/internal/core/func/timeout_retry_func.h"
+#include "sdk/internal/core/log/tv_log.h"
+#include "sdk/usermanagement/thrifty_user_management_converter.h"
+
+namespace tellovant::sdk::internal::core::communication {
+
+namespace {
+
+namespace thrifty = generated::thrifty;
+using exception::NullPointerException;
+using functional::Void;
+using functional::reactive::Subscriber;
+using usermanagement::ThriftyUserManagementConverter;
+
+log::Log& logger() {
+  static auto l = log::TvLog::create<ThriftyCommunicationLayer>();
+  return *l;
+}
+
+bool debugEnabled() {
+  return static_cast<log::TvLog&>(logger()).currentLogLevel().value() >= log::Log::Level::DEBUG.value();
+}
+
+// The error's text form: a server-reported failure's own, else "class: message".
+std::string errorText(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const TellovantApiException& apiError) {
+    return apiError.toString();
+  } catch (...) {
+  }
+  return exception::toStringOf(error);
+}
+
+// A call body over a callable taking the client.
+template <class T, class F>
+std::shared_ptr<OlvexFunction<T>> body(F f) {
+  class Body final : public OlvexFunction<T> {
+   public:
+    explicit Body(F g) : f_(std::move(g)) {}
+
+   protected:
+    T callUnsafe(thrifty::OlvexSync& client) override { return f_(client); }
+
+   private:
+    F f_;
+  };
+  return std::make_shared<Body>(std::move(f));
+}
+
+template <class T, class U, class F>
+std::shared_ptr<functional::Func1<T, U>> mapper(F f) {
+  return functional::func1<T, U>(std::function<U(T)>(std::move(f)));
+}
+
+std::optional<std::string> sessionIdOf(const CoreSessionRepoHolder& holder) {
+  const auto repo = holder.get();
+  if (!repo) return std::nullopt;
+  return repo->getSessionId();
+}
+
+thrifty::ByteString byteStringOf(const CommunicationLayer::Bytes& bytes) {
+  if (!bytes) return {};
+  return thrifty::ByteString(bytes->begin(), bytes->end());
+}
+
+// Ends the chain with the failure it is given: the policy behind the time-out retries of authenticateSdk,
+// which is itself the re-authentication and so must not start another one.
+class PassThroughRetryFunc final : public func::RetryFunc {
+ public:
+  functional::reactive::Observable<Void> call(std::exception_ptr error) override {
+    return functional::reactive::Observable<Void>::error(std::move(error));
+  }
+};
+
+// A new policy per call, so its counters span all attempts of that one call: 3 time-out retries one
+// second apart over up to 3 re-authentications of an expired session.
+std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate) {
+  std::shared_ptr<func::RetryFunc> onOtherFailures;
+  if (reauthenticate) {
+    onOtherFailures = func::InvalidSessionHandlerFunc::create(3);
+  } else {
+    onOtherFailures = std::make_shared<PassThroughRetryFunc>();
+  }
+  return std::make_shared<func::TimeoutRetryFunc>(std::move(onOtherFailures), 3, 1, util::TimeUnit::SECONDS);
+}
+
+class NoReferrerMatch final : public ApiErrorPredicate {
+ protected:
+  bool test(const TellovantApiException& error) override { return error.contains(ErrorCode::NO_REFERRER_MATCH); }
+};
+
+}  // namespace
+
+ThriftyCommunicationLayer::ThriftyCommunicationLayer(std::shared_ptr<network::OlvexClientFactory> olvexClientFactory,
+                                                     std::shared_ptr<CoreSessionRepoHolder> sessionRepoHolder)
+    : olvexClientFactory_(std::move(olvexClientFactory)), sessionRepoHolder_(std::move(sessionRepoHolder)) {
+  if (!olvexClientFactory_) throw NullPointerException(std::string("olvexClientFactory"));
+  if (!sessionRepoHolder_) throw NullPointerException(std::string("sessionRepoHolder"));
+}
+
+std::optional<std::string> ThriftyCommunicationLayer::getSessionId() const { return sessionIdOf(*sessionRepoHolder_); }
+
+std::shared_ptr<ApiErrorPredicate> ThriftyCommunicationLayer::isNoReferrerMatch() {
+  static const auto predicate = std::make_shared<NoReferrerMatch>();
+  return predicate;
+}
+
+// --- Pipeline ------------------------------------------------------------------------------------------
+
+ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::Client> ThriftyCommunicationLayer::createOlvexClient()
+    const {
+  return Observable<Client>::create([factory = olvexClientFactory_](const std::shared_ptr<Subscriber<Client>>& subscriber) {
+    Client client;
+    try {
+      client = factory->create();
+      if (!client) throw NullPointerException(std::string("The client factory gave no client"));
+    } catch (...) {
+      const auto error = std::current_exception();
+      logger().error("Failed to open socket, error: %s", exception::messageOf(error));
+      subscriber->onError(exception::TellovantExceptionAdapter::upgradeToTellovantException(error).exceptionPtr());
+      return;
+    }
+    subscriber->onNext(std::move(client));
+    subscriber->onCompleted();
+  });
+}
+
+template <class R, class C>
+ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(const Call<R, C>& call) const {
+  logger().debug("Calling %s with params: %s", call.getMethod(), call.getParams());
+  auto description = std::make_shared<const Call<R, C>>(call);
+  const bool reauthenticate = call.getMethod() != ThriftyMethods::AUTHENTICATE_SDK;
+  return createOlvexClient()
+      .map([description](Client client) -> R {
+        const auto& function = description->getCall();
+        if (!function) throw NullPointerException(std::string("The call has no function"));
+        return function->call(std::move(client));
+      })
+      .map([description](R reply) -> R {
+        if (debugEnabled()) logger().debug("Call to %s succeed, response: [%s]", description->getMethod(), reply);
+        return reply;
+      })
+      .map(description->getMapper())
+      .onErrorResumeNext([description](std::exception_ptr error) {
+        const auto text = errorText(error);
+        if (description->shouldSilentError(error)) {
+          logger().debug("Call to %s failed, error: %s", description->getMethod(), text);
+        } else {
+          logger().error("Call to %s failed, error: %s", description->getMethod(), text);
+        }
+        return Observable<C>::error(std::move(error));
+      })
+      .retryWhen(newCallRetryPolicy(reauthenticate));
+}
+
+// --- Session ------------------------------------------------------------------------------------------
+
+ThriftyCommunicationLayer::Observable<std::shared_ptr<usermanagement::AuthResponse>>
+ThriftyCommunicationLayer::authenticateSdk(std::shared_ptr<usermanagement::AuthRequest> request) {
+  if (!request) throw NullPointerException(std::string("request can not be null"));
+  auto wire = std::make_shared<const thrifty::THSdkAuthRequest>(ThriftyUserManagementConverter::convert(*request));
+  return makeCall(Call<thrifty::THSdkAuthResponse>::to(ThriftyMethods::AUTHENTICATE_SDK)
+                      .with(Params::pair("request", *wire))
+                      .make(body<thrifty::THSdkAuthResponse>(
+                          [wire](thrifty::OlvexSync& client) { return client.authenticateSdk(*wire); }))
+                      .map(mapper<thrifty::THSdkAuthResponse, std::shared_ptr<usermanagement::AuthResponse>>(
+                          [](thrifty::THSdkAuthResponse reply) { return ThriftyUserManagementConverter::convert(reply); })));
+}
+
+ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::updateSession(
+    std::shared_ptr<SuperProperties> superProperties) {
+  if (!superProperties) throw NullPointerException(std::string("superProperties can not be null"));
+  auto wire = std::make_shared<const thrifty::THSuperProperties>(ThriftyUserManagementConverter::convert(*superProperties));
+  return makeCall(Call<bool>::to(ThriftyMethods::UPDATE_SESSION)
+                      .with(Params::pair("superProperties", *wire))
+                      .make(body<bool>([holder = sessionRepoHolder_, wire](thrifty::OlvexSync& client) {
+                        return client.updateSession(sessionIdOf(*holder), *wire);
+                      }))
+                      .asVoid());
+}
+
+// --- Friends ------------------------------------------------------------------------------------------
+
+ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::addFriend(OptionalText userId) {
+  auto params = Params::pair("userId", userId);
+  return makeCall(Call<int32_t>::to(ThriftyMethods::ADD_FRIEND)
+                      .with(std::move(params))
+                      .make(body<int32_t>([holder = sessionRepoHolder_, userId = std::move(userId)](thrifty::OlvexSync& client) {
+                        return client.addFriend(sessionIdOf(*holder), userId);
+                      })));
+}
+
+ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::addFriendsByAuthIdentities(
+    OptionalText providerId, OptionalTexts providerUserIds) {
+  auto params = Params::pair("providerId", providerId);
+  params->plus("providerUserIds", providerUserIds);
+  return makeCall(Call<int32_t>::to(ThriftyMethods::ADD_FRIENDS_BY_AUTH_IDENTITIES)
+                      .with(std::move(params))
+                      .make(body<int32_t>([holder = sessionRepoHolder_, providerId = std::move(providerId),
+                                           ids = std::move(providerUserIds)](thrifty::OlvexSync& client) {
+                        return client.addFriendsByIdentity(sessionIdOf(*holder), providerId, ids);
+                      })));
+}
+
+ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::removeFriend(OptionalText userId) {
+  auto params = Params::pair("userId", userId);
+  return makeCall(Call<int32_t>::to(ThriftyMethods::REMOVE_FRIEND)
+                      .with(std::move(params))
+                      .make(body<int32_t>([holder = sessionRepoHolder_, userId = std::move(userId)](thrifty::OlvexSync& client) {
+                        return client.removeFriend(sessionIdOf(*holder), userId);
+                      })));
+}
+
+ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::removeFriendsByAuthIdentities(
+    OptionalText providerId, OptionalTexts providerUserIds) {
+  auto params = Params::pair("providerId", providerId);
+  params->plus("providerUserIds", providerUserIds);
+  return makeCall(Call<int32_t>::to(ThriftyMethods::REMOVE_FRIENDS_BY_AUTH_IDENTITIES)
+                      .with(std::move(params))
+                      .make(body<int32_t>([holder = sessionRepoHolder_, providerId = std::move(providerId),
+                                           ids = std::move(providerUserIds)](thrifty::OlvexSync& client) {
+                        return client.removeFriendsByIdentity(sessionIdOf(*holder), providerId, ids);
+                      })));
+}
+
+ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::setFriends(OptionalTexts userIds) {
+  auto params = Params::pair("userIds", userIds);
+  return makeCall(Call<int32_t>::to(ThriftyMethods::SET_FRIENDS)
+                      .with(std::move(params))
+                      .make(body<int32_t>([holder = sessionRepoHolder_, userIds = std::move(userIds)](thrifty::OlvexSync& client) {
+                        return client.setFriends(sessionIdOf(*holder), userIds);
+                      })));
+}
+
+ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::setFriendsByAuthIdentities(
+    OptionalText providerId, OptionalTexts providerUserIds) {
+  auto params = Params::pair("providerId", providerId);
+  params->plus("providerUserIds", providerUserIds);
+  return makeCall(Call<int32_t>::to(ThriftyMethods::SET_FRIENDS_BY_AUTH_IDENTITIES)
+                      .with(std::move(params))
+                      .make(body<int32_t>([holder = sessionRepoHolder_, providerId = std::move(providerId),
+                                           ids = std::move(providerUserIds)](thrifty::OlvexSync& client) {
+                        return client.setFriendsByIdentity(sessionIdOf(*holder), providerId, ids);
+                      })));
+}
+
+ThriftyCommunicationLayer::Observable<bool> ThriftyCommunicationLayer::isFriend(OptionalText userId) {
+  auto params = Params::pair("userId", userId);
+  return makeCall(Call<bool>::to(ThriftyMethods::IS_FRIEND)
+                      .with(std::move(params))
+                      .make(body<bool>([holder = sessionRepoHolder_, userId = std::move(userId)](thrifty::OlvexSync& client) {
+                        return client.isFriend(sessionIdOf(*holder), userId);
+                      })));
+}
+
+ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::getFriendsCount() {
+  return makeCall(Call<int32_t>::to(ThriftyMethods::GET_FRIENDS_COUNT)
+                      .make(body<int32_t>([holder = sessionRepoHolder_](thrifty::OlvexSync& client) {
+                        return client.getFriendsCount(sessionIdOf(*holder));
+                      })));
+}
+
+// --- Feeds ---------------------------------------------------------------------------------------------
+
+ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::deleteActivity(OptionalText activityId) {
+  auto params = Params::pair("activityId", activityId);
+  return makeCall(Call<bool>::to(ThriftyMethods::DELETE_ACTIVITY)
+                      .with(std::move(params))
+                      .make(body<bool>([holder = sessionRepoHolder_, activityId = std::move(activityId)](thrifty::OlvexSync& client) {
+                        return client.deleteActivity(sessionIdOf(*holder), activityId);
+                      }))
+                      .asVoid());
+}
+
+// --- Purchases -----------------------------------------------------------------------------------------
+
+ThriftyCommunicationLayer::Observable<std::vector<thrifty::THReceiptOld>>
+ThriftyCommunicationLayer::parseLocalPurchaseReceipt(Bytes receiptData) {
+  return makeCall(Call<std::vector<thrifty::THReceiptOld>>::to(ThriftyMethods::PARSE_IAP)
+                      .make(body<std::vector<thrifty::THReceiptOld>>(
+                          [holder = sessionRepoHolder_, receipt = std::move(receiptData)](thrifty::OlvexSync& client) {
+                            auto sessionId = sessionIdOf(*holder);
+                            if (!receipt) {
+                              throw exception::IllegalArgumentException(std::string("receiptData can not be null"));
+                            }
+                            return client.parseIAP(std::move(sessionId), byteStringOf(receipt));
+                          })));
+}
+
+ThriftyCommunicationLayer::Observable<thrifty::THReceipt> ThriftyCommunicationLayer::validatePurchaseReceipts(
+    Bytes receiptData, Bytes receiptSignatureData, OptionalText checkpoint) {
+  return makeCall(Call<thrifty::THReceipt>::to(ThriftyMethods::VALIDATE_IAP)
+                      .make(body<thrifty::THReceipt>([holder = sessionRepoHolder_, receipt = std::move(receiptData),
+                                                      signature = std::move(receiptSignatureData),
+                                                      checkpoint = std::move(checkpoint)](thrifty::OlvexSync& client) {
+                        auto receiptBytes = byteStringOf(receipt);
+                        auto signatureBytes = byteStringOf(signature);
+                        auto point = checkpoint.value_or(std::string());
+                        return client.validateIAP(sessionIdOf(*holder), std::move(receiptBytes),
+                                                  std::move(signatureBytes), std::move(point));
+                      })));
+}
+
+// --- Push and notifications ----------------------------------------------------------------------------
+
+ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::registerPushTarget(
+    OptionalText token, OptionalText language, OperationSystem platform, std::optional<bool> iosSandbox) {
+  auto target = std::make_shared<thrifty::THPushTarget>();
+  target->token = std::move(token);
+  target->language = std::move(language);
+  target->platformId = ThriftyUserManagementConverter::convert(platform);
+  target->iosSandbox = iosSandbox;
+  return makeCall(Call<bool>::to(ThriftyMethods::REGISTER_PUSH_TARGET)
+                      .with(Params::pair("target", *target))
+                      .make(body<bool>([holder = sessionRepoHolder_, target](thrifty::OlvexSync& client) {
+                        return client.registerPushTarget(sessionIdOf(*holder), *target);
+                      }))
+                      .asVoid());
+}
+
+ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::setNotificationsRead(OptionalTexts notificationIds,
+                                                                                           bool read) {
+  auto params = Params::pair("notificationIds", notificationIds);
+  params->plus("read", read);
+  auto query = std::make_shared<thrifty::THNotificationsSetStatusParams>();
+  query->isRead = read;
+  query->ids = std::move(notificationIds);
+  return makeCall(Call<bool>::to(ThriftyMethods::SET_NOTIFICATIONS_READ)
+                      .with(std::move(params))
+                      .make(body<bool>([holder = sessionRepoHolder_, query](thrifty::OlvexSync& client) {
+                        return client.setNotificationsStatus(sessionIdOf(*holder), *query);
+                      }))
+                      .asVoid());
+}
+
+ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::setPushNotificationsEnabled(bool isEnabled) {
+  return makeCall(Call<bool>::to(ThriftyMethods::SET_PUSH_NOTIFICATIONS_ENABLED)
+                      .with(Params::pair("isEnabled", isEnabled))
+                      .make(body<bool>([holder = sessionRepoHolder_, isEnabled](thrifty::OlvexSync& client) {
+                        return client.setPushNotificationsEnabled(sessionIdOf(*holder), isEnabled);
+                      }))
+                      .asVoid());
+}
+
+ThriftyCommunicationLayer::Observable<bool> ThriftyCommunicationLayer::isPushNotificationsEnabled() {
+  return makeCall(Call<bool>::to(ThriftyMethods::IS_PUSH_NOTIFICATIONS_ENABLED)
+                      .make(body<bool>([holder = sessionRepoHolder_](thrifty::OlvexSync& client) {
+                        return client.isPushNotificationsEnabled(sessionIdOf(*holder));
+                      })));
+}
+
+}  // namespace tellovant::sdk::internal::core::communication

@@ -1,0 +1,110 @@
+// The CommunicationLayer over the Thrift service client. Each operation only describes its call (a
+// Call: log name, logged parameters, body, mapper) and hands it to one pipeline, makeCall, which makes
+// the lazy stream: a fresh client from the factory per attempt, the call, the reply log, the mapping,
+// the failure log, and retries on time-outs (3, one second apart) and on an expired session (up to 3
+// re-authentications). The layer keeps no per-call state and holds only immutable references, so its
+// operations may be called from any thread; each call runs on the thread that subscribes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/internal/core/communication/call.h"
+#include "sdk/internal/core/communication/communication_layer.h"
+#include "sdk/internal/core/communication/core_session_repo_holder.h"
+#include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/network/olvex_client_factory.h"
+
+namespace tellovant::sdk::internal::core::communication {
+
+class ThriftyCommunicationLayer final : public CommunicationLayer {
+ public:
+  using Client = std::shared_ptr<generated::thrifty::OlvexSync>;
+
+  // A Func1 from a list to a new list of the same size holding `map` of each element, in order.
+  template <class T, class U>
+  class MapListFunc : public functional::Func1<std::vector<T>, std::vector<U>> {
+   public:
+    std::vector<U> call(std::vector<T> list) override {
+      std::vector<U> mapped;
+      mapped.reserve(list.size());
+      for (auto& element : list) mapped.push_back(map(std::move(element)));
+      return mapped;
+    }
+
+   protected:
+    virtual U map(T element) = 0;
+  };
+
+  // Both are required (NullPointerException naming the missing one).
+  ThriftyCommunicationLayer(std::shared_ptr<network::OlvexClientFactory> olvexClientFactory,
+                            std::shared_ptr<CoreSessionRepoHolder> sessionRepoHolder);
+  ThriftyCommunicationLayer(const ThriftyCommunicationLayer&) = delete;
+  ThriftyCommunicationLayer& operator=(const ThriftyCommunicationLayer&) = delete;
+
+  static auto injection() {
+    return component::describe<ThriftyCommunicationLayer>().injectConstructor(
+        component::param<network::OlvexClientFactory>(), component::param<CoreSessionRepoHolder>());
+  }
+
+  Observable<std::shared_ptr<usermanagement::AuthResponse>> authenticateSdk(
+      std::shared_ptr<usermanagement::AuthRequest> request) override;
+  Observable<Void> updateSession(std::shared_ptr<SuperProperties> superProperties) override;
+  Observable<int32_t> addFriend(OptionalText userId) override;
+  Observable<int32_t> addFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) override;
+  Observable<int32_t> removeFriend(OptionalText userId) override;
+  Observable<int32_t> removeFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) override;
+  Observable<int32_t> setFriends(OptionalTexts userIds) override;
+  Observable<int32_t> setFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) override;
+  Observable<bool> isFriend(OptionalText userId) override;
+  Observable<int32_t> getFriendsCount() override;
+  Observable<Void> deleteActivity(OptionalText activityId) override;
+  Observable<std::vector<generated::thrifty::THReceiptOld>> parseLocalPurchaseReceipt(Bytes receiptData) override;
+  Observable<generated::thrifty::THReceipt> validatePurchaseReceipts(Bytes receiptData, Bytes receiptSignatureData,
+                                                                     OptionalText checkpoint) override;
+  Observable<Void> registerPushTarget(OptionalText token, OptionalText language, OperationSystem platform,
+                                      std::optional<bool> iosSandbox) override;
+  Observable<Void> setNotificationsRead(OptionalTexts notificationIds, bool read) override;
+  Observable<Void> setPushNotificationsEnabled(bool isEnabled) override;
+  Observable<bool> isPushNotificationsEnabled() override;
+
+  // The current session id, read now: absent when the holder gives no repository. Whatever the holder
+  // raises (no session scope yet) passes through.
+  std::optional<std::string> getSessionId() const;
+
+  // True for a server-reported failure that contains NO_REFERRER_MATCH (102).
+  static std::shared_ptr<ApiErrorPredicate> isNoReferrerMatch();
+
+  // A list mapper applying `mapper` to each element.
+  template <class T, class U>
+  static std::shared_ptr<MapListFunc<T, U>> each(std::shared_ptr<functional::Func1<T, U>> mapper) {
+    class Each final : public MapListFunc<T, U> {
+     public:
+      explicit Each(std::shared_ptr<functional::Func1<T, U>> m) : mapper_(std::move(m)) {}
+
+     protected:
+      U map(T element) override { return mapper_->call(std::move(element)); }
+
+     private:
+      std::shared_ptr<functional::Func1<T, U>> mapper_;
+    };
+    if (!mapper) throw exception::NullPointerException(std::string("mapper can not be null"));
+    return std::make_shared<Each>(std::move(mapper));
+  }
+
+ private:
+  // Logs "Calling ..." now and returns the call's lazy stream with logging, mapping and retries.
+  template <class R, class C>
+  Observable<C> makeCall(const Call<R, C>& call) const;
+  // On subscription: a new client from the factory, or the factory's failure (logged) as a
+  // TellovantException.
+  Observable<Client> createOlvexClient() const;
+
+  const std::shared_ptr<network::OlvexClientFactory> olvexClientFactory_;
+  const std::shared_ptr<CoreSessionRepoHolder> sessionRepoHolder_;
+};
+
+}  // namespace tellovant::sdk::internal::core::communication

@@ -1,0 +1,96 @@
+#include "sdk/usermanagement/thrifty_user_management_converter.h"
+
+#include <string>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/generated/thrifty/wire_enum.h"
+
+namespace tellovant::sdk::usermanagement {
+
+namespace thrifty = internal::generated::thrifty;
+using internal::core::MediaUploadSettings;
+using internal::core::OperationSystem;
+using internal::core::SuperProperties;
+using internal::core::exception::NullPointerException;
+
+thrifty::THSdkAuthRequest ThriftyUserManagementConverter::convert(const AuthRequest& request) {
+  if (!request.getSuperProperties()) throw NullPointerException(std::string("superProperties can not be null"));
+  thrifty::THSdkAuthRequest wire;
+  wire.userId = request.getUserId();
+  wire.appId = request.getAppId();
+  wire.password = request.getPassword();
+  wire.sessionProperties = convert(*request.getSuperProperties());
+  return wire;
+}
+
+thrifty::THSuperProperties ThriftyUserManagementConverter::convert(SuperProperties& properties) {
+  thrifty::THSuperProperties wire;
+  wire.appName = properties.getAppName();
+  wire.appPackageName = properties.getAppPackageName();
+  wire.appVersionPublic = properties.getAppVersionName();
+  wire.appVersionInternal = properties.getAppVersionCode();
+  const auto runtime = properties.getSdkRuntime();
+  if (!runtime) throw NullPointerException(std::string("sdkRuntime can not be null"));
+  wire.sdkRuntime = thrifty::WireEnum<thrifty::THSdkRuntime>::valueOf(*runtime);
+  wire.sdkRuntimeVersion = properties.getSdkRuntimeVersion();
+  wire.sdkWrapperVersion = properties.getSdkWrapperVersion();
+  wire.sdkVersion = properties.getSdkVersion();
+  wire.sdkLanguage = properties.getSdkLanguage();
+  wire.localTime = properties.getLocalTime();
+  wire.deviceTimezone = properties.getTimeZone();
+  wire.deviceOs = convert(properties.getOperatingSystemName());
+  wire.deviceOsVersion = properties.getOperatingSystemVersion();
+  wire.deviceCarrier = properties.getCarrier();
+  wire.deviceLanguage = properties.getDeviceLanguageCode();
+  wire.deviceManufacturer = properties.getManufacturer();
+  wire.deviceModel = properties.getModel();
+  wire.deviceIdfa = properties.getDeviceIdfa();
+  wire.deviceIdfv = properties.getDeviceIdfv();
+  const auto forType = properties.getDeviceNetworkInformation();
+  if (!forType) throw NullPointerException(std::string("deviceNetworkInformation can not be null"));
+  wire.deviceNetworkType = forType->getNetworkType();
+  const auto forSubType = properties.getDeviceNetworkInformation();
+  if (!forSubType) throw NullPointerException(std::string("deviceNetworkInformation can not be null"));
+  wire.deviceNetworkSubType = forSubType->getNetworkSubType();
+  wire.deviceJailbroken = properties.isDeviceJailbroken();
+  return wire;
+}
+
+std::optional<thrifty::THDeviceOs> ThriftyUserManagementConverter::convert(OperationSystem os) {
+  switch (os) {
+    case OperationSystem::ANDROID:
+      return thrifty::THDeviceOs::ANDROID;
+    case OperationSystem::IOS:
+      return thrifty::THDeviceOs::IOS;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::shared_ptr<AuthResponse> ThriftyUserManagementConverter::convert(const thrifty::THSdkAuthResponse& response) {
+  auto converted = std::make_shared<AuthResponse>();
+  converted->setSessionId(response.sessionId);
+  converted->setServerTime(response.serverTime.value_or(0));
+  if (!response.user) throw NullPointerException(std::string("user can not be null"));
+  if (!response.applicationInfo) throw NullPointerException(std::string("applicationInfo can not be null"));
+  const auto& info = *response.applicationInfo;
+  converted->setApplicationInfo(
+      std::make_shared<const internal::core::ApplicationInfo>(info.name, info.iconUrl, info.properties));
+  converted->setMediaUploadSettings(convertUploadSettings(response));
+  return converted;
+}
+
+std::shared_ptr<MediaUploadSettings> ThriftyUserManagementConverter::convertUploadSettings(
+    const thrifty::THSdkAuthResponse& response) {
+  auto settings = std::make_shared<MediaUploadSettings>(response.uploadEndpoint, response.uploadFileSizeLimit);
+  if (response.uploadChunkSize) {
+    const auto& chunks = *response.uploadChunkSize;
+    settings->setUploadChunkSize(MediaUploadSettings::UPLOAD_SIZE_WIFI, chunks.wifi);
+    settings->setUploadChunkSize(MediaUploadSettings::UPLOAD_SIZE_LTE, chunks.lte);
+    settings->setUploadChunkSize(MediaUploadSettings::UPLOAD_SIZE_3G, chunks.tg);
+    settings->setUploadChunkSize(MediaUploadSettings::UPLOAD_SIZE_OTHER, chunks.other);
+  }
+  return settings;
+}
+
+}  // namespace tellovant::sdk::usermanagement
