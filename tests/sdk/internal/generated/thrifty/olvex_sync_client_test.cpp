@@ -92,9 +92,18 @@ void expectTablesAgree(const char* function) {
   const std::string ours = encode(call);
   EXPECT_EQ(toHex(encodeGenerated(decodeGenerated<GeneratedArgs>(ours))), toHex(ours));
 
-  const auto reply = sampleValue<SyncCallReply<typename Call::Result, Call::REPORTS_ERRORS>>(5);
-  const std::string replyBytes = encode(reply);
-  EXPECT_EQ(toHex(encodeGenerated(decodeGenerated<GeneratedResult>(replyBytes))), toHex(replyBytes));
+  // The compiler's result struct writes one of its fields, so each is checked alone.
+  using Reply = SyncCallReply<typename Call::Result, Call::REPORTS_ERRORS>;
+  Reply success;
+  success.success = sampleValue<typename Call::Result>(5);
+  const std::string successBytes = encode(success);
+  EXPECT_EQ(toHex(encodeGenerated(decodeGenerated<GeneratedResult>(successBytes))), toHex(successBytes));
+  if constexpr (Call::REPORTS_ERRORS) {
+    Reply failure;
+    failure.errors = sampleValue<THErrors>(6);
+    const std::string failureBytes = encode(failure);
+    EXPECT_EQ(toHex(encodeGenerated(decodeGenerated<GeneratedResult>(failureBytes))), toHex(failureBytes));
+  }
   EXPECT_EQ(std::string(Call::NAME), function);
 }
 
