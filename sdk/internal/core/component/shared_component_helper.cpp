@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "sdk/internal/core/communication/communication_layer.h"
+#include "sdk/internal/core/communication/core_session_repo_holder.h"
+#include "sdk/internal/core/communication/thrifty_communication_layer.h"
 #include "sdk/internal/core/network/olvex_client_factory.h"
 #include "sdk/internal/core/network/olvex_configuration_provider.h"
 #include "sdk/internal/core/network/reachability.h"
@@ -18,9 +21,9 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
 
   // The table, in registration order. A row whose component is not part of the core yet keeps its place
   // as a comment; it becomes a registerComponentIfCan<Key, Component>(resolver) line when it arrives.
-  //  1 CommunicationLayer         <- ThriftyCommunicationLayer
+  registerComponentIfCan<communication::CommunicationLayer, communication::ThriftyCommunicationLayer>(resolver);
   registerComponentIfCan<network::OlvexClientFactory, network::ThriftOlvexClientFactory>(resolver);
-  //  3 CoreSessionRepoHolder      <- CoreSessionRepoHolder
+  registerComponentIfCan<communication::CoreSessionRepoHolder, communication::CoreSessionRepoHolder>(resolver);
   //  4 AnalyticsQueueComponent    <- AnalyticsQueueComponentImpl
   registerComponentIfCan<network::OlvexConfigurationProvider, network::OlvexConfigurationProvider>(resolver);
   //  6 TellovantShared            <- TellovantShared
