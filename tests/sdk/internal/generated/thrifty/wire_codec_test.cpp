@@ -464,8 +464,15 @@ TEST(WireCodecTest, SecretFieldsAreMaskedInTextButKeptEverywhereElse) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
   }
   EXPECT_NE(text.find("pushNotificationsPrivateKeyDev=***, pushNotificationsPrivateKeyProd=***"), std::string::npos);
+  EXPECT_EQ(text.rfind("THSdkAuthResponse{sessionId=***, user=THPrivateUser{id=null, password=***,", 0), 0u);
   EXPECT_NE(text.find("pushNotificationsSenderId=sender"), std::string::npos);
   EXPECT_EQ(decode<THSdkAuthResponse>(encode(response)), response);
+
+  THPushTarget pushTarget;
+  pushTarget.token = "device-token";
+  pushTarget.iosSandbox = true;
+  EXPECT_EQ(pushTarget.toString(), "THPushTarget{token=***, language=null, platformId=null, iosSandbox=true}");
+  EXPECT_NE(encode(pushTarget).find("device-token"), std::string::npos);
 }
 
 TEST(WireCodecTest, ErrorsRecordIsAThrowableWithoutMessageOrCause) {
