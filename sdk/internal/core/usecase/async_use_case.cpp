@@ -25,6 +25,10 @@ void AsyncUseCase::requireCallback(const void* callback) {
   if (callback == nullptr) throw exception::NullPointerException(std::string("Callback can not be null"));
 }
 
+void AsyncUseCase::requireStream(bool present) {
+  if (!present) throw exception::NullPointerException(std::string("The stream can not be null"));
+}
+
 void AsyncUseCase::logStart() const { useCaseLog().debug("%s execution started", getDerivedClass()); }
 
 void AsyncUseCase::logSuccess(const std::string& name) { useCaseLog().debug("%s callback success", name); }

@@ -94,9 +94,10 @@ class AsyncUseCase : public UseCase {
   std::string getDerivedClass() const;
 
   // Logs the start and returns `stream` observed on the callback scheduler and started on a new
-  // background scheduler.
+  // background scheduler. An absent stream raises NullPointerException.
   template <class T>
   Observable<T> configure(const Observable<T>& stream) const {
+    requireStream(static_cast<bool>(stream));
     logStart();
     return stream.observeOn(callbackScheduler()).subscribeOn(newBackgroundScheduler());
   }
@@ -104,6 +105,7 @@ class AsyncUseCase : public UseCase {
   // scheduler, the immediate one for chains built from the factories and operators.
   template <class T>
   Observable<T> configureOnCurrentThread(const Observable<T>& stream) const {
+    requireStream(static_cast<bool>(stream));
     logStart();
     return stream.observeOn(callbackScheduler());
   }
@@ -113,18 +115,20 @@ class AsyncUseCase : public UseCase {
   // when there is a callback, delivered upgraded. The stream shuts its schedulers down when it ends.
   template <class T, class C, class F>
   void run(const Observable<T>& prepared, std::shared_ptr<C> callback, F onItem) const {
+    const std::string name = getDerivedClass();
     prepared.subscribe(
-        [name = getDerivedClass(), onItem = std::move(onItem)](T item) mutable {
+        [name, onItem = std::move(onItem)](T item) mutable {
           logSuccess(name);
           onItem(std::move(item));
         },
-        [name = getDerivedClass(), callback = std::move(callback)](std::exception_ptr error) {
+        [name, callback = std::move(callback)](std::exception_ptr error) {
           logFailure(name, error);
           if (callback) callback->onFailure(upgrade(error));
         });
   }
 
   static void requireCallback(const void* callback);
+  static void requireStream(bool present);
   void logStart() const;
   static void logSuccess(const std::string& name);
   static void logFailure(const std::string& name, const std::exception_ptr& error);

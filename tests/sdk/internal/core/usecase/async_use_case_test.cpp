@@ -13,6 +13,8 @@
 #include "hostkit/main_queue.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "sdk/error_code.h"
+#include "sdk/internal/core/communication/core_session_repo_holder.h"
+#include "sdk/internal/core/communication/thrifty_communication_layer.h"
 #include "sdk/internal/core/component/component_resolver.h"
 #include "sdk/internal/core/component/injector.h"
 #include "sdk/internal/core/component/injector_class.h"
@@ -32,6 +34,9 @@ using tellovant::sdk::ErrorCode;
 using tellovant::sdk::TellovantException;
 using tellovant::sdk::TellovantExceptionPtr;
 using tellovant::sdk::internal::core::communication::CommunicationLayer;
+using tellovant::sdk::internal::core::communication::CoreSessionRepoHolder;
+using tellovant::sdk::internal::core::communication::ThriftyCommunicationLayer;
+using tellovant::sdk::internal::core::network::OlvexClientFactory;
 using tellovant::sdk::internal::core::component::ComponentResolver;
 using tellovant::sdk::internal::core::component::describe;
 using tellovant::sdk::internal::core::component::Injector;
@@ -208,6 +213,15 @@ class GreetingUseCase : public AsyncUseCase {
   std::shared_ptr<std::string> greeting_;
 };
 
+// The server is never reached in these tests.
+class UnusedClientFactory final : public OlvexClientFactory {
+ public:
+  std::shared_ptr<tellovant::sdk::internal::generated::thrifty::OlvexSync> create() override {
+    ADD_FAILURE() << "no server call was expected";
+    return nullptr;
+  }
+};
+
 std::string line(const std::string& message) { return "[DEBUG] Tellovant_UseCase: " + message; }
 
 class AsyncUseCaseTest : public ::testing::Test {
@@ -217,7 +231,7 @@ class AsyncUseCaseTest : public ::testing::Test {
     printer()->clear();
     resolver->injectComponentInstance<SchedulersFactory>(factory);
     resolver->injectComponentInstance<Scheduler>(std::make_shared<TellovantRXSchedulerComponent>(mainQueue));
-    resolver->injectComponentInstance<CommunicationLayer>(nullptr);
+    resolver->injectComponentInstance<CommunicationLayer>(communicationLayer);
     resolver->overrideComponentInstance<std::string>("greeting", std::make_shared<std::string>("hello"));
     useCase = InjectorClass::create<ProbeUseCase>();
   }
@@ -233,6 +247,8 @@ class AsyncUseCaseTest : public ::testing::Test {
   MainQueue mainQueue;
   Events events;
   std::shared_ptr<RecordingSchedulersFactory> factory = std::make_shared<RecordingSchedulersFactory>(events);
+  std::shared_ptr<CommunicationLayer> communicationLayer = std::make_shared<ThriftyCommunicationLayer>(
+      std::make_shared<UnusedClientFactory>(), std::make_shared<CoreSessionRepoHolder>());
   std::shared_ptr<ComponentResolver> resolver = std::make_shared<ComponentResolver>();
   InjectionScopedDefaultInjector injector{std::make_shared<Injector>(resolver)};
   std::shared_ptr<ProbeUseCase> useCase;
@@ -430,7 +446,7 @@ TEST_F(AsyncUseCaseTest, EachExecuteIsAnIndependentRunOnItsOwnThread) {
   EXPECT_NE(sources[0], sources[1]);
 }
 
-TEST_F(AsyncUseCaseTest, InjectionFillsTheConcreteUseCaseToo) {
+TEST_F(AsyncUseCaseTest, InjectionFillsTheBaseAndTheConcreteUseCase) {
   auto greeting = InjectorClass::create<GreetingUseCase>();
   auto callback = std::make_shared<RecordingCallback<std::string>>(events);
   greeting->execute(callback);
@@ -438,14 +454,19 @@ TEST_F(AsyncUseCaseTest, InjectionFillsTheConcreteUseCaseToo) {
   EXPECT_EQ(callback->values(), std::vector<std::string>{"hello"});
   EXPECT_EQ(printer()->lines().front(), line("GreetingUseCase execution started"));
   EXPECT_EQ(useCase->getDerivedClass(), "ProbeUseCase");
+  EXPECT_EQ(useCase->communication(), communicationLayer);
 }
 
-TEST_F(AsyncUseCaseTest, AbsentCallbackIsRefusedBeforeAnythingRuns) {
+TEST_F(AsyncUseCaseTest, AbsentStreamOrCallbackIsRefusedBeforeAnythingRuns) {
   bool subscribed = false;
   auto stream = Observable<int>::create([&](const std::shared_ptr<Subscriber<int>>&) { subscribed = true; });
   EXPECT_THROW(useCase->execute(stream, std::shared_ptr<Callback<int>>()), NullPointerException);
   EXPECT_THROW(useCase->execute(stream, std::shared_ptr<CompletionCallback>()), NullPointerException);
   EXPECT_THROW(useCase->executeOnCurrentThread(stream, nullptr), NullPointerException);
+  auto callback = std::make_shared<RecordingCompletionCallback>();
+  EXPECT_THROW(useCase->execute(Observable<int>(), callback), NullPointerException);
+  EXPECT_THROW(useCase->executeOnCurrentThread(Observable<int>(), callback), NullPointerException);
+  EXPECT_THROW(useCase->execute(Observable<int>()), NullPointerException);
   EXPECT_FALSE(subscribed);
   EXPECT_EQ(factory->handedOut(), 0);
   EXPECT_TRUE(printer()->lines().empty());
