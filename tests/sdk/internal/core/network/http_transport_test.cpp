@@ -1,0 +1,194 @@
+#include "sdk/internal/core/network/http_transport.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+
+namespace http_transport_test {
+
+using tellovant::sdk::internal::core::exception::IOException;
+using tellovant::sdk::internal::core::exception::NullPointerException;
+using tellovant::sdk::internal::core::exception::SocketTimeoutException;
+using tellovant::sdk::internal::core::network::HttpConnectionPool;
+using tellovant::sdk::internal::core::network::HttpTransport;
+
+// A loopback HTTP server that answers POST /sdk as the test says and records what it received.
+class TestServer {
+ public:
+  struct Seen {
+    std::string body, contentType, accept, userAgent;
+    bool hasExpect = false;
+    int remotePort = 0;
+  };
+
+  TestServer() {
+    server_.Post("/sdk", [this](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard guard(lock_);
+        seen_.push_back({request.body, request.get_header_value("Content-Type"), request.get_header_value("Accept"),
+                         request.get_header_value("User-Agent"), request.has_header("Expect"),
+                         request.remote_port});
+      }
+      if (holdReplies_) {
+        std::unique_lock guard(lock_);
+        released_.wait(guard, [this] { return release_; });
+      }
+      response.status = status_;
+      response.set_content(reply_, "application/x-thrift");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~TestServer() {
+    {
+      std::lock_guard guard(lock_);
+      release_ = true;
+    }
+    released_.notify_all();
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_) + "/sdk"; }
+  std::vector<Seen> seen() {
+    std::lock_guard guard(lock_);
+    return seen_;
+  }
+
+  std::string reply_ = "reply";
+  int status_ = 200;
+  bool holdReplies_ = false;  // answers wait until the server stops
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable released_;
+  bool release_ = false;
+  std::vector<Seen> seen_;
+};
+
+std::string roundTrip(HttpTransport& transport, const std::string& request) {
+  transport.write(reinterpret_cast<const uint8_t*>(request.data()), uint32_t(request.size()));
+  transport.flush();
+  return transport.getBufferAsString();
+}
+
+TEST(HttpTransportTest, PostsTheBufferedBytesWithTheThriftHeadersAndReadsTheReply) {
+  TestServer server;
+  auto transport = HttpTransport::Builder(server.host()).build();
+  EXPECT_EQ(transport->getUrl(), "http://" + server.host());
+  transport->connect();
+  const std::string request("\x00\x01\x02 request", 11);
+  EXPECT_EQ(roundTrip(*transport, request), "reply");
+
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].body, request);
+  EXPECT_EQ(seen[0].contentType, "application/x-thrift");
+  EXPECT_EQ(seen[0].accept, "application/x-thrift");
+  EXPECT_EQ(seen[0].userAgent, "TellovantSDK/HttpTransport");
+  EXPECT_FALSE(seen[0].hasExpect);
+}
+
+TEST(HttpTransportTest, SendsTheGivenUserAgentWithoutLineBreaks) {
+  TestServer server;
+  auto transport = HttpTransport::Builder(server.host()).setUserAgent("Agent/1\r\nX-Evil: 1").build();
+  transport->connect();
+  roundTrip(*transport, "x");
+  EXPECT_EQ(server.seen().at(0).userAgent, "Agent/1X-Evil: 1");
+}
+
+TEST(HttpTransportTest, AnErrorStatusIsAnIOExceptionNamingTheAddress) {
+  TestServer server;
+  server.status_ = 503;
+  auto transport = HttpTransport::Builder(server.host()).build();
+  transport->connect();
+  try {
+    roundTrip(*transport, "x");
+    FAIL() << "expected IOException";
+  } catch (const SocketTimeoutException&) {
+    FAIL() << "not a time-out";
+  } catch (const IOException& error) {
+    EXPECT_EQ(error.message(), "Server returned HTTP response code: 503 for URL: http://" + server.host());
+  }
+}
+
+TEST(HttpTransportTest, AReplyThatStopsComingIsAReadTimeOut) {
+  TestServer server;
+  server.holdReplies_ = true;
+  auto transport = HttpTransport::Builder(server.host()).setReadTimeout(150).setConnectionTimeout(5000).build();
+  transport->connect();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(roundTrip(*transport, "x"), SocketTimeoutException);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(HttpTransportTest, ARefusedConnectionIsAnIOExceptionNotATimeOut) {
+  // Nothing listens on port 1 of the loopback address.
+  auto transport = HttpTransport::Builder("127.0.0.1:1/sdk").setConnectionTimeout(5000).setReadTimeout(5000).build();
+  transport->connect();
+  try {
+    roundTrip(*transport, "x");
+    FAIL() << "expected IOException";
+  } catch (const SocketTimeoutException&) {
+    FAIL() << "not a time-out";
+  } catch (const IOException&) {
+  }
+}
+
+TEST(HttpTransportTest, RepliesAreCapped) {
+  TestServer server;
+  server.reply_.assign(size_t(HttpTransport::MAX_REPLY_BYTES) + 1, 'x');
+  auto transport = HttpTransport::Builder(server.host()).build();
+  transport->connect();
+  try {
+    roundTrip(*transport, "x");
+    FAIL() << "expected IOException";
+  } catch (const IOException& error) {
+    EXPECT_NE(error.message()->find("larger than 16777216 bytes"), std::string::npos) << *error.message();
+  }
+}
+
+TEST(HttpTransportTest, TransportsOfOnePoolReuseTheKeptAliveConnection) {
+  TestServer server;
+  auto pool = std::make_shared<HttpConnectionPool>();
+  for (int i = 0; i < 3; ++i) {
+    auto transport = HttpTransport::Builder(server.host()).setConnectionPool(pool).build();
+    transport->connect();
+    EXPECT_EQ(roundTrip(*transport, "call " + std::to_string(i)), "reply");
+  }
+  EXPECT_EQ(pool->idleCount(), 1u);
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].remotePort, seen[0].remotePort);
+  EXPECT_EQ(seen[2].remotePort, seen[0].remotePort);
+}
+
+TEST(HttpTransportTest, NeedsAHostAndAConnection) {
+  for (const auto& host : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    try {
+      HttpTransport::Builder builder(host);
+      FAIL() << "expected NullPointerException";
+    } catch (const NullPointerException& error) {
+      EXPECT_EQ(error.message(), "host");
+    }
+  }
+  auto transport = HttpTransport::Builder("127.0.0.1:1/sdk").setIsSecure(true).build();
+  EXPECT_EQ(transport->getUrl(), "https://127.0.0.1:1/sdk");
+  EXPECT_FALSE(transport->isOpen());
+  EXPECT_THROW(roundTrip(*transport, "x"), IOException);
+}
+
+}  // namespace http_transport_test

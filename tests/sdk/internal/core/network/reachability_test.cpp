@@ -1,0 +1,203 @@
+#include "sdk/internal/core/network/reachability.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace reachability_test {
+
+using tellovant::sdk::internal::core::network::InternetConnectivity;
+using tellovant::sdk::internal::core::network::Reachability;
+using tellovant::sdk::internal::core::util::Sleeper;
+using Listener = Reachability::OnInternetIsConnectedChangedListener;
+using namespace std::chrono_literals;
+
+// Bounds every wait for the poller, so a broken poller fails the test instead of hanging it.
+constexpr auto kPatience = 10s;
+
+class SwitchableConnectivity final : public InternetConnectivity {
+ public:
+  bool isInternetAvailable() override { return online; }
+  std::atomic<bool> online{false};
+};
+
+// A sleeper that holds the poller in each wait until the test lets one period pass, so the test
+// decides when the next poll happens. Counts the waits begun; open() lets every wait pass for good.
+class SteppingSleeper final : public Sleeper {
+ public:
+  void sleep(std::chrono::milliseconds duration) override {
+    std::unique_lock guard(lock_);
+    durations_.push_back(duration);
+    changed_.notify_all();
+    changed_.wait(guard, [&] { return open_ || steps_ > 0; });
+    if (!open_) --steps_;
+  }
+
+  // Waits until `count` waits have begun (the poll before the count-th wait is done).
+  bool awaitWaits(size_t count) {
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, kPatience, [&] { return durations_.size() >= count; });
+  }
+  // Ends the wait in progress, so one more poll runs.
+  void step() {
+    std::lock_guard guard(lock_);
+    ++steps_;
+    changed_.notify_all();
+  }
+  void open() {
+    std::lock_guard guard(lock_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  std::vector<std::chrono::milliseconds> durations() {
+    std::lock_guard guard(lock_);
+    return durations_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::chrono::milliseconds> durations_;
+  int steps_ = 0;
+  bool open_ = false;
+};
+
+class RecordingListener : public Listener {
+ public:
+  void onInternetIsConnectedChanged(bool connected) override {
+    std::lock_guard guard(lock_);
+    reports_.push_back(connected);
+    changed_.notify_all();
+  }
+  std::vector<bool> reports() {
+    std::lock_guard guard(lock_);
+    return reports_;
+  }
+  bool awaitReports(size_t count) {
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, kPatience, [&] { return reports_.size() >= count; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<bool> reports_;
+};
+
+class ReachabilityTest : public ::testing::Test {
+ protected:
+  ~ReachabilityTest() override {
+    reachability_->stopNotifying();
+    sleeper_->open();
+    reachability_.reset();  // joins the poller
+  }
+
+  // Lets the poller run until it has begun `count` waits in total.
+  void runUntilWait(size_t count) {
+    ASSERT_TRUE(sleeper_->awaitWaits(1));
+    while (sleeper_->durations().size() < count) {
+      const size_t begun = sleeper_->durations().size();
+      sleeper_->step();
+      ASSERT_TRUE(sleeper_->awaitWaits(begun + 1));
+    }
+  }
+
+  std::shared_ptr<SwitchableConnectivity> connectivity_ = std::make_shared<SwitchableConnectivity>();
+  std::shared_ptr<SteppingSleeper> sleeper_ = std::make_shared<SteppingSleeper>();
+  std::unique_ptr<Reachability> reachability_ = std::make_unique<Reachability>(connectivity_, sleeper_);
+  std::shared_ptr<RecordingListener> listener_ = std::make_shared<RecordingListener>();
+};
+
+TEST_F(ReachabilityTest, StartedOnlineReportsAtTheFirstPollAndThenOnlyChanges) {
+  connectivity_->online = true;
+  reachability_->addOnIsConnectedChangedListener(listener_);
+  reachability_->startNotifying();
+  runUntilWait(1);
+  EXPECT_EQ(listener_->reports(), std::vector<bool>{true});
+  EXPECT_TRUE(reachability_->isConnected());
+
+  runUntilWait(4);  // three more polls, still online
+  EXPECT_EQ(listener_->reports(), std::vector<bool>{true});
+
+  connectivity_->online = false;
+  runUntilWait(5);
+  EXPECT_EQ(listener_->reports(), (std::vector<bool>{true, false}));
+  for (const auto duration : sleeper_->durations()) EXPECT_EQ(duration, 1000ms);
+}
+
+TEST_F(ReachabilityTest, StartedOfflineReportsNothingUntilTheDeviceComesOnline) {
+  reachability_->addOnIsConnectedChangedListener(listener_);
+  reachability_->startNotifying();
+  runUntilWait(3);
+  EXPECT_TRUE(listener_->reports().empty());
+  connectivity_->online = true;
+  runUntilWait(4);
+  EXPECT_EQ(listener_->reports(), std::vector<bool>{true});
+}
+
+TEST_F(ReachabilityTest, ARestartReportsAnExistingConnectionAgain) {
+  connectivity_->online = true;
+  reachability_->addOnIsConnectedChangedListener(listener_);
+  reachability_->startNotifying();
+  runUntilWait(1);
+  reachability_->stopNotifying();
+  EXPECT_TRUE(reachability_->isConnected());  // kept while stopped
+  reachability_->startNotifying();
+  ASSERT_TRUE(listener_->awaitReports(2));
+  EXPECT_EQ(listener_->reports(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(ReachabilityTest, ListenersNobodyHoldsAreDroppedAndEachAddedEntryIsCalled) {
+  auto gone = std::make_shared<RecordingListener>();
+  std::weak_ptr<RecordingListener> watch = gone;
+  reachability_->addOnIsConnectedChangedListener(gone);
+  reachability_->addOnIsConnectedChangedListener(listener_);
+  reachability_->addOnIsConnectedChangedListener(listener_);
+  gone.reset();
+  EXPECT_TRUE(watch.expired());  // the poller keeps no listener alive
+  connectivity_->online = true;
+  reachability_->startNotifying();
+  runUntilWait(1);
+  EXPECT_EQ(listener_->reports(), (std::vector<bool>{true, true}));
+
+  reachability_->removeOnIsConnectedChangedListener(listener_);
+  connectivity_->online = false;
+  runUntilWait(2);
+  EXPECT_EQ(listener_->reports(), (std::vector<bool>{true, true}));
+}
+
+// Stops the poller and removes itself on its first report, as the SDK initialiser does.
+class StoppingListener : public RecordingListener, public std::enable_shared_from_this<StoppingListener> {
+ public:
+  explicit StoppingListener(Reachability& reachability) : reachability_(reachability) {}
+  void onInternetIsConnectedChanged(bool connected) override {
+    RecordingListener::onInternetIsConnectedChanged(connected);
+    reachability_.stopNotifying();
+    reachability_.removeOnIsConnectedChangedListener(shared_from_this());
+  }
+
+ private:
+  Reachability& reachability_;
+};
+
+TEST_F(ReachabilityTest, AListenerMayStopThePollerAndRemoveItselfDuringItsCall) {
+  auto stopping = std::make_shared<StoppingListener>(*reachability_);
+  reachability_->addOnIsConnectedChangedListener(stopping);
+  reachability_->addOnIsConnectedChangedListener(listener_);
+  connectivity_->online = true;
+  reachability_->startNotifying();
+  ASSERT_TRUE(listener_->awaitReports(1));
+  // The poller stops without waiting again; the other listener of the same report still hears it.
+  reachability_.reset();
+  EXPECT_EQ(stopping->reports(), std::vector<bool>{true});
+  EXPECT_EQ(listener_->reports(), std::vector<bool>{true});
+  EXPECT_TRUE(sleeper_->durations().empty());
+  reachability_ = std::make_unique<Reachability>(connectivity_, sleeper_);  // for the fixture's clean-up
+}
+
+}  // namespace reachability_test

@@ -1,0 +1,166 @@
+#include "sdk/internal/core/network/thrift_olvex_client_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "emulator/src/emulator_server.h"
+#include "sdk/error_code.h"
+#include "sdk/internal/core/component/component_resolver.h"
+#include "sdk/internal/core/component/injector.h"
+#include "sdk/internal/core/component/shared_component_helper.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/local_storage.h"
+#include "sdk/internal/core/local_storage_key.h"
+#include "sdk/internal/core/super_properties.h"
+#include "sdk/tellovant_exception.h"
+#include "tests/support/fake_local_storage.h"
+#include "tests/support/fake_super_properties.h"
+#include "tests/support/injection_scoped_default_injector.h"
+
+namespace thrift_olvex_client_factory_test {
+
+using tellovant::emulator::EmulatorServer;
+using tellovant::emulator::Fault;
+using tellovant::sdk::ErrorCode;
+using tellovant::sdk::TellovantException;
+using tellovant::sdk::internal::core::LocalStorage;
+using tellovant::sdk::internal::core::LocalStorageKey;
+using tellovant::sdk::internal::core::SuperProperties;
+using tellovant::sdk::internal::core::component::ComponentResolver;
+using tellovant::sdk::internal::core::component::Injector;
+using tellovant::sdk::internal::core::component::SharedComponentHelper;
+using tellovant::sdk::internal::core::exception::IOException;
+using tellovant::sdk::internal::core::exception::SocketTimeoutException;
+using tellovant::sdk::internal::core::network::InternetConnectivity;
+using tellovant::sdk::internal::core::network::OlvexClientFactory;
+using tellovant::sdk::internal::core::network::OlvexConfiguration;
+using tellovant::sdk::internal::core::network::OlvexConfigurationProvider;
+using tellovant::sdk::internal::core::network::ThriftOlvexClientFactory;
+using tellovant::sdk::internal::generated::thrifty::THSdkAuthRequest;
+using tellovant::test_support::FakeLocalStorage;
+using tellovant::test_support::FakeSuperProperties;
+using tellovant::test_support::InjectionScopedDefaultInjector;
+
+class SwitchableConnectivity final : public InternetConnectivity {
+ public:
+  bool isInternetAvailable() override { return online; }
+  std::atomic<bool> online{true};
+};
+
+// The emulator in process; the factory's endpoints point at it (production over plain HTTP here).
+class ThriftOlvexClientFactoryTest : public ::testing::Test {
+ protected:
+  ThriftOlvexClientFactoryTest() {
+    server_.start();
+    const std::string host = "127.0.0.1:" + std::to_string(server_.port()) + "/sdk";
+    provider_ = std::make_shared<OlvexConfigurationProvider>(
+        storage_, std::array<OlvexConfiguration, 3>{OlvexConfiguration(host, false),
+                                                    OlvexConfiguration("127.0.0.1:1/sdk", false),
+                                                    OlvexConfiguration("127.0.0.1:1/sdk", false)});
+  }
+
+  std::shared_ptr<ThriftOlvexClientFactory> factory(int32_t readTimeout = ThriftOlvexClientFactory::READ_TIMEOUT) {
+    return std::make_shared<ThriftOlvexClientFactory>(connectivity_, provider_,
+                                                      std::make_shared<std::string>("Agent/7"),
+                                                      ThriftOlvexClientFactory::CONNECTION_TIMEOUT, readTimeout);
+  }
+
+  static THSdkAuthRequest anonymous() {
+    THSdkAuthRequest request;
+    request.appId = EmulatorServer::kDefaultAppId;
+    auto& properties = request.sessionProperties.emplace();
+    properties.sdkVersion = "6.22.0";
+    properties.deviceOs = tellovant::sdk::internal::generated::thrifty::THDeviceOs::IOS;
+    return request;
+  }
+
+  EmulatorServer server_;
+  std::shared_ptr<FakeLocalStorage> storage_ = std::make_shared<FakeLocalStorage>();
+  std::shared_ptr<SwitchableConnectivity> connectivity_ = std::make_shared<SwitchableConnectivity>();
+  std::shared_ptr<OlvexConfigurationProvider> provider_;
+};
+
+TEST_F(ThriftOlvexClientFactoryTest, EachCallGetsAFreshClientSpeakingToTheEmulator) {
+  auto clients = factory();
+  const auto session = clients->create()->authenticateSdk(anonymous());
+  ASSERT_TRUE(session.sessionId.has_value());
+  EXPECT_TRUE(clients->create()->updateSession(session.sessionId, anonymous().sessionProperties));
+  EXPECT_EQ(clients->getClient()->echo("hello"), "hello");
+
+  const auto requests = server_.requests().all();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].function, "updateSession");
+  EXPECT_EQ(requests[1].sessionId, session.sessionId);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.sequenceId, 1);  // a new client per call
+    EXPECT_FALSE(request.strictHeader);
+    EXPECT_EQ(request.header("User-Agent"), "Agent/7");
+    EXPECT_EQ(request.header("Content-Type"), "application/x-thrift");
+  }
+}
+
+TEST_F(ThriftOlvexClientFactoryTest, OfflineFailsWith702BeforeAnythingIsSent) {
+  connectivity_->online = false;
+  try {
+    factory()->create();
+    FAIL() << "expected TellovantException";
+  } catch (const TellovantException& error) {
+    EXPECT_EQ(error.getErrorCode(), ErrorCode::NO_INTERNET);
+    EXPECT_EQ(error.message(), "No internet connection.");
+  }
+  EXPECT_EQ(server_.requests().size(), 0u);
+}
+
+TEST_F(ThriftOlvexClientFactoryTest, TheStoredEndpointAppliesToTheNextCall) {
+  auto clients = factory();
+  EXPECT_EQ(clients->create()->echo("a"), "a");
+  storage_->putInteger(LocalStorageKey::OLVEX_CONFIGURATION, 2);  // nothing listens there
+  EXPECT_THROW(clients->create()->echo("b"), IOException);
+  storage_->remove(LocalStorageKey::OLVEX_CONFIGURATION);
+  EXPECT_EQ(clients->create()->echo("c"), "c");
+}
+
+TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErrors) {
+  server_.faults().arm(Fault::delay(std::chrono::milliseconds(1500)).forFunction("echo"));
+  EXPECT_THROW(factory(100)->create()->echo("slow"), SocketTimeoutException);
+
+  server_.faults().arm(Fault::httpStatus(502).forFunction("echo"));
+  try {
+    factory()->create()->echo("x");
+    FAIL() << "expected IOException";
+  } catch (const SocketTimeoutException&) {
+    FAIL() << "not a time-out";
+  } catch (const IOException& error) {
+    EXPECT_NE(error.message()->find("502"), std::string::npos);
+  }
+}
+
+TEST(ThriftOlvexClientFactoryInjectionTest, TheCoreTableBuildsItFromTheRegisteredServices) {
+  auto resolverOwner = std::make_shared<ComponentResolver>();
+  auto& resolver = *resolverOwner;
+  InjectionScopedDefaultInjector scoped(std::make_shared<Injector>(resolverOwner));
+  auto connectivity = std::make_shared<SwitchableConnectivity>();
+  connectivity->online = false;
+  resolver.injectComponentInstance<InternetConnectivity>(connectivity);
+  resolver.injectComponentInstance<LocalStorage>(std::make_shared<FakeLocalStorage>());
+  resolver.injectComponentInstance<SuperProperties>(std::make_shared<FakeSuperProperties>());
+  SharedComponentHelper::registerSharedComponentProviders(resolver);
+
+  auto factory = resolver.getComponent<OlvexClientFactory>();
+  ASSERT_NE(std::dynamic_pointer_cast<ThriftOlvexClientFactory>(factory), nullptr);
+  EXPECT_EQ(resolver.getComponent<OlvexClientFactory>(), factory);
+  try {
+    factory->create();
+    FAIL() << "expected TellovantException";
+  } catch (const TellovantException& error) {
+    EXPECT_EQ(error.getErrorCode(), ErrorCode::NO_INTERNET);
+  }
+  EXPECT_EQ(resolver.getComponent<OlvexConfigurationProvider>()->getCurrentOlvexConfigurationType(),
+            OlvexConfigurationProvider::Type::PRODUCTION);
+}
+
+}  // namespace thrift_olvex_client_factory_test
