@@ -90,7 +90,8 @@ class Call {
   }
 
   const std::string& getMethod() const { return method_; }
-  const Params::Map& getParams() const { return params_->getMap(); }
+  // The parameters' text forms, formatted now.
+  Params::Map getParams() const { return params_->getMap(); }
   const std::shared_ptr<OlvexFunction<R>>& getCall() const { return call_; }
   const std::shared_ptr<functional::Func1<R, C>>& getMapper() const { return mapper_; }
 

@@ -1,8 +1,10 @@
 // The parameters of a server call as the call log shows them: names with the text form of each value
-// (records print without their secrets). Used only for logging. Not thread-safe; a call's Params are
-// built on one thread and then only read.
+// (records print without their secrets). Used only for logging, so a value is turned into text only
+// when the log line is written. Not thread-safe; a call's Params are built on one thread and then only
+// read.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,26 +20,30 @@ class Params {
 
   Params() = default;
 
-  // New Params holding one entry.
+  // New Params holding one entry. Values are kept (records best as a shared_ptr) until formatted.
   template <class V>
-  static std::shared_ptr<Params> pair(std::string name, const V& value) {
+  static std::shared_ptr<Params> pair(std::string name, V value) {
     auto params = std::make_shared<Params>();
-    params->plus(std::move(name), value);
+    params->plus(std::move(name), std::move(value));
     return params;
   }
 
   // Puts the entry, replacing an earlier value under that name; returns this object.
   template <class V>
-  Params& plus(std::string name, const V& value) {
-    map_[std::move(name)] = log::LogArg(value).text();
+  Params& plus(std::string name, V value) {
+    entries_[std::move(name)] = [value = std::move(value)] { return log::LogArg(value).text(); };
     return *this;
   }
 
-  // Names to text forms; "{name=value, ...}" through LogArg.
-  const Map& getMap() const { return map_; }
+  // Names to the text forms of their values, formatted now.
+  Map getMap() const {
+    Map map;
+    for (const auto& [name, format] : entries_) map.emplace(name, format());
+    return map;
+  }
 
  private:
-  Map map_;
+  std::map<std::string, std::function<std::string()>> entries_;
 };
 
 }  // namespace tellovant::sdk::internal::core::communication

@@ -139,7 +139,7 @@ ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::Client> Thrifty
 
 template <class R, class C>
 ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(const Call<R, C>& call) const {
-  logger().debug("Calling %s with params: %s", call.getMethod(), call.getParams());
+  if (debugEnabled()) logger().debug("Calling %s with params: %s", call.getMethod(), call.getParams());
   auto description = std::make_shared<const Call<R, C>>(call);
   const bool reauthenticate = call.getMethod() != ThriftyMethods::AUTHENTICATE_SDK;
   return createOlvexClient()
@@ -172,7 +172,7 @@ ThriftyCommunicationLayer::authenticateSdk(std::shared_ptr<usermanagement::AuthR
   if (!request) throw NullPointerException(std::string("request can not be null"));
   auto wire = std::make_shared<const thrifty::THSdkAuthRequest>(ThriftyUserManagementConverter::convert(*request));
   return makeCall(Call<thrifty::THSdkAuthResponse>::to(ThriftyMethods::AUTHENTICATE_SDK)
-                      .with(Params::pair("request", *wire))
+                      .with(Params::pair("request", wire))
                       .make(body<thrifty::THSdkAuthResponse>(
                           [wire](thrifty::OlvexSync& client) { return client.authenticateSdk(*wire); }))
                       .map(mapper<thrifty::THSdkAuthResponse, std::shared_ptr<usermanagement::AuthResponse>>(
@@ -184,7 +184,7 @@ ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::updateSes
   if (!superProperties) throw NullPointerException(std::string("superProperties can not be null"));
   auto wire = std::make_shared<const thrifty::THSuperProperties>(ThriftyUserManagementConverter::convert(*superProperties));
   return makeCall(Call<bool>::to(ThriftyMethods::UPDATE_SESSION)
-                      .with(Params::pair("superProperties", *wire))
+                      .with(Params::pair("superProperties", wire))
                       .make(body<bool>([holder = sessionRepoHolder_, wire](thrifty::OlvexSync& client) {
                         return client.updateSession(sessionIdOf(*holder), *wire);
                       }))
@@ -323,7 +323,7 @@ ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::registerP
   target->platformId = ThriftyUserManagementConverter::convert(platform);
   target->iosSandbox = iosSandbox;
   return makeCall(Call<bool>::to(ThriftyMethods::REGISTER_PUSH_TARGET)
-                      .with(Params::pair("target", *target))
+                      .with(Params::pair("target", std::shared_ptr<const thrifty::THPushTarget>(target)))
                       .make(body<bool>([holder = sessionRepoHolder_, target](thrifty::OlvexSync& client) {
                         return client.registerPushTarget(sessionIdOf(*holder), *target);
                       }))
