@@ -57,7 +57,6 @@ constexpr FieldDef<Id, Member> field(const char* name, bool secret = false) {
 template <class T>
 concept WireRecord = requires { T::fields(); };
 
-// Binary protocols over any transport, in network byte order (the only encoding the API uses).
 namespace detail {
 template <class P>
 struct TransportOf;
@@ -67,6 +66,7 @@ struct TransportOf<apache::thrift::protocol::TBinaryProtocolT<Transport, ByteOrd
 };
 }  // namespace detail
 
+// Binary protocols over any transport, in network byte order (the only encoding the API uses).
 template <class P>
 struct IsBinaryProtocol : std::false_type {};
 template <class Transport>

@@ -328,12 +328,38 @@ TEST(WireCodecTest, TruncatedOrMalformedInputFails) {
   EXPECT_THROW(decode<THActivitiesQuery>(fromHex("08 00 01 00 00 00 01")), TTransportException);  // no stop
   EXPECT_THROW(decode<THActivitiesQuery>(fromHex("")), TTransportException);
   try {
+    decode<THButton>(fromHex("0B 00 01 FF FF FF FF 00"));
+    FAIL() << "read succeeded";
+  } catch (const TProtocolException& e) {
+    EXPECT_EQ(e.getType(), TProtocolException::NEGATIVE_SIZE);
+  }
+  try {
     decode<THButton>(fromHex("20 00 01 00"));
     FAIL() << "read succeeded";
   } catch (const TProtocolException& e) {
     EXPECT_EQ(e.getType(), TProtocolException::INVALID_DATA);
     EXPECT_STREQ(e.what(), "Unknown type code 32");
   }
+}
+
+TEST(WireCodecTest, WithoutAByteBudgetHugeLengthsFailAtTheEndOfTheInput) {
+  // A transport that is not a memory buffer gives the reader no byte count up front.
+  const auto readThroughBufferedTransport = [](const std::string& bytes) {
+    auto memory = std::make_shared<Buffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
+                                           uint32_t(bytes.size()));
+    auto buffered = std::make_shared<apache::thrift::transport::TBufferedTransport>(memory);
+    apache::thrift::protocol::TBinaryProtocol protocol(buffered);
+    return WireCodec::read<THActivitiesQuery>(protocol);
+  };
+
+  THActivitiesQuery query;
+  query.limit = 3;
+  query.userId = std::string(200000, 'u');  // longer than one chunk
+  query.tags = std::vector<std::string>{"a", "b"};
+  EXPECT_EQ(readThroughBufferedTransport(encode(query)), query);
+
+  EXPECT_THROW(readThroughBufferedTransport(fromHex("0B 00 04 7F FF FF FF 61 62 00")), TTransportException);
+  EXPECT_THROW(readThroughBufferedTransport(fromHex("0F 00 06 0B 7F FF FF FF 00 00 00 01 61")), TTransportException);
 }
 
 // ---------------------------------------------------------------- equality, hash, text
