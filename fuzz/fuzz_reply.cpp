@@ -16,9 +16,9 @@
 #include "sdk/internal/core/network/exchange_transport.h"
 #include "sdk/internal/generated/thrifty/olvex_sync_client.h"
 
-namespace {
-
 using namespace tellovant::sdk::internal::generated::thrifty;
+
+namespace {
 
 // Answers every request with the fuzzer's bytes.
 class CannedReply final : public tellovant::sdk::internal::core::network::ExchangeTransport {

@@ -18,6 +18,7 @@
 #include "sdk/internal/generated/thrifty/th_create_token_request.h"
 #include "sdk/internal/generated/thrifty/th_create_token_response.h"
 #include "sdk/internal/generated/thrifty/th_custom_notification.h"
+#include "sdk/internal/generated/thrifty/th_errors.h"
 #include "sdk/internal/generated/thrifty/th_identity.h"
 #include "sdk/internal/generated/thrifty/th_invite_providers.h"
 #include "sdk/internal/generated/thrifty/th_notification.h"
