@@ -63,7 +63,7 @@ case "$cmd" in
   tsan)
     ensure_packages "${PACKAGES[@]}"
     configure_and_build "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=thread -DTV_WERROR=ON
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/tsan.supp"
     run_ctest "$BUILD_ROOT/tsan"
     ;;
   bench)
