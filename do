@@ -38,11 +38,12 @@ launcher_args() {
   fi
 }
 
-configure_and_build() { # dir, extra cmake args... (TARGET=name builds one target only)
+configure_and_build() { # dir, extra cmake args... (TARGET="a b" builds only those targets)
   local dir="$1"; shift
   # shellcheck disable=SC2046
   cmake -S "$ROOT" -B "$dir" $(launcher_args) "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS" ${TARGET:+--target "$TARGET"}
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$JOBS" ${TARGET:+--target $TARGET}
 }
 
 run_ctest() { # dir
@@ -99,7 +100,8 @@ case "$cmd" in
     ;;
   demo)
     ensure_packages "${PACKAGES[@]}"
-    configure_and_build "$BUILD_ROOT/demo" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    TARGET="tellovant-demo tellovant-emulator" configure_and_build "$BUILD_ROOT/demo" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo
     if [ ! -x "$BUILD_ROOT/demo/examples/tellovant-demo" ]; then
       echo "do: the sample app is not built yet" >&2
       exit 1

@@ -88,7 +88,10 @@ int main(int argc, char** argv) {
     session->setApplicationInfo(answer->getApplicationInfo());
 
     std::cout << "Authenticated with " << host << "\n";
-    std::cout << "  session:      " << answer->getSessionId().value_or("(none)") << "\n";
+    // A session id is a credential: show only enough of it to tell sessions apart.
+    const std::string sessionId = answer->getSessionId().value_or("");
+    std::cout << "  session:      " << (sessionId.empty() ? "(none)" : sessionId.substr(0, 4) + "...")
+              << "\n";
     std::cout << "  server time:  " << answer->getServerTime() << "\n";
     if (const auto& info = answer->getApplicationInfo()) {
       std::cout << "  application:  " << info->getAppName().value_or("(unnamed)") << "\n";
