@@ -85,8 +85,14 @@ typename Call::Result readReply(Reader& reader, TMemoryBuffer& buffer, int32_t s
   if (header.type == apache::thrift::protocol::T_EXCEPTION) {
     SyncCallApplicationError error;
     WireCodec::readInto(reader, error);
+    // The type comes from the peer: a value the runtime does not define is reported as UNKNOWN
+    // rather than stored in its enum.
+    const int32_t type = error.type.value_or(TApplicationException::UNKNOWN);
+    const bool known = type >= TApplicationException::UNKNOWN &&
+                       type <= TApplicationException::UNSUPPORTED_CLIENT_TYPE;
     throw TApplicationException(
-        static_cast<TApplicationException::TApplicationExceptionType>(error.type.value_or(0)),
+        known ? static_cast<TApplicationException::TApplicationExceptionType>(type)
+              : TApplicationException::UNKNOWN,
         error.message.value_or(""));
   }
   if (header.type != apache::thrift::protocol::T_REPLY) {

@@ -387,6 +387,22 @@ TEST(OlvexSyncClientTest, RefusesRepliesThatDoNotAnswerTheCall) {
            },
            apache::thrift::protocol::T_EXCEPTION),
        TApplicationException::INTERNAL_ERROR, "boom"},
+      {"an exception of a type the runtime does not define",
+       replyMessage(
+           "getFriendsCount", 1,
+           [](Protocol& p) {
+             p.writeStructBegin("TApplicationException");
+             p.writeFieldBegin("message", apache::thrift::protocol::T_STRING, 1);
+             p.writeString(std::string("odd"));
+             p.writeFieldEnd();
+             p.writeFieldBegin("type", apache::thrift::protocol::T_I32, 2);
+             p.writeI32(9478);
+             p.writeFieldEnd();
+             p.writeFieldStop();
+             p.writeStructEnd();
+           },
+           apache::thrift::protocol::T_EXCEPTION),
+       TApplicationException::UNKNOWN, "odd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
