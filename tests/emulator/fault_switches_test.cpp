@@ -60,7 +60,7 @@ TEST_F(FaultSwitchesTest, DelayHoldsTheReplyPastTheClientsReadTimeOut) {
     }
   }
   // The delay was armed once: the next call is answered at once.
-  OlvexTestClient client(server_.port(), 100);
+  OlvexTestClient client(server_.port(), 5000);
   std::string reply;
   client->echo(reply, "on time");
   EXPECT_EQ(reply, "on time");

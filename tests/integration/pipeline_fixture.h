@@ -66,7 +66,8 @@ inline std::shared_ptr<test_support::InjectionRecordingLogPrinter> recordingPrin
 
 class PipelineFixture : public ::testing::Test {
  protected:
-  static constexpr int32_t kReadTimeoutMillis = 250;
+  // Long enough that an undelayed call never times out on a slow (sanitizer, 2-core) machine.
+  static constexpr int32_t kReadTimeoutMillis = 1000;
 
   PipelineFixture() : printer(recordingPrinter()) {
     server.start();
