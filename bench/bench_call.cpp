@@ -5,26 +5,20 @@
 // The last line is the ratio of the SDK's median latency to the raw POST's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "emulator/src/emulator_server.h"
+#include "examples/demo_platform.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
 #include "sdk/internal/core/component/component_resolver.h"
 #include "sdk/internal/core/component/injector.h"
 #include "sdk/internal/core/component/injector_class.h"
-#include "sdk/internal/core/network/internet_connectivity.h"
-#include "sdk/internal/core/network/olvex_configuration_provider.h"
-#include "sdk/internal/core/network/thrift_olvex_client_factory.h"
 #include "sdk/internal/core/network/user_agent_string_provider.h"
 #include "sdk/internal/core/repository/core_session_repo.h"
 #include "tests/support/fake_local_storage.h"
@@ -35,37 +29,16 @@ namespace {
 namespace core = tellovant::sdk::internal::core;
 using core::communication::CoreSessionRepoHolder;
 using core::communication::ThriftyCommunicationLayer;
-
-class Online final : public core::network::InternetConnectivity {
- public:
-  bool isInternetAvailable() override { return true; }
-};
-
-// Runs a call on this thread; raises its error.
-template <class T>
-T await(const tellovant::sdk::internal::functional::reactive::Observable<T>& call) {
-  std::optional<T> value;
-  std::exception_ptr error;
-  call.subscribe([&](T item) { value = std::move(item); }, [&](std::exception_ptr failure) { error = failure; });
-  if (error) std::rethrow_exception(error);
-  if (!value) throw std::runtime_error("the call gave no value");
-  return std::move(*value);
-}
+using tellovant::demo::await;
 
 // The emulator, an authenticated layer, and the request bytes the layer sends for the call.
 struct World {
   World() {
     server.start();
     const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
-    auto storage = std::make_shared<tellovant::test_support::FakeLocalStorage>();
-    storage->putInteger("olvex_configuration", 2);
-    auto endpoints = std::array<core::network::OlvexConfiguration, 3>{core::network::OlvexConfiguration(host, true),
-                                                                       core::network::OlvexConfiguration(host, true),
-                                                                       core::network::OlvexConfiguration(host, false)};
+    auto factory = tellovant::demo::localClientFactory(
+        host, std::make_shared<tellovant::test_support::FakeLocalStorage>(), properties);
     userAgent = core::network::UserAgentStringProvider::compose(properties);
-    auto factory = std::make_shared<core::network::ThriftOlvexClientFactory>(
-        std::make_shared<Online>(), std::make_shared<core::network::OlvexConfigurationProvider>(storage, endpoints),
-        std::make_shared<std::string>(userAgent));
     holder->setProvider(CoreSessionRepoHolder::RepoProvider::of([repo = session] { return repo; }));
     // The retry policies get their collaborators from the default injector, as in an app.
     resolver->injectComponentInstance<CoreSessionRepoHolder>(holder);
@@ -144,38 +117,6 @@ void rawCall(benchmark::State& state) {
   curl_easy_cleanup(curl);
 }
 
-// Console output plus the median real time of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  using benchmark::ConsoleReporter::ConsoleReporter;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      const std::string name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians_[name] = run.GetAdjustedRealTime();
-      } else if (!run.error_occurred) {
-        single_[name].push_back(run.GetAdjustedRealTime());
-      }
-    }
-  }
-
-  double median(const std::string& name) const {
-    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
-    auto it = single_.find(name);
-    if (it == single_.end() || it->second.empty()) return 0;
-    auto times = it->second;
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-  std::map<std::string, std::vector<double>> single_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,29 +125,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("updateSession/sdk", sdkCall)->UseRealTime();
   benchmark::RegisterBenchmark("updateSession/raw", rawCall)->UseRealTime();
 
-  // Repetitions of the two sides run interleaved in random order, so a change of machine load weighs on
-  // both alike; a flag on the command line still decides.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  const bool chosen = std::any_of(args.begin(), args.end(), [](const char* arg) {
-    return std::string_view(arg).starts_with("--benchmark_enable_random_interleaving");
-  });
-  if (!chosen) args.insert(args.begin() + 1, interleave.data());
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  MedianReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  const double sdk = reporter.median("updateSession/sdk");
-  const double raw = reporter.median("updateSession/raw");
-  if (sdk <= 0 || raw <= 0) {
-    std::printf("call ratio sdk/raw: n/a (a side did not run)\n");
-  } else {
-    std::printf("call ratio sdk/raw: %.3f\n", sdk / raw);
-  }
+  tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
+  if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
+  tellovant::bench::printRatio("call ratio sdk/raw", reporter.median("updateSession/sdk"),
+                               reporter.median("updateSession/raw"));
   core::component::InjectorClass::setDefaultInjector(nullptr);
   world().server.stop();
   curl_global_cleanup();

@@ -6,16 +6,12 @@
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/bench_ratio.h"
 #include "olvex_types.h"
 #include "sdk/internal/generated/thrifty/th_activity_post.h"
 #include "sdk/internal/generated/thrifty/th_sdk_auth_response.h"
@@ -231,42 +227,6 @@ void decodeAuthGenerated(benchmark::State& state) {
   });
 }
 
-// Prints as usual and keeps, per benchmark, the median CPU time: the "median" aggregate when
-// repetitions are on, else the median of the single runs.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  explicit MedianReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      const std::string name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians_[name] = run.GetAdjustedCPUTime();
-      } else if (!run.error_occurred) {
-        single_[name].push_back(run.GetAdjustedCPUTime());
-      }
-    }
-  }
-
-  // The median time of `name`, or 0 when it did not run.
-  double median(const std::string& name) const {
-    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
-    auto it = single_.find(name);
-    if (it == single_.end() || it->second.empty()) return 0;
-    auto times = it->second;
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-  std::map<std::string, std::vector<double>> single_;
-};
-
-constexpr auto ColorOutput = benchmark::ConsoleReporter::OO_Defaults;
-
 const char* const kWorkloads[] = {"encode 20 posts", "decode 20 posts", "encode auth reply", "decode auth reply"};
 
 }  // namespace
@@ -279,20 +239,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(kWorkloads[i]) + "/sdk").c_str(), sdk[i]);
     benchmark::RegisterBenchmark((std::string(kWorkloads[i]) + "/generated").c_str(), generated[i]);
   }
-  // Repetitions of the two sides run interleaved in random order, so a change of machine load during
-  // the run weighs on both alike; a flag on the command line still decides.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  const bool chosen = std::any_of(args.begin(), args.end(), [](const char* arg) {
-    return std::string_view(arg).starts_with("--benchmark_enable_random_interleaving");
-  });
-  if (!chosen) args.insert(args.begin() + 1, interleave.data());
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  MedianReporter reporter(isatty(STDOUT_FILENO) ? ColorOutput : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Cpu);
+  if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
 
   double sdkTotal = 0, generatedTotal = 0;
   for (const char* name : kWorkloads) {
@@ -302,10 +250,6 @@ int main(int argc, char** argv) {
     sdkTotal += ours;
     generatedTotal += theirs;
   }
-  if (sdkTotal <= 0 || generatedTotal <= 0) {
-    std::printf("codec ratio sdk/generated: n/a (a side did not run)\n");
-    return 0;
-  }
-  std::printf("codec ratio sdk/generated: %.3f\n", sdkTotal / generatedTotal);
+  tellovant::bench::printRatio("codec ratio sdk/generated", sdkTotal, generatedTotal);
   return 0;
 }

@@ -1,0 +1,88 @@
+// What every side-by-side benchmark shares: running the registered benchmarks with both sides
+// interleaved, keeping the median time of each, and printing the ratio as the program's last line.
+// Single-threaded, as Google Benchmark's runner is.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tellovant::bench {
+
+// Which of a run's times a MedianReporter keeps.
+enum class TimeKind { Real, Cpu };
+
+// Prints as usual (in colour on a terminal, tabular otherwise) and keeps, per benchmark, the median
+// time of the chosen kind: the "median" aggregate when repetitions are on, else the median of the
+// single runs.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit MedianReporter(TimeKind kind)
+      : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), kind_(kind) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      const std::string name = run.run_name.function_name;
+      const double time = kind_ == TimeKind::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[name] = time;
+      } else if (!run.error_occurred) {
+        single_[name].push_back(time);
+      }
+    }
+  }
+
+  // The median time of `name`, or 0 when it did not run.
+  double median(const std::string& name) const {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+    auto it = single_.find(name);
+    if (it == single_.end() || it->second.empty()) return 0;
+    auto times = it->second;
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  }
+
+ private:
+  const TimeKind kind_;
+  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> single_;
+};
+
+// Initialises the library from the command line, runs every registered benchmark into `reporter` and
+// shuts the library down. Repetitions of the sides run interleaved in random order, so a change of
+// machine load weighs on all alike, unless the command line chooses otherwise. Returns false, running
+// nothing, when the command line holds arguments the library does not know.
+inline bool runInterleaved(int argc, char** argv, MedianReporter& reporter) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  const bool chosen = std::any_of(args.begin(), args.end(), [](const char* arg) {
+    return std::string_view(arg).starts_with("--benchmark_enable_random_interleaving");
+  });
+  if (!chosen) args.insert(args.begin() + 1, interleave.data());
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}
+
+// Prints the last line, "<label>: R" with R = ours / theirs, or "<label>: n/a (a side did not run)"
+// when either time is missing.
+inline void printRatio(const char* label, double ours, double theirs) {
+  if (ours <= 0 || theirs <= 0) {
+    std::printf("%s: n/a (a side did not run)\n", label);
+  } else {
+    std::printf("%s: %.3f\n", label, ours / theirs);
+  }
+}
+
+}  // namespace tellovant::bench
