@@ -2,7 +2,6 @@
 // shows what the server granted, then makes a call in that session.
 //
 //   tellovant-demo http://127.0.0.1:PORT     (the base URL tellovant-emulator prints)
-#include <array>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -15,27 +14,14 @@
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
 #include "sdk/internal/core/exception/throwable.h"
 #include "sdk/internal/core/network/olvex_configuration_provider.h"
-#include "sdk/internal/core/network/thrift_olvex_client_factory.h"
-#include "sdk/internal/core/network/user_agent_string_provider.h"
 #include "sdk/internal/core/repository/core_session_repo.h"
-#include "sdk/internal/functional/reactive/observable.h"
 
 namespace {
 
 namespace core = tellovant::sdk::internal::core;
 using core::communication::CoreSessionRepoHolder;
 using core::communication::ThriftyCommunicationLayer;
-
-// Runs a call on this thread and gives its one value, or raises its error.
-template <class T>
-T await(const tellovant::sdk::internal::functional::reactive::Observable<T>& call) {
-  std::optional<T> value;
-  std::exception_ptr error;
-  call.subscribe([&](T item) { value = std::move(item); }, [&](std::exception_ptr failure) { error = failure; });
-  if (error) std::rethrow_exception(error);
-  if (!value) throw std::runtime_error("the call gave no value");
-  return std::move(*value);
-}
+using tellovant::demo::await;
 
 // "http://127.0.0.1:PORT" -> "127.0.0.1:PORT/sdk".
 std::optional<std::string> sdkHostOf(std::string url) {
@@ -57,24 +43,17 @@ int main(int argc, char** argv) {
   const std::string host = *sdkHostOf(argv[1]);
   const std::string appId = "emulator-app";
 
-  // The host's side: storage, network, device facts. The stored endpoint choice 2 selects the plain-HTTP
-  // testing endpoint, here the local emulator.
+  // The host's side: storage, network, device facts; the client factory sends every call to the local
+  // emulator.
   auto storage = std::make_shared<tellovant::demo::MemoryStorage>();
-  storage->putInteger("olvex_configuration", 2);
   auto superProperties = std::make_shared<tellovant::demo::DemoSuperProperties>();
-  auto endpoints = std::array<core::network::OlvexConfiguration, 3>{core::network::OlvexConfiguration(host, true),
-                                                                     core::network::OlvexConfiguration(host, true),
-                                                                     core::network::OlvexConfiguration(host, false)};
+  auto factory = tellovant::demo::localClientFactory(host, storage, superProperties);
 
   // The library's communication layer over them.
   auto session = std::make_shared<core::repository::CoreSessionRepo>();
   session->setAppId(core::AppId(appId));
   auto holder = std::make_shared<CoreSessionRepoHolder>();
   holder->setProvider(CoreSessionRepoHolder::RepoProvider::of([session] { return session; }));
-  auto factory = std::make_shared<core::network::ThriftOlvexClientFactory>(
-      std::make_shared<tellovant::demo::AlwaysOnline>(),
-      std::make_shared<core::network::OlvexConfigurationProvider>(storage, endpoints),
-      std::make_shared<std::string>(core::network::UserAgentStringProvider::compose(superProperties)));
   auto communication = std::make_shared<ThriftyCommunicationLayer>(factory, holder);
 
   try {

@@ -1,20 +1,28 @@
 // What the sample host app supplies to the library on this machine: an in-memory store, a network
-// that is always there, and the facts about the app and device that travel with every session.
+// that is always there, and the facts about the app and device that travel with every session; and
+// the wiring of the library's client factory to a local emulator, which the call benchmark shares.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 
 #include "sdk/internal/core/device_network_information.h"
 #include "sdk/internal/core/local_storage.h"
 #include "sdk/internal/core/network/internet_connectivity.h"
+#include "sdk/internal/core/network/olvex_configuration_provider.h"
+#include "sdk/internal/core/network/thrift_olvex_client_factory.h"
+#include "sdk/internal/core/network/user_agent_string_provider.h"
 #include "sdk/internal/core/super_properties.h"
+#include "sdk/internal/functional/reactive/observable.h"
 #include "sdk/internal/generated/tellovant_build_config.h"
 
 namespace tellovant::demo {
@@ -92,5 +100,31 @@ class DemoSuperProperties final : public core::SuperProperties {
   }
   bool isDeviceJailbroken() override { return false; }
 };
+
+// Runs a call on this thread and gives its one value, or raises its error.
+template <class T>
+T await(const sdk::internal::functional::reactive::Observable<T>& call) {
+  std::optional<T> value;
+  std::exception_ptr error;
+  call.subscribe([&](T item) { value = std::move(item); }, [&](std::exception_ptr failure) { error = failure; });
+  if (error) std::rethrow_exception(error);
+  if (!value) throw std::runtime_error("the call gave no value");
+  return std::move(*value);
+}
+
+// A client factory that sends every call to `host` ("127.0.0.1:PORT/sdk") over an always-on network,
+// with the user agent made of `properties`. It stores endpoint choice 2 in `storage`, which selects the
+// plain-HTTP testing endpoint; all three endpoints point at `host`.
+inline std::shared_ptr<core::network::ThriftOlvexClientFactory> localClientFactory(
+    const std::string& host, const std::shared_ptr<core::LocalStorage>& storage,
+    const std::shared_ptr<core::SuperProperties>& properties) {
+  storage->putInteger("olvex_configuration", 2);
+  auto endpoints = std::array<core::network::OlvexConfiguration, 3>{core::network::OlvexConfiguration(host, true),
+                                                                     core::network::OlvexConfiguration(host, true),
+                                                                     core::network::OlvexConfiguration(host, false)};
+  return std::make_shared<core::network::ThriftOlvexClientFactory>(
+      std::make_shared<AlwaysOnline>(), std::make_shared<core::network::OlvexConfigurationProvider>(storage, endpoints),
+      std::make_shared<std::string>(core::network::UserAgentStringProvider::compose(properties)));
+}
 
 }  // namespace tellovant::demo
