@@ -12,6 +12,7 @@
 #include "tests/support/fake_sleeper.h"
 #include "tests/support/reactive_manual_scheduler.h"
 #include "tests/support/reactive_recording_subscriber.h"
+#include "tests/support/reactive_test_helpers.h"
 
 namespace tellovant::sdk::internal::functional::reactive {
 namespace {
@@ -22,17 +23,8 @@ using core::util::TimeUnit;
 using test_support::ManualScheduler;
 using test_support::RecordingSubscriber;
 using test_support::ScopedFakeSleeper;
-
-std::exception_ptr boom(const char* message = "boom") {
-  return std::make_exception_ptr(std::runtime_error(message));
-}
-
-template <class T>
-std::shared_ptr<RecordingSubscriber<T>> record(const Observable<T>& stream) {
-  auto subscriber = std::make_shared<RecordingSubscriber<T>>();
-  stream.subscribe(subscriber);
-  return subscriber;
-}
+using test_support::boom;
+using test_support::record;
 
 // A source whose subscriber the test drives by hand.
 template <class T>
