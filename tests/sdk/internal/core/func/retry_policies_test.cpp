@@ -15,12 +15,11 @@
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/func/invalid_session_handler_func.h"
 #include "sdk/internal/core/func/timeout_retry_func.h"
-#include "sdk/internal/core/log/log_helper.h"
 #include "sdk/tellovant_exception.h"
 #include "tests/support/fake_reauth_steps.h"
 #include "tests/support/fake_sleeper.h"
-#include "tests/support/injection_recording_log_printer.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/log_recording_environment.h"
 
 namespace retry_policies_test {
 
@@ -39,8 +38,6 @@ using tellovant::sdk::internal::core::func::InvalidSessionHandlerFunc;
 using tellovant::sdk::internal::core::func::ReauthenticationSteps;
 using tellovant::sdk::internal::core::func::RetryFunc;
 using tellovant::sdk::internal::core::func::TimeoutRetryFunc;
-using tellovant::sdk::internal::core::log::Log;
-using tellovant::sdk::internal::core::log::LogHelper;
 using tellovant::sdk::internal::core::repository::CoreSessionRepo;
 using tellovant::sdk::internal::core::util::TimeUnit;
 using tellovant::sdk::internal::functional::Void;
@@ -48,25 +45,14 @@ using tellovant::sdk::internal::functional::reactive::Observable;
 using tellovant::sdk::internal::functional::reactive::Subscriber;
 using tellovant::sdk::usermanagement::UserCredentials;
 using tellovant::test_support::FakeReauthSteps;
-using tellovant::test_support::InjectionRecordingLogPrinter;
 using tellovant::test_support::InjectionScopedDefaultInjector;
+using tellovant::test_support::LogRecordingEnvironment;
+using tellovant::test_support::recordingLogPrinter;
 using tellovant::test_support::ScopedFakeSleeper;
 using namespace std::chrono_literals;
 
-const std::shared_ptr<InjectionRecordingLogPrinter>& printer() {
-  static auto instance = std::make_shared<InjectionRecordingLogPrinter>();
-  return instance;
-}
-
-// The policies' loggers are made on first use, after this has set the level and printer they copy.
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    LogHelper::setLogLevel(Log::Level::DEBUG);
-    LogHelper::setPlatformLogPrinter(printer());
-  }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+// The policies' loggers are made on first use, after the environment has set the level and printer they copy.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new LogRecordingEnvironment);
 
 std::string timeoutLine(int attempt) {
   return "[DEBUG] Tellovant_TimeoutRetryFunc: Chain failed, retry again in 1 SECONDS, attempt #" +
@@ -148,7 +134,7 @@ class PassThroughRetryFunc final : public RetryFunc {
 class RetryPoliciesTest : public ::testing::Test {
  protected:
   RetryPoliciesTest() {
-    printer()->clear();
+    recordingLogPrinter()->clear();
     session->setAppId(AppId(std::string_view("app-1")));
     session->setSessionId(std::string("session-0"));
     holder->setProvider(CoreSessionRepoHolder::RepoProvider::of([session = session] { return session; }));
@@ -179,7 +165,7 @@ TEST_F(RetryPoliciesTest, TimeOutsAreRetriedThreeTimesOneSecondApart) {
   EXPECT_EQ(codeOf(outcome.error), ErrorCode::CONNECTION_TIMEOUT);
   EXPECT_EQ(sleeper->durations(), (std::vector<std::chrono::milliseconds>{1s, 1s, 1s}));
   for (const auto& pause : sleeper->calls()) EXPECT_EQ(pause.thread, std::this_thread::get_id());
-  EXPECT_EQ(printer()->lines(), (std::vector<std::string>{timeoutLine(1), timeoutLine(2), timeoutLine(3)}));
+  EXPECT_EQ(recordingLogPrinter()->lines(), (std::vector<std::string>{timeoutLine(1), timeoutLine(2), timeoutLine(3)}));
   EXPECT_TRUE(steps->calls().empty());
 }
 
@@ -204,7 +190,7 @@ TEST_F(RetryPoliciesTest, ExpiredSessionIsRenewedAndTheCallSentAgainWithTheNewSe
   EXPECT_EQ(steps->loadedFor(), std::vector<std::optional<AppId>>{AppId(std::string_view("app-1"))});
   EXPECT_EQ(steps->authenticatedWith(), std::vector<std::shared_ptr<UserCredentials>>{stored});
   EXPECT_TRUE(sleeper->calls().empty());
-  EXPECT_EQ(printer()->lines(), std::vector<std::string>{REAUTHENTICATE_LINE});
+  EXPECT_EQ(recordingLogPrinter()->lines(), std::vector<std::string>{REAUTHENTICATE_LINE});
 }
 
 TEST_F(RetryPoliciesTest, SessionIsRenewedThreeTimesThenTheCallFailsWithCode202) {
@@ -216,7 +202,7 @@ TEST_F(RetryPoliciesTest, SessionIsRenewedThreeTimesThenTheCallFailsWithCode202)
             (std::vector<std::optional<std::string>>{"session-0", "session-1", "session-2", "session-3"}));
   // New steps for every renewal.
   EXPECT_EQ(steps->stepsMade(), 9);
-  EXPECT_EQ(printer()->lines(), std::vector<std::string>(3, REAUTHENTICATE_LINE));
+  EXPECT_EQ(recordingLogPrinter()->lines(), std::vector<std::string>(3, REAUTHENTICATE_LINE));
 }
 
 TEST_F(RetryPoliciesTest, TimeOutsAndExpiredSessionsHaveBudgetsOfTheirOwn) {
@@ -236,7 +222,7 @@ TEST_F(RetryPoliciesTest, TimeOutsAndExpiredSessionsHaveBudgetsOfTheirOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedFakeSleeper pauses;
-    printer()->clear();
+    recordingLogPrinter()->clear();
     ScriptedCall call(session, c.script);
     const Outcome outcome = runServerCall(call);
 
@@ -245,7 +231,7 @@ TEST_F(RetryPoliciesTest, TimeOutsAndExpiredSessionsHaveBudgetsOfTheirOwn) {
     EXPECT_EQ(pauses->durations().size(), 3u);
     size_t renewals = 0;
     std::vector<std::string> timeoutLines;
-    for (const auto& line : printer()->lines()) {
+    for (const auto& line : recordingLogPrinter()->lines()) {
       if (line == REAUTHENTICATE_LINE) ++renewals;
       if (line.find("Chain failed") != std::string::npos) timeoutLines.push_back(line);
     }
@@ -265,7 +251,7 @@ TEST_F(RetryPoliciesTest, OtherFailuresEndTheCallAtOnceUpgraded) {
   EXPECT_EQ(error->message(), "bad");
   EXPECT_TRUE(sleeper->calls().empty());
   EXPECT_TRUE(steps->calls().empty());
-  EXPECT_TRUE(printer()->lines().empty());
+  EXPECT_TRUE(recordingLogPrinter()->lines().empty());
 }
 
 TEST_F(RetryPoliciesTest, WithoutASessionTheFailurePassesAsReceived) {
@@ -273,16 +259,16 @@ TEST_F(RetryPoliciesTest, WithoutASessionTheFailurePassesAsReceived) {
   auto received = std::make_exception_ptr(IllegalArgumentException(std::string("not upgraded")));
   auto handler = InvalidSessionHandlerFunc::create(3);
   EXPECT_EQ(run(handler->call(received).map([](Void) { return std::string(); })).error, received);
-  EXPECT_EQ(printer()->lines(), std::vector<std::string>{NOT_INITIALIZED_LINE});
+  EXPECT_EQ(recordingLogPrinter()->lines(), std::vector<std::string>{NOT_INITIALIZED_LINE});
 
   // Through a server call: the expired-session error ends it unchanged, without a renewal.
-  printer()->clear();
+  recordingLogPrinter()->clear();
   ScriptedCall call(session, {Reply::EXPIRED});
   const Outcome outcome = runServerCall(call);
   EXPECT_EQ(codeOf(outcome.error), ErrorCode::SDK_NOT_INITIALIZED);
   EXPECT_EQ(TellovantExceptionPtr::from(outcome.error)->message(), "Session expired");
   EXPECT_TRUE(steps->calls().empty());
-  EXPECT_EQ(printer()->lines(), std::vector<std::string>{NOT_INITIALIZED_LINE});
+  EXPECT_EQ(recordingLogPrinter()->lines(), std::vector<std::string>{NOT_INITIALIZED_LINE});
 }
 
 TEST_F(RetryPoliciesTest, FailedRenewalEndsTheCallWithItsOwnError) {

@@ -19,10 +19,9 @@
 #include "sdk/internal/core/component/injector.h"
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
-#include "sdk/internal/core/log/log_helper.h"
 #include "sdk/internal/functional/reactive/background_scheduler.h"
-#include "tests/support/injection_recording_log_printer.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/log_recording_environment.h"
 
 namespace async_use_case_test {
 
@@ -44,32 +43,19 @@ using tellovant::sdk::internal::core::component::InjectorClass;
 using tellovant::sdk::internal::core::component::Name;
 using tellovant::sdk::internal::core::exception::IllegalArgumentException;
 using tellovant::sdk::internal::core::exception::NullPointerException;
-using tellovant::sdk::internal::core::log::Log;
-using tellovant::sdk::internal::core::log::LogHelper;
 using tellovant::sdk::internal::core::usecase::AsyncUseCase;
 using tellovant::sdk::internal::functional::reactive::BackgroundScheduler;
 using tellovant::sdk::internal::functional::reactive::Observable;
 using tellovant::sdk::internal::functional::reactive::Scheduler;
 using tellovant::sdk::internal::functional::reactive::SchedulersFactory;
 using tellovant::sdk::internal::functional::reactive::Subscriber;
-using tellovant::test_support::InjectionRecordingLogPrinter;
 using tellovant::test_support::InjectionScopedDefaultInjector;
+using tellovant::test_support::LogRecordingEnvironment;
+using tellovant::test_support::recordingLogPrinter;
 using namespace std::chrono_literals;
 
-const std::shared_ptr<InjectionRecordingLogPrinter>& printer() {
-  static auto instance = std::make_shared<InjectionRecordingLogPrinter>();
-  return instance;
-}
-
-// The use-case logger is made on first use, after this has set the level and printer it copies.
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    LogHelper::setLogLevel(Log::Level::DEBUG);
-    LogHelper::setPlatformLogPrinter(printer());
-  }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+// The use-case logger is made on first use, after the environment has set the level and printer it copies.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new LogRecordingEnvironment);
 
 // What happened, in order, across threads.
 class Events {
@@ -228,7 +214,7 @@ class AsyncUseCaseTest : public ::testing::Test {
  protected:
   AsyncUseCaseTest() {
     mainQueue.bindToCurrentThread();
-    printer()->clear();
+    recordingLogPrinter()->clear();
     resolver->injectComponentInstance<SchedulersFactory>(factory);
     resolver->injectComponentInstance<Scheduler>(std::make_shared<TellovantRXSchedulerComponent>(mainQueue));
     resolver->injectComponentInstance<CommunicationLayer>(communicationLayer);
@@ -278,7 +264,7 @@ TEST_F(AsyncUseCaseTest, ItemReachesOnSuccessOnTheMainThreadThenTheRunEnds) {
   EXPECT_EQ(callback->threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
   EXPECT_NE(sourceThread, std::this_thread::get_id());
   EXPECT_EQ(events.list(), (std::vector<std::string>{"success", "shutdown"}));
-  EXPECT_EQ(printer()->lines(),
+  EXPECT_EQ(recordingLogPrinter()->lines(),
             (std::vector<std::string>{line("ProbeUseCase execution started"), line("ProbeUseCase callback success")}));
 }
 
@@ -300,7 +286,7 @@ TEST_F(AsyncUseCaseTest, FailureReachesOnFailureUpgradedAndLogged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    printer()->clear();
+    recordingLogPrinter()->clear();
     auto callback = std::make_shared<RecordingCallback<int>>(events);
     const size_t runs = factory->handedOut() + 1;
     useCase->execute(Observable<int>::error(c.error), callback);
@@ -318,7 +304,7 @@ TEST_F(AsyncUseCaseTest, FailureReachesOnFailureUpgradedAndLogged) {
     }
     EXPECT_EQ(callback->threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
 
-    auto lines = printer()->lines();
+    auto lines = recordingLogPrinter()->lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], line("ProbeUseCase execution started"));
     EXPECT_EQ(lines[1], line("ProbeUseCase callback failure"));
@@ -360,15 +346,15 @@ TEST_F(AsyncUseCaseTest, CompletionCallbackGetsNoValue) {
 TEST_F(AsyncUseCaseTest, StreamWithoutCallbackOnlyLogsItsOutcome) {
   useCase->execute(Observable<int>::error(std::make_exception_ptr(IllegalArgumentException(std::string("bad")))));
   runMainUntil([&] { return shutDown(1); });
-  auto lines = printer()->lines();
+  auto lines = recordingLogPrinter()->lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], line("ProbeUseCase callback failure"));
   EXPECT_EQ(lines[2].rfind(line("bad\n"), 0), 0u) << lines[2];
 
-  printer()->clear();
+  recordingLogPrinter()->clear();
   useCase->execute(Observable<int>::just(1));
   runMainUntil([&] { return shutDown(2); });
-  EXPECT_EQ(printer()->lines(),
+  EXPECT_EQ(recordingLogPrinter()->lines(),
             (std::vector<std::string>{line("ProbeUseCase execution started"), line("ProbeUseCase callback success")}));
 }
 
@@ -394,7 +380,7 @@ TEST_F(AsyncUseCaseTest, ExecuteOnCurrentThreadRunsTheSourceInsideTheCall) {
   ASSERT_EQ(callback->outcomes().size(), 1u);
   EXPECT_FALSE(callback->outcomes()[0]);
   EXPECT_EQ(callback->threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
-  EXPECT_EQ(printer()->lines(),
+  EXPECT_EQ(recordingLogPrinter()->lines(),
             (std::vector<std::string>{line("ProbeUseCase execution started"), line("ProbeUseCase callback success")}));
 }
 
@@ -452,7 +438,7 @@ TEST_F(AsyncUseCaseTest, InjectionFillsTheBaseAndTheConcreteUseCase) {
   greeting->execute(callback);
   runMainUntil([&] { return shutDown(1); });
   EXPECT_EQ(callback->values(), std::vector<std::string>{"hello"});
-  EXPECT_EQ(printer()->lines().front(), line("GreetingUseCase execution started"));
+  EXPECT_EQ(recordingLogPrinter()->lines().front(), line("GreetingUseCase execution started"));
   EXPECT_EQ(useCase->getDerivedClass(), "ProbeUseCase");
   EXPECT_EQ(useCase->communication(), communicationLayer);
 }
@@ -469,7 +455,7 @@ TEST_F(AsyncUseCaseTest, AbsentStreamOrCallbackIsRefusedBeforeAnythingRuns) {
   EXPECT_THROW(useCase->execute(Observable<int>()), NullPointerException);
   EXPECT_FALSE(subscribed);
   EXPECT_EQ(factory->handedOut(), 0);
-  EXPECT_TRUE(printer()->lines().empty());
+  EXPECT_TRUE(recordingLogPrinter()->lines().empty());
 }
 
 }  // namespace async_use_case_test
