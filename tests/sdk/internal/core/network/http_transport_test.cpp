@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "tests/support/network_io_failure.h"
 
 namespace http_transport_test {
 
@@ -20,6 +21,7 @@ using tellovant::sdk::internal::core::exception::NullPointerException;
 using tellovant::sdk::internal::core::exception::SocketTimeoutException;
 using tellovant::sdk::internal::core::network::HttpConnectionPool;
 using tellovant::sdk::internal::core::network::HttpTransport;
+using tellovant::test_support::ioFailureMessage;
 
 // A loopback HTTP server that answers POST /sdk as the test says and records what it received.
 class TestServer {
@@ -115,14 +117,8 @@ TEST(HttpTransportTest, AnErrorStatusIsAnIOExceptionNamingTheAddress) {
   server.status_ = 503;
   auto transport = HttpTransport::Builder(server.host()).build();
   transport->connect();
-  try {
-    roundTrip(*transport, "x");
-    FAIL() << "expected IOException";
-  } catch (const SocketTimeoutException&) {
-    FAIL() << "not a time-out";
-  } catch (const IOException& error) {
-    EXPECT_EQ(error.message(), "Server returned HTTP response code: 503 for URL: http://" + server.host());
-  }
+  EXPECT_EQ(ioFailureMessage([&] { roundTrip(*transport, "x"); }),
+            "Server returned HTTP response code: 503 for URL: http://" + server.host());
 }
 
 TEST(HttpTransportTest, AReplyThatStopsComingIsAReadTimeOut) {
@@ -139,13 +135,7 @@ TEST(HttpTransportTest, ARefusedConnectionIsAnIOExceptionNotATimeOut) {
   // Nothing listens on port 1 of the loopback address.
   auto transport = HttpTransport::Builder("127.0.0.1:1/sdk").setConnectionTimeout(5000).setReadTimeout(5000).build();
   transport->connect();
-  try {
-    roundTrip(*transport, "x");
-    FAIL() << "expected IOException";
-  } catch (const SocketTimeoutException&) {
-    FAIL() << "not a time-out";
-  } catch (const IOException&) {
-  }
+  ioFailureMessage([&] { roundTrip(*transport, "x"); });
 }
 
 TEST(HttpTransportTest, RepliesAreCapped) {

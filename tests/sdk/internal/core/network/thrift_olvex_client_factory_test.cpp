@@ -20,6 +20,7 @@
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/network_io_failure.h"
 
 namespace thrift_olvex_client_factory_test {
 
@@ -44,6 +45,7 @@ using tellovant::sdk::internal::generated::thrifty::THSdkAuthRequest;
 using tellovant::test_support::FakeLocalStorage;
 using tellovant::test_support::FakeSuperProperties;
 using tellovant::test_support::InjectionScopedDefaultInjector;
+using tellovant::test_support::ioFailureMessage;
 
 class SwitchableConnectivity final : public InternetConnectivity {
  public:
@@ -127,16 +129,12 @@ TEST_F(ThriftOlvexClientFactoryTest, TheStoredEndpointAppliesToTheNextCall) {
 TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErrors) {
   server_.faults().arm(Fault::delay(std::chrono::milliseconds(1500)).forFunction("echo"));
   EXPECT_THROW(factory(100)->create()->echo("slow"), SocketTimeoutException);
+  // On a slow machine the client may give up before the request arrives, leaving the delay armed.
+  server_.faults().clear();
 
   server_.faults().arm(Fault::httpStatus(502).forFunction("echo"));
-  try {
-    factory()->create()->echo("x");
-    FAIL() << "expected IOException";
-  } catch (const SocketTimeoutException&) {
-    FAIL() << "not a time-out";
-  } catch (const IOException& error) {
-    EXPECT_NE(error.message()->find("502"), std::string::npos);
-  }
+  const auto message = ioFailureMessage([&] { factory()->create()->echo("x"); });
+  EXPECT_NE(message.value_or("").find("502"), std::string::npos);
 }
 
 TEST(ThriftOlvexClientFactoryInjectionTest, TheCoreTableBuildsItFromTheRegisteredServices) {
