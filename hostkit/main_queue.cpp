@@ -24,10 +24,10 @@ bool MainQueue::isMainThread() const {
 
 void MainQueue::post(Task task) {
   if (!task) return;
-  {
-    std::lock_guard guard(lock_);
-    tasks_.push_back(std::move(task));
-  }
+  // Notify while holding the lock: once the main thread has run the task, it may destroy the queue,
+  // and it cannot get there before this poster is done with the condition variable.
+  std::lock_guard guard(lock_);
+  tasks_.push_back(std::move(task));
   changed_.notify_all();
 }
 

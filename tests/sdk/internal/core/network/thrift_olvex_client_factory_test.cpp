@@ -129,11 +129,10 @@ TEST_F(ThriftOlvexClientFactoryTest, TheStoredEndpointAppliesToTheNextCall) {
 TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErrors) {
   server_.faults().arm(Fault::delay(std::chrono::milliseconds(1500)).forFunction("echo"));
   EXPECT_THROW(factory(100)->create()->echo("slow"), SocketTimeoutException);
-  // On a slow machine the client may give up before the request arrives, leaving the delay armed.
-  server_.faults().clear();
 
-  server_.faults().arm(Fault::httpStatus(502).forFunction("echo"));
-  const auto message = ioFailureMessage([&] { factory()->create()->echo("x"); });
+  // Another function: on a slow machine the abandoned echo may reach the server only now.
+  server_.faults().arm(Fault::httpStatus(502).forFunction("getFriendsCount"));
+  const auto message = ioFailureMessage([&] { factory()->create()->getFriendsCount("session"); });
   EXPECT_NE(message.value_or("").find("502"), std::string::npos);
 }
 
