@@ -4,6 +4,9 @@
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/generated/thrifty/wire_enum.h"
+#include "sdk/usermanagement/identity_access_helper.h"
+#include "sdk/usermanagement/private_user_access_helper.h"
+#include "sdk/usermanagement/public_user_access_helper.h"
 
 namespace tellovant::sdk::usermanagement {
 
@@ -12,6 +15,7 @@ using internal::core::MediaUploadSettings;
 using internal::core::OperationSystem;
 using internal::core::SuperProperties;
 using internal::core::exception::NullPointerException;
+using pushnotifications::PushNotificationsConfig;
 
 thrifty::THSdkAuthRequest ThriftyUserManagementConverter::convert(const AuthRequest& request) {
   if (!request.getSuperProperties()) throw NullPointerException(std::string("superProperties can not be null"));
@@ -72,6 +76,13 @@ std::shared_ptr<AuthResponse> ThriftyUserManagementConverter::convert(const thri
   converted->setSessionId(response.sessionId);
   converted->setServerTime(response.serverTime.value_or(0));
   if (!response.user) throw NullPointerException(std::string("user can not be null"));
+  converted->setPrivateUser(convert(*response.user));
+  if (const auto& platform = response.appPlatformProperties) {
+    converted->setPushNotificationsConfigs(std::make_shared<PushNotificationsConfig>(
+        platform->pushNotificationsStatus.value_or(false), platform->pushNotificationsSenderId));
+  } else {
+    converted->setPushNotificationsConfigs(std::make_shared<PushNotificationsConfig>(false, std::string()));
+  }
   if (!response.applicationInfo) throw NullPointerException(std::string("applicationInfo can not be null"));
   const auto& info = *response.applicationInfo;
   converted->setApplicationInfo(
@@ -91,6 +102,77 @@ std::shared_ptr<MediaUploadSettings> ThriftyUserManagementConverter::convertUplo
     settings->setUploadChunkSize(MediaUploadSettings::UPLOAD_SIZE_OTHER, chunks.other);
   }
   return settings;
+}
+
+std::shared_ptr<PrivateUser> ThriftyUserManagementConverter::convert(const thrifty::THPrivateUser& user) {
+  auto converted = PrivateUser::Builder(user.id)
+                       .setPassword(user.password)
+                       .setDisplayName(user.displayName)
+                       .setAvatarUrl(user.avatarUrl)
+                       .setIdentities(convert(user.identities))
+                       .setPublicProperties(user.publicProperties.value_or(PropertyMap()))
+                       .setPrivateProperties(user.privateProperties.value_or(PropertyMap()))
+                       .build();
+  PrivateUserAccessHelper::setInternalPrivateProperties(*converted, user.internalPrivateProperties);
+  PublicUserAccessHelper::setInternalPublicProperties(*converted, user.internalPublicProperties);
+  return converted;
+}
+
+std::shared_ptr<PublicUser> ThriftyUserManagementConverter::convert(const thrifty::THPublicUser& user) {
+  auto converted = PublicUser::Builder(user.id)
+                       .setAvatarUrl(user.avatarUrl)
+                       .setDisplayName(user.displayName)
+                       .setIdentities(convert(user.identities))
+                       .setPublicProperties(user.publicProperties.value_or(PropertyMap()))
+                       .build();
+  PublicUserAccessHelper::setInternalPublicProperties(*converted, user.internalPublicProperties);
+  return converted;
+}
+
+std::shared_ptr<UserReference> ThriftyUserManagementConverter::convert(const thrifty::THUserReference& reference) {
+  return UserReference::Builder(reference.id)
+      .setAvatarUrl(reference.avatarUrl)
+      .setDisplayName(reference.displayName)
+      .build();
+}
+
+PropertyMap ThriftyUserManagementConverter::convert(
+    const std::optional<std::vector<thrifty::THIdentity>>& identities) {
+  PropertyMap converted;
+  if (!identities) return converted;
+  for (const auto& identity : *identities) {
+    // A record without a provider has no key to file it under; the server never sends one.
+    if (!identity.provider) continue;
+    converted.insert_or_assign(*identity.provider, identity.providerId.value_or(""));
+  }
+  return converted;
+}
+
+thrifty::THIdentity ThriftyUserManagementConverter::convert(const AuthIdentity& identity) {
+  const IdentityAccessHelper access(identity);
+  thrifty::THIdentity wire;
+  wire.accessToken = access.getAccessToken();
+  wire.provider = access.getProviderId();
+  wire.providerId = access.getProviderUserId();
+  return wire;
+}
+
+thrifty::THPrivateUser ThriftyUserManagementConverter::convert(const UserUpdateInternal& update) {
+  thrifty::THPrivateUser wire;
+  wire.displayName = update.getDisplayName();
+  wire.avatarUrl = update.getAvatarUrl();
+  wire.publicProperties = update.getPublicProperties();
+  wire.privateProperties = update.getPrivateProperties();
+  wire.internalPublicProperties = update.getPublicInternalProperties();
+  wire.internalPrivateProperties = update.getPrivateInternalProperties();
+  return wire;
+}
+
+thrifty::THUsersQuery ThriftyUserManagementConverter::convert(const UsersQuery& query) {
+  thrifty::THUsersQuery wire;
+  wire.name = query.getQuery();
+  wire.limit = query.getLimit();
+  return wire;
 }
 
 }  // namespace tellovant::sdk::usermanagement

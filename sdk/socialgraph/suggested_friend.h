@@ -1,0 +1,53 @@
+// A user the server suggests as a friend of the current user: a PublicUser with the number of friends
+// the two have in common (0 when the server does not say). Equality adds the count to PublicUser's and
+// requires exactly this class. Not synchronised: build on one thread, then share read-only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sdk/usermanagement/public_user.h"
+
+namespace tellovant::sdk::socialgraph {
+
+class SuggestedFriend : public usermanagement::PublicUser {
+ public:
+  class Builder;
+
+  int32_t getMutualFriendsCount() const { return mutualFriendsCount_; }
+
+  bool equals(const PublicUser& other) const override;
+  // PublicUser's hash plus the count.
+  uint32_t hashCode() const override;
+
+ protected:
+  SuggestedFriend() = default;
+  SuggestedFriend(const SuggestedFriend&) = default;
+  SuggestedFriend& operator=(const SuggestedFriend&) = default;
+
+  // Copies every field of this user into `target`; the maps are copied.
+  void copyToSuggestedFriend(SuggestedFriend& target) const;
+
+ private:
+  int32_t mutualFriendsCount_ = 0;
+};
+
+// Builds suggested friends from a user id; the same contract as PublicUser::Builder.
+class SuggestedFriend::Builder {
+ public:
+  explicit Builder(std::optional<std::string> userId);
+
+  Builder& setAvatarUrl(std::optional<std::string> avatarUrl);
+  Builder& setDisplayName(std::optional<std::string> displayName);
+  Builder& setIdentities(usermanagement::PropertyMap identities);
+  Builder& setPublicProperties(usermanagement::PropertyMap publicProperties);
+  Builder& setMutualFriendsCount(int32_t mutualFriendsCount);
+  std::shared_ptr<SuggestedFriend> build() const;
+
+ private:
+  SuggestedFriend friend_;
+};
+
+}  // namespace tellovant::sdk::socialgraph

@@ -1,0 +1,66 @@
+#include "sdk/usermanagement/private_user.h"
+
+#include <utility>
+
+namespace tellovant::sdk::usermanagement {
+
+std::optional<std::string> PrivateUser::getPrivateProperty(const std::string& key) const {
+  const auto found = privateProperties_.find(key);
+  if (found == privateProperties_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool PrivateUser::equals(const PublicUser& other) const {
+  if (!PublicUser::equals(other)) return false;  // exact class checked there
+  const auto& that = static_cast<const PrivateUser&>(other);
+  return privateProperties_ == that.privateProperties_ && password_ == that.password_;
+}
+
+uint32_t PrivateUser::hashCode() const { return 31u * hashOf(privateProperties_) + hashOf(password_); }
+
+void PrivateUser::copyToPrivateUser(PrivateUser& target) const {
+  copyToPublicUser(target);
+  target.privateProperties_ = privateProperties_;
+  target.internalPrivateProperties_ = internalPrivateProperties_;
+  target.password_ = password_;
+}
+
+PrivateUser::Builder::Builder(std::optional<std::string> userId) { user_.userId_ = std::move(userId); }
+
+PrivateUser::Builder& PrivateUser::Builder::setAvatarUrl(std::optional<std::string> avatarUrl) {
+  user_.avatarUrl_ = std::move(avatarUrl);
+  return *this;
+}
+
+PrivateUser::Builder& PrivateUser::Builder::setDisplayName(std::optional<std::string> displayName) {
+  user_.displayName_ = std::move(displayName);
+  return *this;
+}
+
+PrivateUser::Builder& PrivateUser::Builder::setIdentities(PropertyMap identities) {
+  user_.identities_ = std::move(identities);
+  return *this;
+}
+
+PrivateUser::Builder& PrivateUser::Builder::setPublicProperties(PropertyMap publicProperties) {
+  user_.publicProperties_ = std::move(publicProperties);
+  return *this;
+}
+
+PrivateUser::Builder& PrivateUser::Builder::setPrivateProperties(PropertyMap privateProperties) {
+  user_.privateProperties_ = std::move(privateProperties);
+  return *this;
+}
+
+PrivateUser::Builder& PrivateUser::Builder::setPassword(std::optional<std::string> password) {
+  user_.password_ = std::move(password);
+  return *this;
+}
+
+std::shared_ptr<PrivateUser> PrivateUser::Builder::build() const {
+  std::shared_ptr<PrivateUser> built(new PrivateUser());
+  user_.copyToPrivateUser(*built);
+  return built;
+}
+
+}  // namespace tellovant::sdk::usermanagement
