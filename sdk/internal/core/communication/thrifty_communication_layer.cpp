@@ -70,6 +70,36 @@ std::optional<std::string> sessionIdOf(const CoreSessionRepoHolder& holder) {
   return repo->getSessionId();
 }
 
+// What a body hands the client for a value it holds: the value itself, or the record a held pointer
+// refers to.
+template <class V>
+const V& argument(const V& value) {
+  return value;
+}
+template <class W>
+const W& argument(const std::shared_ptr<W>& record) {
+  return *record;
+}
+
+// A call body that calls `function` with the session id read when the body runs, followed by the held
+// values. Every run sends the same held values.
+template <class T, class... Wire, class... Held>
+std::shared_ptr<OlvexFunction<T>> sessionBody(std::shared_ptr<CoreSessionRepoHolder> holder,
+                                              T (thrifty::OlvexSync::*function)(thrifty::Arg<std::string>, Wire...),
+                                              Held... held) {
+  return body<T>([holder = std::move(holder), function, ... held = std::move(held)](thrifty::OlvexSync& client) {
+    return (client.*function)(sessionIdOf(*holder), argument(held)...);
+  });
+}
+
+// The logged parameters of the by-identity friend operations.
+std::shared_ptr<Params> providerParams(const CommunicationLayer::OptionalText& providerId,
+                                       const CommunicationLayer::OptionalTexts& providerUserIds) {
+  auto params = Params::pair("providerId", providerId);
+  params->plus("providerUserIds", providerUserIds);
+  return params;
+}
+
 thrifty::ByteString byteStringOf(const CommunicationLayer::Bytes& bytes) {
   if (!bytes) return {};
   return thrifty::ByteString(bytes->begin(), bytes->end());
@@ -185,102 +215,71 @@ ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::updateSes
   auto wire = std::make_shared<const thrifty::THSuperProperties>(ThriftyUserManagementConverter::convert(*superProperties));
   return makeCall(Call<bool>::to(ThriftyMethods::UPDATE_SESSION)
                       .with(Params::pair("superProperties", wire))
-                      .make(body<bool>([holder = sessionRepoHolder_, wire](thrifty::OlvexSync& client) {
-                        return client.updateSession(sessionIdOf(*holder), *wire);
-                      }))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::updateSession, wire))
                       .asVoid());
 }
 
 // --- Friends ------------------------------------------------------------------------------------------
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::addFriend(OptionalText userId) {
-  auto params = Params::pair("userId", userId);
   return makeCall(Call<int32_t>::to(ThriftyMethods::ADD_FRIEND)
-                      .with(std::move(params))
-                      .make(body<int32_t>([holder = sessionRepoHolder_, userId = std::move(userId)](thrifty::OlvexSync& client) {
-                        return client.addFriend(sessionIdOf(*holder), userId);
-                      })));
+                      .with(Params::pair("userId", userId))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::addFriend, userId)));
 }
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::addFriendsByAuthIdentities(
     OptionalText providerId, OptionalTexts providerUserIds) {
-  auto params = Params::pair("providerId", providerId);
-  params->plus("providerUserIds", providerUserIds);
   return makeCall(Call<int32_t>::to(ThriftyMethods::ADD_FRIENDS_BY_AUTH_IDENTITIES)
-                      .with(std::move(params))
-                      .make(body<int32_t>([holder = sessionRepoHolder_, providerId = std::move(providerId),
-                                           ids = std::move(providerUserIds)](thrifty::OlvexSync& client) {
-                        return client.addFriendsByIdentity(sessionIdOf(*holder), providerId, ids);
-                      })));
+                      .with(providerParams(providerId, providerUserIds))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::addFriendsByIdentity,
+                                        providerId, providerUserIds)));
 }
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::removeFriend(OptionalText userId) {
-  auto params = Params::pair("userId", userId);
   return makeCall(Call<int32_t>::to(ThriftyMethods::REMOVE_FRIEND)
-                      .with(std::move(params))
-                      .make(body<int32_t>([holder = sessionRepoHolder_, userId = std::move(userId)](thrifty::OlvexSync& client) {
-                        return client.removeFriend(sessionIdOf(*holder), userId);
-                      })));
+                      .with(Params::pair("userId", userId))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::removeFriend, userId)));
 }
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::removeFriendsByAuthIdentities(
     OptionalText providerId, OptionalTexts providerUserIds) {
-  auto params = Params::pair("providerId", providerId);
-  params->plus("providerUserIds", providerUserIds);
   return makeCall(Call<int32_t>::to(ThriftyMethods::REMOVE_FRIENDS_BY_AUTH_IDENTITIES)
-                      .with(std::move(params))
-                      .make(body<int32_t>([holder = sessionRepoHolder_, providerId = std::move(providerId),
-                                           ids = std::move(providerUserIds)](thrifty::OlvexSync& client) {
-                        return client.removeFriendsByIdentity(sessionIdOf(*holder), providerId, ids);
-                      })));
+                      .with(providerParams(providerId, providerUserIds))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::removeFriendsByIdentity,
+                                        providerId, providerUserIds)));
 }
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::setFriends(OptionalTexts userIds) {
-  auto params = Params::pair("userIds", userIds);
   return makeCall(Call<int32_t>::to(ThriftyMethods::SET_FRIENDS)
-                      .with(std::move(params))
-                      .make(body<int32_t>([holder = sessionRepoHolder_, userIds = std::move(userIds)](thrifty::OlvexSync& client) {
-                        return client.setFriends(sessionIdOf(*holder), userIds);
-                      })));
+                      .with(Params::pair("userIds", userIds))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::setFriends, userIds)));
 }
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::setFriendsByAuthIdentities(
     OptionalText providerId, OptionalTexts providerUserIds) {
-  auto params = Params::pair("providerId", providerId);
-  params->plus("providerUserIds", providerUserIds);
   return makeCall(Call<int32_t>::to(ThriftyMethods::SET_FRIENDS_BY_AUTH_IDENTITIES)
-                      .with(std::move(params))
-                      .make(body<int32_t>([holder = sessionRepoHolder_, providerId = std::move(providerId),
-                                           ids = std::move(providerUserIds)](thrifty::OlvexSync& client) {
-                        return client.setFriendsByIdentity(sessionIdOf(*holder), providerId, ids);
-                      })));
+                      .with(providerParams(providerId, providerUserIds))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::setFriendsByIdentity,
+                                        providerId, providerUserIds)));
 }
 
 ThriftyCommunicationLayer::Observable<bool> ThriftyCommunicationLayer::isFriend(OptionalText userId) {
-  auto params = Params::pair("userId", userId);
   return makeCall(Call<bool>::to(ThriftyMethods::IS_FRIEND)
-                      .with(std::move(params))
-                      .make(body<bool>([holder = sessionRepoHolder_, userId = std::move(userId)](thrifty::OlvexSync& client) {
-                        return client.isFriend(sessionIdOf(*holder), userId);
-                      })));
+                      .with(Params::pair("userId", userId))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::isFriend, userId)));
 }
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::getFriendsCount() {
   return makeCall(Call<int32_t>::to(ThriftyMethods::GET_FRIENDS_COUNT)
-                      .make(body<int32_t>([holder = sessionRepoHolder_](thrifty::OlvexSync& client) {
-                        return client.getFriendsCount(sessionIdOf(*holder));
-                      })));
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::getFriendsCount)));
 }
 
 // --- Feeds ---------------------------------------------------------------------------------------------
 
 ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::deleteActivity(OptionalText activityId) {
-  auto params = Params::pair("activityId", activityId);
   return makeCall(Call<bool>::to(ThriftyMethods::DELETE_ACTIVITY)
-                      .with(std::move(params))
-                      .make(body<bool>([holder = sessionRepoHolder_, activityId = std::move(activityId)](thrifty::OlvexSync& client) {
-                        return client.deleteActivity(sessionIdOf(*holder), activityId);
-                      }))
+                      .with(Params::pair("activityId", activityId))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::deleteActivity, activityId))
                       .asVoid());
 }
 
@@ -302,15 +301,10 @@ ThriftyCommunicationLayer::parseLocalPurchaseReceipt(Bytes receiptData) {
 ThriftyCommunicationLayer::Observable<thrifty::THReceipt> ThriftyCommunicationLayer::validatePurchaseReceipts(
     Bytes receiptData, Bytes receiptSignatureData, OptionalText checkpoint) {
   return makeCall(Call<thrifty::THReceipt>::to(ThriftyMethods::VALIDATE_IAP)
-                      .make(body<thrifty::THReceipt>([holder = sessionRepoHolder_, receipt = std::move(receiptData),
-                                                      signature = std::move(receiptSignatureData),
-                                                      checkpoint = std::move(checkpoint)](thrifty::OlvexSync& client) {
-                        auto receiptBytes = byteStringOf(receipt);
-                        auto signatureBytes = byteStringOf(signature);
-                        auto point = checkpoint.value_or(std::string());
-                        return client.validateIAP(sessionIdOf(*holder), std::move(receiptBytes),
-                                                  std::move(signatureBytes), std::move(point));
-                      })));
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::validateIAP,
+                                        std::make_shared<const thrifty::ByteString>(byteStringOf(receiptData)),
+                                        std::make_shared<const thrifty::ByteString>(byteStringOf(receiptSignatureData)),
+                                        checkpoint.value_or(std::string()))));
 }
 
 // --- Push and notifications ----------------------------------------------------------------------------
@@ -324,9 +318,8 @@ ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::registerP
   target->iosSandbox = iosSandbox;
   return makeCall(Call<bool>::to(ThriftyMethods::REGISTER_PUSH_TARGET)
                       .with(Params::pair("target", std::shared_ptr<const thrifty::THPushTarget>(target)))
-                      .make(body<bool>([holder = sessionRepoHolder_, target](thrifty::OlvexSync& client) {
-                        return client.registerPushTarget(sessionIdOf(*holder), *target);
-                      }))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::registerPushTarget,
+                                        std::shared_ptr<const thrifty::THPushTarget>(target)))
                       .asVoid());
 }
 
@@ -339,26 +332,21 @@ ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::setNotifi
   query->ids = std::move(notificationIds);
   return makeCall(Call<bool>::to(ThriftyMethods::SET_NOTIFICATIONS_READ)
                       .with(std::move(params))
-                      .make(body<bool>([holder = sessionRepoHolder_, query](thrifty::OlvexSync& client) {
-                        return client.setNotificationsStatus(sessionIdOf(*holder), *query);
-                      }))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::setNotificationsStatus,
+                                        std::shared_ptr<const thrifty::THNotificationsSetStatusParams>(query)))
                       .asVoid());
 }
 
 ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::setPushNotificationsEnabled(bool isEnabled) {
   return makeCall(Call<bool>::to(ThriftyMethods::SET_PUSH_NOTIFICATIONS_ENABLED)
                       .with(Params::pair("isEnabled", isEnabled))
-                      .make(body<bool>([holder = sessionRepoHolder_, isEnabled](thrifty::OlvexSync& client) {
-                        return client.setPushNotificationsEnabled(sessionIdOf(*holder), isEnabled);
-                      }))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::setPushNotificationsEnabled, isEnabled))
                       .asVoid());
 }
 
 ThriftyCommunicationLayer::Observable<bool> ThriftyCommunicationLayer::isPushNotificationsEnabled() {
   return makeCall(Call<bool>::to(ThriftyMethods::IS_PUSH_NOTIFICATIONS_ENABLED)
-                      .make(body<bool>([holder = sessionRepoHolder_](thrifty::OlvexSync& client) {
-                        return client.isPushNotificationsEnabled(sessionIdOf(*holder));
-                      })));
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::isPushNotificationsEnabled)));
 }
 
 }  // namespace tellovant::sdk::internal::core::communication
