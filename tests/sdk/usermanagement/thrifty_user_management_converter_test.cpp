@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/usermanagement/private_user_access_helper.h"
+#include "sdk/usermanagement/public_user_access_helper.h"
 #include "tests/support/fake_super_properties.h"
 
 namespace tellovant::sdk::usermanagement {
@@ -90,6 +92,156 @@ TEST(ThriftyUserManagementConverterTest, SessionPropertiesRules) {
   properties.sdkRuntime = "native";  // names are exact
   EXPECT_THROW(ThriftyUserManagementConverter::convert(properties), IllegalArgumentException);
   EXPECT_EQ(ThriftyUserManagementConverter::convert(OperationSystem::ANDROID), thrifty::THDeviceOs::ANDROID);
+}
+
+thrifty::THIdentity wireIdentity(std::string provider, std::optional<std::string> providerId) {
+  thrifty::THIdentity identity;
+  identity.provider = std::move(provider);
+  identity.providerId = std::move(providerId);
+  identity.accessToken = "never-read";
+  return identity;
+}
+
+TEST(ThriftyUserManagementConverterTest, AuthReplyCarriesTheUserAndThePushConfiguration) {
+  struct Case {
+    const char* name;
+    std::optional<thrifty::THAppPlatformProperties> platform;
+    bool enabled;
+    std::optional<std::string> senderId;
+  };
+  thrifty::THAppPlatformProperties withoutStatus;
+  withoutStatus.pushNotificationsSenderId = "sender-1";
+  thrifty::THAppPlatformProperties enabled;
+  enabled.pushNotificationsStatus = true;
+  thrifty::THAppPlatformProperties disabled;
+  disabled.pushNotificationsStatus = false;
+  disabled.pushNotificationsSenderId = "sender-2";
+  const std::vector<Case> cases = {
+      {"no platform properties", std::nullopt, false, std::string()},
+      {"no status", withoutStatus, false, "sender-1"},
+      {"enabled without sender", enabled, true, std::nullopt},
+      {"disabled", disabled, false, "sender-2"},
+  };
+  for (const auto& c : cases) {
+    auto response = reply();
+    response.appPlatformProperties = c.platform;
+    auto converted = ThriftyUserManagementConverter::convert(response);
+    ASSERT_TRUE(converted->getPushNotificationsConfigs()) << c.name;
+    EXPECT_EQ(converted->getPushNotificationsConfigs()->isEnabled(), c.enabled) << c.name;
+    EXPECT_EQ(converted->getPushNotificationsConfigs()->getSenderId(), c.senderId) << c.name;
+    ASSERT_TRUE(converted->getPrivateUser()) << c.name;
+    EXPECT_EQ(converted->getPrivateUser()->getId(), "u-1") << c.name;
+  }
+}
+
+TEST(ThriftyUserManagementConverterTest, PrivateUserTakesEveryFieldItKnows) {
+  thrifty::THPrivateUser wire;
+  wire.id = "u-1";
+  wire.password = "pw";
+  wire.displayName = "Ann";
+  wire.avatarUrl = "https://a/ann.png";
+  wire.publicProperties = PropertyMap{{"color", "blue"}};
+  wire.privateProperties = PropertyMap{{"diary", "secret"}};
+  wire.internalPublicProperties = PropertyMap{{"badge", "gold"}};
+  wire.internalPrivateProperties = PropertyMap{{"friendlist-hash", "h"}};
+  wire.identities = std::vector{wireIdentity("facebook", "fb-1"), wireIdentity("game", "p-7"),
+                                wireIdentity("facebook", "fb-2")};
+  wire.installDate = "2026-01-01";
+
+  auto user = ThriftyUserManagementConverter::convert(wire);
+  PrivateUserAccessHelper access(*user);
+  EXPECT_EQ(user->getId(), "u-1");
+  EXPECT_EQ(access.getPassword(), "pw");
+  EXPECT_EQ(user->getDisplayName(), "Ann");
+  EXPECT_EQ(user->getAvatarUrl(), "https://a/ann.png");
+  EXPECT_EQ(user->getAllPublicProperties(), (PropertyMap{{"color", "blue"}}));
+  EXPECT_EQ(user->getAllPrivateProperties(), (PropertyMap{{"diary", "secret"}}));
+  EXPECT_EQ(access.getAllInternalPublicProperties(), (PropertyMap{{"badge", "gold"}}));
+  EXPECT_EQ(access.getAllInternalPrivateProperties(), (PropertyMap{{"friendlist-hash", "h"}}));
+  EXPECT_EQ(user->getAuthIdentities(), (PropertyMap{{"facebook", "fb-2"}, {"game", "p-7"}}))
+      << "a later record of the same provider wins";
+  EXPECT_FALSE(access.isApp());
+
+  const auto empty = ThriftyUserManagementConverter::convert(thrifty::THPrivateUser());
+  EXPECT_FALSE(empty->getId());
+  EXPECT_TRUE(empty->getAuthIdentities().empty());
+  EXPECT_TRUE(empty->getAllPrivateProperties().empty());
+  EXPECT_TRUE(PrivateUserAccessHelper(*empty).getAllInternalPrivateProperties().empty());
+}
+
+TEST(ThriftyUserManagementConverterTest, PublicUserAndReference) {
+  thrifty::THPublicUser wire;
+  wire.id = "u-2";
+  wire.displayName = "Bob";
+  wire.avatarUrl = "https://a/bob.png";
+  wire.identities = std::vector{wireIdentity("game", "p-9")};
+  wire.publicProperties = PropertyMap{{"level", "3"}};
+  wire.internalPublicProperties = PropertyMap{{"badge", "silver"}};
+  wire.reinstall = true;
+
+  auto user = ThriftyUserManagementConverter::convert(wire);
+  EXPECT_EQ(typeid(*user), typeid(PublicUser));
+  EXPECT_EQ(user->getId(), "u-2");
+  EXPECT_EQ(user->getDisplayName(), "Bob");
+  EXPECT_EQ(user->getAvatarUrl(), "https://a/bob.png");
+  EXPECT_EQ(user->getAuthIdentities(), (PropertyMap{{"game", "p-9"}}));
+  EXPECT_EQ(user->getAllPublicProperties(), (PropertyMap{{"level", "3"}}));
+  EXPECT_EQ(PublicUserAccessHelper(*user).getInternalPublicProperty("badge"), "silver");
+  EXPECT_FALSE(PublicUserAccessHelper(*user).isApp());
+
+  thrifty::THUserReference reference;
+  reference.id = "u-3";
+  reference.avatarUrl = "https://a/3.png";
+  auto converted = ThriftyUserManagementConverter::convert(reference);
+  EXPECT_EQ(converted->getId(), "u-3");
+  EXPECT_EQ(converted->getAvatarUrl(), "https://a/3.png");
+  EXPECT_FALSE(converted->getDisplayName());
+}
+
+TEST(ThriftyUserManagementConverterTest, IdentityListEdges) {
+  EXPECT_TRUE(ThriftyUserManagementConverter::convert(std::optional<std::vector<thrifty::THIdentity>>()).empty());
+  // A Facebook identity may come without the user's id there; the provider still counts.
+  thrifty::THIdentity noProvider;
+  noProvider.providerId = "orphan";
+  const auto map = ThriftyUserManagementConverter::convert(
+      std::optional(std::vector{wireIdentity("facebook", std::nullopt), noProvider}));
+  EXPECT_EQ(map, (PropertyMap{{"facebook", ""}}));
+}
+
+TEST(ThriftyUserManagementConverterTest, RequestSideUserRecords) {
+  auto wire = ThriftyUserManagementConverter::convert(*AuthIdentity::createFacebookIdentity("fb-token"));
+  EXPECT_EQ(wire.provider, "facebook");
+  EXPECT_FALSE(wire.providerId);
+  EXPECT_EQ(wire.accessToken, "fb-token");
+  EXPECT_EQ(wire.toString().find("fb-token"), std::string::npos) << "the token is masked in the text form";
+
+  UserUpdateInternal update;
+  update.withDisplayName("Ann").withMediaContent(
+      internal::mediaupload::MediaContent::withImageData(std::vector<uint8_t>{1, 2}));
+  auto user = ThriftyUserManagementConverter::convert(update);
+  EXPECT_EQ(user.displayName, "Ann");
+  EXPECT_FALSE(user.avatarUrl) << "an absent avatar URL is not sent";
+  EXPECT_EQ(user.publicProperties, PropertyMap());
+  EXPECT_EQ(user.privateProperties, PropertyMap());
+  EXPECT_EQ(user.internalPublicProperties, PropertyMap());
+  EXPECT_EQ(user.internalPrivateProperties, PropertyMap());
+  EXPECT_FALSE(user.id || user.password || user.identities || user.installDate || user.installProvider);
+
+  update.withAvatarUrl("https://a/new.png")
+      .withPublicProperties({{"a", "1"}})
+      .withPrivateProperties({{"b", "2"}})
+      .withPublicInternalProperties({{"c", "3"}})
+      .withPrivateInternalProperties({{"friendlist-hash", "h"}});
+  user = ThriftyUserManagementConverter::convert(update);
+  EXPECT_EQ(user.avatarUrl, "https://a/new.png");
+  EXPECT_EQ(user.publicProperties, (PropertyMap{{"a", "1"}}));
+  EXPECT_EQ(user.privateProperties, (PropertyMap{{"b", "2"}}));
+  EXPECT_EQ(user.internalPublicProperties, (PropertyMap{{"c", "3"}}));
+  EXPECT_EQ(user.internalPrivateProperties, (PropertyMap{{"friendlist-hash", "h"}}));
+
+  auto query = ThriftyUserManagementConverter::convert(*UsersQuery::usersByDisplayName("ann"));
+  EXPECT_EQ(query.name, "ann");
+  EXPECT_EQ(query.limit, 20);
 }
 
 }  // namespace
