@@ -5,14 +5,15 @@
 // reports arrive as TellovantApiException. Operations may be called from any thread; the call runs on
 // the thread that subscribes.
 //
-// Operations whose arguments or results are feature models (users, invites, feeds, notifications,
-// analytics) join this interface together with those models.
+// Operations whose arguments or results are feature models (invites, feeds, notifications, analytics)
+// join this interface together with those models.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/internal/core/operation_system.h"
@@ -21,8 +22,15 @@
 #include "sdk/internal/functional/reactive/observable.h"
 #include "sdk/internal/generated/thrifty/th_receipt.h"
 #include "sdk/internal/generated/thrifty/th_receipt_old.h"
+#include "sdk/socialgraph/suggested_friend.h"
+#include "sdk/usermanagement/auth_identity.h"
 #include "sdk/usermanagement/auth_request.h"
 #include "sdk/usermanagement/auth_response.h"
+#include "sdk/usermanagement/private_user.h"
+#include "sdk/usermanagement/public_user.h"
+#include "sdk/usermanagement/user_reference.h"
+#include "sdk/usermanagement/user_update_internal.h"
+#include "sdk/usermanagement/users_query.h"
 
 namespace tellovant::sdk::internal::core::communication {
 
@@ -34,6 +42,10 @@ class CommunicationLayer {
   using OptionalText = std::optional<std::string>;
   using OptionalTexts = std::optional<std::vector<std::string>>;
   using Bytes = std::optional<std::vector<uint8_t>>;
+  template <class T>
+  using List = std::vector<std::shared_ptr<T>>;
+  using PrivateUserResult = Observable<std::shared_ptr<usermanagement::PrivateUser>>;
+  using PublicUsersByKey = std::unordered_map<std::string, std::shared_ptr<usermanagement::PublicUser>>;
 
   virtual ~CommunicationLayer() = default;
 
@@ -43,6 +55,21 @@ class CommunicationLayer {
       std::shared_ptr<usermanagement::AuthRequest> request) = 0;
   // Sends the device's session properties, read now, for the running session.
   virtual Observable<Void> updateSession(std::shared_ptr<SuperProperties> superProperties) = 0;
+
+  // --- Users ---------------------------------------------------------------------------------------
+  // Record arguments are converted now and are required (NullPointerException naming the argument).
+  // The operations that change or fetch the current user give it as the server returns it.
+  virtual PrivateUserResult updateUser(std::shared_ptr<usermanagement::UserUpdateInternal> update) = 0;
+  virtual PrivateUserResult addIdentity(std::shared_ptr<usermanagement::AuthIdentity> identity) = 0;
+  // Sends an identity that carries only the provider id.
+  virtual PrivateUserResult removeIdentity(OptionalText providerId) = 0;
+  virtual PrivateUserResult getPrivateUser(std::shared_ptr<usermanagement::AuthIdentity> identity) = 0;
+  // References to the users the search finds, in the server's order.
+  virtual Observable<List<usermanagement::UserReference>> findUsers(std::shared_ptr<usermanagement::UsersQuery> query) = 0;
+  virtual Observable<std::shared_ptr<usermanagement::PublicUser>> getPublicUserById(OptionalText userId) = 0;
+  // The users found under the keys the server gives them.
+  virtual Observable<PublicUsersByKey> getPublicUsersByAuthIdentities(OptionalText providerId,
+                                                                      OptionalTexts providerUserIds) = 0;
 
   // --- Friends -------------------------------------------------------------------------------------
   // The add, remove and set operations give the server's number unchanged.
@@ -55,6 +82,12 @@ class CommunicationLayer {
   virtual Observable<int32_t> setFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) = 0;
   virtual Observable<bool> isFriend(OptionalText userId) = 0;
   virtual Observable<int32_t> getFriendsCount() = 0;
+  // One page of the friends list, in the server's order.
+  virtual Observable<List<usermanagement::PublicUser>> getFriends(int32_t offset, int32_t limit) = 0;
+  // One page of suggested friends, with their mutual friends counts.
+  virtual Observable<List<socialgraph::SuggestedFriend>> getSuggestedFriends(int32_t offset, int32_t limit) = 0;
+  // The friends the user may mention.
+  virtual Observable<List<usermanagement::UserReference>> getFriendsReferences() = 0;
 
   // --- Feeds ---------------------------------------------------------------------------------------
   virtual Observable<Void> deleteActivity(OptionalText activityId) = 0;

@@ -11,6 +11,7 @@
 #include "sdk/internal/core/func/invalid_session_handler_func.h"
 #include "sdk/internal/core/func/timeout_retry_func.h"
 #include "sdk/internal/core/log/tv_log.h"
+#include "sdk/socialgraph/social_graph_thrifty_converter.h"
 #include "sdk/usermanagement/thrifty_user_management_converter.h"
 
 namespace tellovant::sdk::internal::core::communication {
@@ -64,6 +65,28 @@ std::shared_ptr<functional::Func1<T, U>> mapper(F f) {
   return functional::func1<T, U>(std::function<U(T)>(std::move(f)));
 }
 
+// A new mapper of type M, typed as the Func1 that Call::map takes.
+template <class M>
+std::shared_ptr<functional::Func1<typename M::ArgumentType, typename M::ResultType>> newMapper() {
+  return std::make_shared<M>();
+}
+
+// A list mapper applying a new M to each element.
+template <class M>
+std::shared_ptr<functional::Func1<std::vector<typename M::ArgumentType>, std::vector<typename M::ResultType>>>
+newListMapper() {
+  return ThriftyCommunicationLayer::each(newMapper<M>());
+}
+
+// The suggested friends of a reply, each with its mutual friends count.
+class SuggestedFriendsMapper final
+    : public ThriftyCommunicationLayer::MapListFunc<thrifty::THSuggestedFriend, std::shared_ptr<socialgraph::SuggestedFriend>> {
+ protected:
+  std::shared_ptr<socialgraph::SuggestedFriend> map(thrifty::THSuggestedFriend element) override {
+    return socialgraph::SocialGraphThriftyConverter::convert(element);
+  }
+};
+
 std::optional<std::string> sessionIdOf(const CoreSessionRepoHolder& holder) {
   const auto repo = holder.get();
   if (!repo) return std::nullopt;
@@ -98,6 +121,19 @@ std::shared_ptr<Params> providerParams(const CommunicationLayer::OptionalText& p
   auto params = Params::pair("providerId", providerId);
   params->plus("providerUserIds", providerUserIds);
   return params;
+}
+
+// The logged parameters of a page of friends.
+std::shared_ptr<Params> pageParams(int32_t offset, int32_t limit) {
+  auto params = Params::pair("limit", limit);
+  params->plus("offset", offset);
+  return params;
+}
+
+// The identity record sent for `identity`, converted now.
+std::shared_ptr<const thrifty::THIdentity> wireIdentityOf(const std::shared_ptr<usermanagement::AuthIdentity>& identity) {
+  if (!identity) throw NullPointerException(std::string("identity can not be null"));
+  return std::make_shared<const thrifty::THIdentity>(ThriftyUserManagementConverter::convert(*identity));
 }
 
 thrifty::ByteString byteStringOf(const CommunicationLayer::Bytes& bytes) {
@@ -145,6 +181,30 @@ std::optional<std::string> ThriftyCommunicationLayer::getSessionId() const { ret
 std::shared_ptr<ApiErrorPredicate> ThriftyCommunicationLayer::isNoReferrerMatch() {
   static const auto predicate = std::make_shared<NoReferrerMatch>();
   return predicate;
+}
+
+// --- Reply mappers -------------------------------------------------------------------------------------
+
+std::shared_ptr<usermanagement::PrivateUser> ThriftyCommunicationLayer::PrivateUserMapper::call(
+    thrifty::THPrivateUser reply) {
+  return ThriftyUserManagementConverter::convert(reply);
+}
+
+std::shared_ptr<usermanagement::PublicUser> ThriftyCommunicationLayer::PublicUserMapper::call(thrifty::THPublicUser reply) {
+  return ThriftyUserManagementConverter::convert(reply);
+}
+
+std::shared_ptr<usermanagement::UserReference> ThriftyCommunicationLayer::UserReferenceMapper::call(
+    thrifty::THUserReference reply) {
+  return ThriftyUserManagementConverter::convert(reply);
+}
+
+ThriftyCommunicationLayer::PublicUsersByKey ThriftyCommunicationLayer::PublicUsersMapMapper::call(
+    std::unordered_map<std::string, thrifty::THPublicUser> reply) {
+  PublicUsersByKey users;
+  users.reserve(reply.size());
+  for (const auto& [key, user] : reply) users.emplace(key, ThriftyUserManagementConverter::convert(user));
+  return users;
 }
 
 // --- Pipeline ------------------------------------------------------------------------------------------
@@ -219,6 +279,74 @@ ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::updateSes
                       .asVoid());
 }
 
+// --- Users --------------------------------------------------------------------------------------------
+
+template <class W>
+ThriftyCommunicationLayer::PrivateUserResult ThriftyCommunicationLayer::makePrivateUserCall(
+    std::string_view method, std::string param, std::shared_ptr<const W> wire,
+    thrifty::THPrivateUser (thrifty::OlvexSync::*function)(thrifty::Arg<std::string>, thrifty::Arg<W>)) const {
+  return makeCall(Call<thrifty::THPrivateUser>::to(method)
+                      .with(Params::pair(std::move(param), wire))
+                      .make(sessionBody(sessionRepoHolder_, function, wire))
+                      .map(newMapper<PrivateUserMapper>()));
+}
+
+ThriftyCommunicationLayer::PrivateUserResult ThriftyCommunicationLayer::updateUser(
+    std::shared_ptr<usermanagement::UserUpdateInternal> update) {
+  if (!update) throw NullPointerException(std::string("update can not be null"));
+  return makePrivateUserCall(ThriftyMethods::UPDATE_USER, "privateUser",
+                             std::make_shared<const thrifty::THPrivateUser>(ThriftyUserManagementConverter::convert(*update)),
+                             &thrifty::OlvexSync::updateUser);
+}
+
+ThriftyCommunicationLayer::PrivateUserResult ThriftyCommunicationLayer::addIdentity(
+    std::shared_ptr<usermanagement::AuthIdentity> identity) {
+  return makePrivateUserCall(ThriftyMethods::ADD_IDENTITY, "identity", wireIdentityOf(identity),
+                             &thrifty::OlvexSync::addIdentity);
+}
+
+ThriftyCommunicationLayer::PrivateUserResult ThriftyCommunicationLayer::removeIdentity(OptionalText providerId) {
+  thrifty::THIdentity identity;
+  identity.provider = std::move(providerId);
+  return makePrivateUserCall(ThriftyMethods::REMOVE_IDENTITY, "identity",
+                             std::make_shared<const thrifty::THIdentity>(std::move(identity)),
+                             &thrifty::OlvexSync::removeIdentity);
+}
+
+ThriftyCommunicationLayer::PrivateUserResult ThriftyCommunicationLayer::getPrivateUser(
+    std::shared_ptr<usermanagement::AuthIdentity> identity) {
+  return makePrivateUserCall(ThriftyMethods::GET_PRIVATE_USER, "identity", wireIdentityOf(identity),
+                             &thrifty::OlvexSync::getPrivateUserByIdentity);
+}
+
+ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::List<usermanagement::UserReference>>
+ThriftyCommunicationLayer::findUsers(std::shared_ptr<usermanagement::UsersQuery> query) {
+  if (!query) throw NullPointerException(std::string("query can not be null"));
+  auto wire = std::make_shared<const thrifty::THUsersQuery>(ThriftyUserManagementConverter::convert(*query));
+  return makeCall(Call<std::vector<thrifty::THUserReference>>::to(ThriftyMethods::FIND_USERS)
+                      .with(Params::pair("query", wire))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::findUsers, wire))
+                      .map(newListMapper<UserReferenceMapper>()));
+}
+
+ThriftyCommunicationLayer::Observable<std::shared_ptr<usermanagement::PublicUser>>
+ThriftyCommunicationLayer::getPublicUserById(OptionalText userId) {
+  return makeCall(Call<thrifty::THPublicUser>::to(ThriftyMethods::GET_PUBLIC_USER)
+                      .with(Params::pair("userId", userId))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::getPublicUser, userId))
+                      .map(newMapper<PublicUserMapper>()));
+}
+
+ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::PublicUsersByKey>
+ThriftyCommunicationLayer::getPublicUsersByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) {
+  return makeCall(Call<std::unordered_map<std::string, thrifty::THPublicUser>>::to(
+                      ThriftyMethods::GET_PUBLIC_USERS_BY_AUTH_IDENTITIES)
+                      .with(providerParams(providerId, providerUserIds))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::getPublicUsersByIdentity, providerId,
+                                        providerUserIds))
+                      .map(newMapper<PublicUsersMapMapper>()));
+}
+
 // --- Friends ------------------------------------------------------------------------------------------
 
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::addFriend(OptionalText userId) {
@@ -272,6 +400,34 @@ ThriftyCommunicationLayer::Observable<bool> ThriftyCommunicationLayer::isFriend(
 ThriftyCommunicationLayer::Observable<int32_t> ThriftyCommunicationLayer::getFriendsCount() {
   return makeCall(Call<int32_t>::to(ThriftyMethods::GET_FRIENDS_COUNT)
                       .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::getFriendsCount)));
+}
+
+ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::List<usermanagement::PublicUser>>
+ThriftyCommunicationLayer::getFriends(int32_t offset, int32_t limit) {
+  return makeCall(Call<std::vector<thrifty::THPublicUser>>::to(ThriftyMethods::GET_FRIENDS)
+                      .with(pageParams(offset, limit))
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::getFriends, offset, limit))
+                      .map(newListMapper<PublicUserMapper>()));
+}
+
+ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::List<socialgraph::SuggestedFriend>>
+ThriftyCommunicationLayer::getSuggestedFriends(int32_t offset, int32_t limit) {
+  using Reply = std::vector<thrifty::THSuggestedFriend>;
+  return makeCall(Call<Reply>::to(ThriftyMethods::GET_SUGGESTED_FRIENDS)
+                      .with(pageParams(offset, limit))
+                      .make(body<Reply>([holder = sessionRepoHolder_, offset, limit](thrifty::OlvexSync& client) {
+                        logger().debug("Calling %s with params: [offset: %d, limit: %d]",
+                                       ThriftyMethods::GET_SUGGESTED_FRIENDS, offset, limit);
+                        return client.getSuggestedFriends(sessionIdOf(*holder), offset, limit);
+                      }))
+                      .map(newMapper<SuggestedFriendsMapper>()));
+}
+
+ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::List<usermanagement::UserReference>>
+ThriftyCommunicationLayer::getFriendsReferences() {
+  return makeCall(Call<std::vector<thrifty::THUserReference>>::to(ThriftyMethods::GET_MENTION_FRIENDS)
+                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::getMentionFriends))
+                      .map(newListMapper<UserReferenceMapper>()));
 }
 
 // --- Feeds ---------------------------------------------------------------------------------------------

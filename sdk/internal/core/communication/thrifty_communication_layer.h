@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/internal/core/communication/call.h"
@@ -23,6 +25,30 @@ namespace tellovant::sdk::internal::core::communication {
 class ThriftyCommunicationLayer final : public CommunicationLayer {
  public:
   using Client = std::shared_ptr<generated::thrifty::OlvexSync>;
+
+  // The reply mappers of the user operations: each converts one wire record with the user converters.
+  // They hold no state.
+  class PrivateUserMapper final
+      : public functional::Func1<generated::thrifty::THPrivateUser, std::shared_ptr<usermanagement::PrivateUser>> {
+   public:
+    std::shared_ptr<usermanagement::PrivateUser> call(generated::thrifty::THPrivateUser reply) override;
+  };
+  class PublicUserMapper final
+      : public functional::Func1<generated::thrifty::THPublicUser, std::shared_ptr<usermanagement::PublicUser>> {
+   public:
+    std::shared_ptr<usermanagement::PublicUser> call(generated::thrifty::THPublicUser reply) override;
+  };
+  class UserReferenceMapper final
+      : public functional::Func1<generated::thrifty::THUserReference, std::shared_ptr<usermanagement::UserReference>> {
+   public:
+    std::shared_ptr<usermanagement::UserReference> call(generated::thrifty::THUserReference reply) override;
+  };
+  // A new map with the server's keys, each holding its converted user.
+  class PublicUsersMapMapper final
+      : public functional::Func1<std::unordered_map<std::string, generated::thrifty::THPublicUser>, PublicUsersByKey> {
+   public:
+    PublicUsersByKey call(std::unordered_map<std::string, generated::thrifty::THPublicUser> reply) override;
+  };
 
   // A Func1 from a list to a new list of the same size holding `map` of each element, in order.
   template <class T, class U>
@@ -53,6 +79,14 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   Observable<std::shared_ptr<usermanagement::AuthResponse>> authenticateSdk(
       std::shared_ptr<usermanagement::AuthRequest> request) override;
   Observable<Void> updateSession(std::shared_ptr<SuperProperties> superProperties) override;
+  PrivateUserResult updateUser(std::shared_ptr<usermanagement::UserUpdateInternal> update) override;
+  PrivateUserResult addIdentity(std::shared_ptr<usermanagement::AuthIdentity> identity) override;
+  PrivateUserResult removeIdentity(OptionalText providerId) override;
+  PrivateUserResult getPrivateUser(std::shared_ptr<usermanagement::AuthIdentity> identity) override;
+  Observable<List<usermanagement::UserReference>> findUsers(std::shared_ptr<usermanagement::UsersQuery> query) override;
+  Observable<std::shared_ptr<usermanagement::PublicUser>> getPublicUserById(OptionalText userId) override;
+  Observable<PublicUsersByKey> getPublicUsersByAuthIdentities(OptionalText providerId,
+                                                              OptionalTexts providerUserIds) override;
   Observable<int32_t> addFriend(OptionalText userId) override;
   Observable<int32_t> addFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) override;
   Observable<int32_t> removeFriend(OptionalText userId) override;
@@ -61,6 +95,9 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   Observable<int32_t> setFriendsByAuthIdentities(OptionalText providerId, OptionalTexts providerUserIds) override;
   Observable<bool> isFriend(OptionalText userId) override;
   Observable<int32_t> getFriendsCount() override;
+  Observable<List<usermanagement::PublicUser>> getFriends(int32_t offset, int32_t limit) override;
+  Observable<List<socialgraph::SuggestedFriend>> getSuggestedFriends(int32_t offset, int32_t limit) override;
+  Observable<List<usermanagement::UserReference>> getFriendsReferences() override;
   Observable<Void> deleteActivity(OptionalText activityId) override;
   Observable<std::vector<generated::thrifty::THReceiptOld>> parseLocalPurchaseReceipt(Bytes receiptData) override;
   Observable<generated::thrifty::THReceipt> validatePurchaseReceipts(Bytes receiptData, Bytes receiptSignatureData,
@@ -102,6 +139,13 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   // On subscription: a new client from the factory, or the factory's failure (logged) as a
   // TellovantException.
   Observable<Client> createOlvexClient() const;
+  // The call of a server function that takes the session id and one record (`wire`, logged under
+  // `param`) and answers with the current user, mapped by PrivateUserMapper.
+  template <class W>
+  PrivateUserResult makePrivateUserCall(std::string_view method, std::string param,
+                                        std::shared_ptr<const W> wire,
+                                        generated::thrifty::THPrivateUser (generated::thrifty::OlvexSync::*function)(
+                                            generated::thrifty::Arg<std::string>, generated::thrifty::Arg<W>)) const;
 
   const std::shared_ptr<network::OlvexClientFactory> olvexClientFactory_;
   const std::shared_ptr<CoreSessionRepoHolder> sessionRepoHolder_;
