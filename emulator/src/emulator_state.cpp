@@ -1,5 +1,7 @@
 #include "emulator/src/emulator_state.h"
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +17,80 @@ olvex::THErrors apiError(olvex::THErrorCode::type code, std::string message) {
   olvex::THErrors errors;
   errors.__set_errors({error});
   return errors;
+}
+
+olvex::THErrors missingField(const std::string& name) {
+  return apiError(olvex::THErrorCode::MissingFields, "Missing required field: " + name);
+}
+
+// Offsets and limits of paged lists must not be negative.
+void checkPage(int32_t offset, int32_t limit) {
+  if (offset < 0) {
+    throw apiError(olvex::THErrorCode::EMInvalidProperties, "Offset must not be negative: " + std::to_string(offset));
+  }
+  if (limit < 0) {
+    throw apiError(olvex::THErrorCode::EMInvalidProperties, "Limit must not be negative: " + std::to_string(limit));
+  }
+}
+
+// The part of `items` that a page from `offset` of at most `limit` items shows (both checked).
+template <class Item>
+std::vector<Item> pageOf(std::vector<Item> items, int32_t offset, int32_t limit) {
+  const auto begin = std::min(items.size(), static_cast<std::size_t>(offset));
+  const auto end = std::min(items.size(), begin + static_cast<std::size_t>(limit));
+  return {std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(begin)),
+          std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(end))};
+}
+
+void requireProvider(const std::string& provider) {
+  if (provider.empty()) throw missingField("provider");
+}
+
+void requireIdentity(const olvex::THIdentity& identity) {
+  if (!identity.__isset.provider || identity.provider.empty()) throw missingField("provider");
+  if (!identity.__isset.accessToken || identity.accessToken.empty()) throw missingField("accessToken");
+}
+
+// The provider user id an identity names: its own, or for a token-only identity one derived from
+// the token (64-bit FNV-1a as hex), so the same token always names the same provider user.
+std::string providerIdOf(const olvex::THIdentity& identity) {
+  if (identity.__isset.providerId && !identity.providerId.empty()) return identity.providerId;
+  uint64_t hash = 14695981039346656037ULL;
+  for (const char c : identity.accessToken) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id = EmulatorState::kTokenDerivedIdPrefix;
+  for (int shift = 60; shift >= 0; shift -= 4) id.push_back(kHex[(hash >> shift) & 0xF]);
+  return id;
+}
+
+void dropIdentityOf(olvex::THPrivateUser& user, const std::string& provider) {
+  std::erase_if(user.identities, [&](const olvex::THIdentity& held) { return held.provider == provider; });
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+olvex::THPublicUser publicRecord(const olvex::THPrivateUser& user) {
+  olvex::THPublicUser result;
+  result.__set_id(user.id);
+  if (user.__isset.displayName) result.__set_displayName(user.displayName);
+  if (user.__isset.avatarUrl) result.__set_avatarUrl(user.avatarUrl);
+  result.__set_identities(user.identities);
+  result.__set_publicProperties(user.publicProperties);
+  result.__set_internalPublicProperties(user.internalPublicProperties);
+  return result;
+}
+
+olvex::THUserReference referenceTo(const olvex::THPrivateUser& user) {
+  olvex::THUserReference result;
+  result.__set_id(user.id);
+  if (user.__isset.displayName) result.__set_displayName(user.displayName);
+  if (user.__isset.avatarUrl) result.__set_avatarUrl(user.avatarUrl);
+  return result;
 }
 
 // 128 random bits as lower-case hex, from the operating system's generator: session ids and
@@ -98,8 +174,8 @@ olvex::THSdkAuthResponse EmulatorState::authenticate(const olvex::THSdkAuthReque
   User* user = nullptr;
   if (request.__isset.userId || request.__isset.password) {
     const auto found = request.__isset.userId ? users_.find(request.userId) : users_.end();
-    const bool matches = found != users_.end() && found->second.appId == request.appId &&
-                         request.__isset.password && sameSecret(found->second.record.password, request.password);
+    const bool matches = found != users_.end() && found->second.appId == request.appId && request.__isset.password &&
+                         sameSecret(found->second.record.password, request.password);
     if (!matches) throw apiError(olvex::THErrorCode::InvalidUserOrPassword, "Invalid user id or password");
     user = &found->second;
   } else {
@@ -139,7 +215,8 @@ olvex::THSdkAuthResponse EmulatorState::authenticate(const olvex::THSdkAuthReque
   return response;
 }
 
-SessionInfo& EmulatorState::requireSessionLocked(const std::string& sessionId, std::chrono::system_clock::time_point at) {
+SessionInfo& EmulatorState::requireSessionLocked(const std::string& sessionId,
+                                                 std::chrono::system_clock::time_point at) {
   const auto found = sessions_.find(sessionId);
   if (found == sessions_.end()) throw apiError(olvex::THErrorCode::InvalidSession, "Invalid session");
   if (found->second.expiresAt <= at) {
@@ -160,6 +237,343 @@ void EmulatorState::updateSessionProperties(const std::string& sessionId, olvex:
   std::lock_guard lock(mutex_);
   requireSessionLocked(sessionId, at).properties = std::move(properties);
 }
+
+EmulatorState::User& EmulatorState::sessionUserLocked(const std::string& sessionId,
+                                                      std::chrono::system_clock::time_point at) {
+  return users_.at(requireSessionLocked(sessionId, at).userId);
+}
+
+EmulatorState::User& EmulatorState::controlUserLocked(const std::string& userId) {
+  const auto found = users_.find(userId);
+  if (found == users_.end()) throw std::invalid_argument("unknown user id: " + userId);
+  return found->second;
+}
+
+EmulatorState::User* EmulatorState::appUserLocked(const std::string& appId, const std::string& userId) {
+  const auto found = users_.find(userId);
+  return found != users_.end() && found->second.appId == appId ? &found->second : nullptr;
+}
+
+EmulatorState::User* EmulatorState::identityOwnerLocked(const std::string& appId, const std::string& provider,
+                                                        const std::string& providerId) {
+  for (auto& [id, user] : users_) {
+    if (user.appId != appId) continue;
+    for (const olvex::THIdentity& identity : user.record.identities) {
+      if (identity.provider == provider && identity.providerId == providerId) return &user;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::pair<std::string, EmulatorState::User*>> EmulatorState::identityOwnersLocked(
+    const std::string& appId, const std::string& provider, const std::vector<std::string>& providerIds) {
+  std::vector<std::pair<std::string, User*>> owners;
+  for (const std::string& providerId : providerIds) {
+    if (User* owner = identityOwnerLocked(appId, provider, providerId)) owners.emplace_back(providerId, owner);
+  }
+  return owners;
+}
+
+// ---------------------------------------------------------------- user details and identities
+
+void EmulatorState::updateUserLocked(User& user, const olvex::THPrivateUser& request) {
+  olvex::THPrivateUser& record = user.record;
+  if (request.__isset.displayName) record.__set_displayName(request.displayName);
+  if (request.__isset.avatarUrl) record.__set_avatarUrl(request.avatarUrl);
+  const auto merge = [](std::map<std::string, std::string>& into, bool present,
+                        const std::map<std::string, std::string>& from) {
+    if (!present) return;
+    for (const auto& [key, value] : from) into.insert_or_assign(key, value);
+  };
+  merge(record.publicProperties, request.__isset.publicProperties, request.publicProperties);
+  merge(record.privateProperties, request.__isset.privateProperties, request.privateProperties);
+  merge(record.internalPublicProperties, request.__isset.internalPublicProperties, request.internalPublicProperties);
+  merge(record.internalPrivateProperties, request.__isset.internalPrivateProperties, request.internalPrivateProperties);
+}
+
+void EmulatorState::addIdentityLocked(User& user, const olvex::THIdentity& identity) {
+  requireIdentity(identity);
+  const std::string providerId = providerIdOf(identity);
+  const User* owner = identityOwnerLocked(user.appId, identity.provider, providerId);
+  if (owner != nullptr && owner != &user) {
+    throw apiError(olvex::THErrorCode::IdentityAlreadyExists, "Identity already belongs to another user");
+  }
+  dropIdentityOf(user.record, identity.provider);
+  olvex::THIdentity stored;
+  stored.__set_provider(identity.provider);
+  stored.__set_providerId(providerId);
+  user.record.identities.push_back(std::move(stored));
+  user.accessTokens.insert_or_assign(identity.provider, identity.accessToken);
+}
+
+olvex::THPrivateUser EmulatorState::updateUser(const std::string& sessionId, const olvex::THPrivateUser& request) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  updateUserLocked(user, request);
+  return user.record;
+}
+
+olvex::THPrivateUser EmulatorState::addIdentity(const std::string& sessionId, const olvex::THIdentity& identity) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  addIdentityLocked(user, identity);
+  return user.record;
+}
+
+olvex::THPrivateUser EmulatorState::removeIdentity(const std::string& sessionId, const olvex::THIdentity& identity) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  if (!identity.__isset.provider || identity.provider.empty()) throw missingField("provider");
+  dropIdentityOf(user.record, identity.provider);
+  user.accessTokens.erase(identity.provider);
+  return user.record;
+}
+
+olvex::THPrivateUser EmulatorState::getPrivateUserByIdentity(const std::string& sessionId,
+                                                             const olvex::THIdentity& identity) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const User& caller = sessionUserLocked(sessionId, at);
+  requireIdentity(identity);
+  const User* owner = identityOwnerLocked(caller.appId, identity.provider, providerIdOf(identity));
+  if (owner == nullptr) throw apiError(olvex::THErrorCode::EMNotFound, "No user has this identity");
+  const auto token = owner->accessTokens.find(identity.provider);
+  if (token == owner->accessTokens.end() || !sameSecret(token->second, identity.accessToken)) {
+    throw apiError(olvex::THErrorCode::EMFieldMismatch, "Access token does not match the identity");
+  }
+  return owner->record;
+}
+
+// ---------------------------------------------------------------- finding users
+
+olvex::THPublicUser EmulatorState::getPublicUser(const std::string& sessionId, const std::string& userId) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const User& caller = sessionUserLocked(sessionId, at);
+  const User* user = appUserLocked(caller.appId, userId);
+  if (user == nullptr) throw apiError(olvex::THErrorCode::EMNotFound, "User not found: " + userId);
+  return publicRecord(user->record);
+}
+
+std::map<std::string, olvex::THPublicUser> EmulatorState::getPublicUsersByIdentity(
+    const std::string& sessionId, const std::string& provider, const std::vector<std::string>& providerIds) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const User& caller = sessionUserLocked(sessionId, at);
+  requireProvider(provider);
+  std::map<std::string, olvex::THPublicUser> users;
+  for (const auto& [providerId, owner] : identityOwnersLocked(caller.appId, provider, providerIds)) {
+    users.insert_or_assign(providerId, publicRecord(owner->record));
+  }
+  return users;
+}
+
+std::vector<olvex::THUserReference> EmulatorState::findUsers(const std::string& sessionId,
+                                                             const olvex::THUsersQuery& query) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const User& caller = sessionUserLocked(sessionId, at);
+  if (!query.__isset.limit) throw missingField("limit");
+  checkPage(0, query.limit);
+  const std::string needle = lowerAscii(query.__isset.name ? query.name : std::string());
+  std::vector<olvex::THUserReference> found;
+  for (const auto& [id, user] : users_) {
+    if (found.size() >= static_cast<std::size_t>(query.limit)) break;
+    if (user.appId != caller.appId || !user.record.__isset.displayName) continue;
+    if (lowerAscii(user.record.displayName).find(needle) != std::string::npos) {
+      found.push_back(referenceTo(user.record));
+    }
+  }
+  return found;
+}
+
+// ---------------------------------------------------------------- friends
+
+bool EmulatorState::befriendLocked(User& user, User& other) {
+  other.friends.insert(user.record.id);
+  return user.friends.insert(other.record.id).second;
+}
+
+bool EmulatorState::unfriendLocked(User& user, User& other) {
+  other.friends.erase(user.record.id);
+  return user.friends.erase(other.record.id) > 0;
+}
+
+int32_t EmulatorState::replaceFriendsLocked(User& user, const std::set<User*>& friends) {
+  int32_t changed = 0;
+  const std::set<std::string> current = user.friends;
+  for (const std::string& id : current) {
+    User& other = users_.at(id);
+    if (!friends.count(&other)) changed += unfriendLocked(user, other) ? 1 : 0;
+  }
+  for (User* other : friends) changed += befriendLocked(user, *other) ? 1 : 0;
+  return changed;
+}
+
+int32_t EmulatorState::addFriend(const std::string& sessionId, const std::string& userId) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  User* other = appUserLocked(user.appId, userId);
+  if (other == nullptr) throw apiError(olvex::THErrorCode::EMNotFound, "User not found: " + userId);
+  if (other == &user) throw apiError(olvex::THErrorCode::EMInvalidProperties, "A user can not be their own friend");
+  return befriendLocked(user, *other) ? 1 : 0;
+}
+
+int32_t EmulatorState::addFriendsByIdentity(const std::string& sessionId, const std::string& provider,
+                                            const std::vector<std::string>& providerIds) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  requireProvider(provider);
+  int32_t added = 0;
+  for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
+    if (owner != &user) added += befriendLocked(user, *owner) ? 1 : 0;
+  }
+  return added;
+}
+
+int32_t EmulatorState::removeFriend(const std::string& sessionId, const std::string& userId) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  User* other = appUserLocked(user.appId, userId);
+  return other != nullptr && unfriendLocked(user, *other) ? 1 : 0;
+}
+
+int32_t EmulatorState::removeFriendsByIdentity(const std::string& sessionId, const std::string& provider,
+                                               const std::vector<std::string>& providerIds) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  requireProvider(provider);
+  int32_t removed = 0;
+  for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
+    removed += unfriendLocked(user, *owner) ? 1 : 0;
+  }
+  return removed;
+}
+
+int32_t EmulatorState::setFriends(const std::string& sessionId, const std::vector<std::string>& userIds) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  std::set<User*> friends;
+  for (const std::string& id : userIds) {
+    User* other = appUserLocked(user.appId, id);
+    if (other != nullptr && other != &user) friends.insert(other);
+  }
+  return replaceFriendsLocked(user, friends);
+}
+
+int32_t EmulatorState::setFriendsByIdentity(const std::string& sessionId, const std::string& provider,
+                                            const std::vector<std::string>& providerIds) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  User& user = sessionUserLocked(sessionId, at);
+  requireProvider(provider);
+  std::set<User*> friends;
+  for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
+    if (owner != &user) friends.insert(owner);
+  }
+  return replaceFriendsLocked(user, friends);
+}
+
+bool EmulatorState::isFriend(const std::string& sessionId, const std::string& userId) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  return sessionUserLocked(sessionId, at).friends.count(userId) > 0;
+}
+
+int32_t EmulatorState::getFriendsCount(const std::string& sessionId) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  return static_cast<int32_t>(sessionUserLocked(sessionId, at).friends.size());
+}
+
+std::vector<olvex::THPublicUser> EmulatorState::getFriends(const std::string& sessionId, int32_t offset,
+                                                           int32_t limit) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const User& user = sessionUserLocked(sessionId, at);
+  checkPage(offset, limit);
+  std::vector<olvex::THPublicUser> friends;
+  for (const std::string& id : user.friends) friends.push_back(publicRecord(users_.at(id).record));
+  return pageOf(std::move(friends), offset, limit);
+}
+
+std::vector<olvex::THSuggestedFriend> EmulatorState::getSuggestedFriends(const std::string& sessionId, int32_t offset,
+                                                                         int32_t limit) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const User& user = sessionUserLocked(sessionId, at);
+  checkPage(offset, limit);
+  std::map<std::string, int32_t> mutualFriends;  // by candidate id
+  for (const std::string& friendId : user.friends) {
+    for (const std::string& candidate : users_.at(friendId).friends) {
+      if (candidate != user.record.id && !user.friends.count(candidate)) ++mutualFriends[candidate];
+    }
+  }
+  std::vector<std::pair<std::string, int32_t>> ranked(mutualFriends.begin(), mutualFriends.end());
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<olvex::THSuggestedFriend> suggested;
+  for (const auto& [id, mutual] : pageOf(std::move(ranked), offset, limit)) {
+    olvex::THSuggestedFriend entry;
+    entry.__set_user(publicRecord(users_.at(id).record));
+    entry.__set_mutualFriends(mutual);
+    suggested.push_back(std::move(entry));
+  }
+  return suggested;
+}
+
+std::vector<olvex::THUserReference> EmulatorState::getMentionFriends(const std::string& sessionId) {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const User& user = sessionUserLocked(sessionId, at);
+  std::vector<olvex::THUserReference> friends;
+  for (const std::string& id : user.friends) friends.push_back(referenceTo(users_.at(id).record));
+  return friends;
+}
+
+// ---------------------------------------------------------------- control helpers
+
+std::optional<olvex::THPrivateUser> EmulatorState::findUser(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
+  const auto found = users_.find(userId);
+  if (found == users_.end()) return std::nullopt;
+  return found->second.record;
+}
+
+std::set<std::string> EmulatorState::friendsOf(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
+  const auto found = users_.find(userId);
+  if (found == users_.end()) throw std::invalid_argument("unknown user id: " + userId);
+  return found->second.friends;
+}
+
+void EmulatorState::makeFriends(const std::string& userId, const std::string& otherUserId) {
+  std::lock_guard lock(mutex_);
+  User& user = controlUserLocked(userId);
+  User& other = controlUserLocked(otherUserId);
+  if (&user == &other) throw std::invalid_argument("a user can not be their own friend: " + userId);
+  if (user.appId != other.appId) throw std::invalid_argument("users of different apps: " + userId + ", " + otherUserId);
+  befriendLocked(user, other);
+}
+
+void EmulatorState::updateUserById(const std::string& userId, const olvex::THPrivateUser& request) {
+  std::lock_guard lock(mutex_);
+  updateUserLocked(controlUserLocked(userId), request);
+}
+
+void EmulatorState::addIdentityById(const std::string& userId, const olvex::THIdentity& identity) {
+  std::lock_guard lock(mutex_);
+  addIdentityLocked(controlUserLocked(userId), identity);
+}
+
+// ---------------------------------------------------------------- sessions
 
 std::optional<SessionInfo> EmulatorState::findSession(const std::string& sessionId) const {
   std::lock_guard lock(mutex_);

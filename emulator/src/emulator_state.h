@@ -1,7 +1,8 @@
-// The emulator's in-memory world: the applications it serves, their users and the open sessions.
-// It answers the server's side of authentication and checks the session id of every other call.
-// Errors the API defines are raised as olvex::THErrors. Thread-safe: one mutex guards everything,
-// and nothing calls out while holding it.
+// The emulator's in-memory world: the applications it serves, their users with their identities
+// and friends, and the open sessions. It answers the server's side of authentication, of the user
+// functions and of the friends graph, each scoped to the app of the calling session, whose id it
+// checks first. Errors the API defines are raised as olvex::THErrors. Thread-safe: one mutex
+// guards everything, and nothing calls out while holding it.
 #pragma once
 
 #include <chrono>
@@ -10,7 +11,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "emulator/src/app_config.h"
 #include "olvex_types.h"
@@ -62,6 +65,79 @@ class EmulatorState {
   // Replaces the session's properties. Throws as requireSession.
   void updateSessionProperties(const std::string& sessionId, olvex::THSuperProperties properties);
 
+  // The functions of the session's user. Every one first checks the session as requireSession
+  // does. Users are those of the session's app; user lists come in ascending id order.
+  //
+  // updateUser applies the fields the request sets: display name, avatar URL, and the four
+  // property maps, merged key by key into the stored ones (id, password and identities are not
+  // changed this way). Returns the stored user with its password, as do the identity functions.
+  olvex::THPrivateUser updateUser(const std::string& sessionId, const olvex::THPrivateUser& request);
+  // Stores the identity on the user, replacing the one of the same provider. An identity without
+  // a provider user id gets one derived from its access token (kTokenDerivedIdPrefix and a hash of
+  // the token). Throws MissingFields without a provider or an access token, IdentityAlreadyExists
+  // when another user of the app owns the identity.
+  olvex::THPrivateUser addIdentity(const std::string& sessionId, const olvex::THIdentity& identity);
+  // Drops the user's identity of `identity.provider`, if any. Throws MissingFields without one.
+  olvex::THPrivateUser removeIdentity(const std::string& sessionId, const olvex::THIdentity& identity);
+  // The user of the app who owns the identity, with the password that signs in as them: the
+  // access token must be the one stored with the identity. Throws MissingFields without a provider
+  // or an access token, EMNotFound when no user owns it, EMFieldMismatch for another token.
+  olvex::THPrivateUser getPrivateUserByIdentity(const std::string& sessionId, const olvex::THIdentity& identity);
+  // A user of the app. Throws EMNotFound for an unknown id.
+  olvex::THPublicUser getPublicUser(const std::string& sessionId, const std::string& userId);
+  // The users of the app owning one of the provider user ids, keyed by the ids that were found.
+  // Throws MissingFields for an empty provider (as every by-identity function does).
+  std::map<std::string, olvex::THPublicUser> getPublicUsersByIdentity(const std::string& sessionId,
+                                                                      const std::string& provider,
+                                                                      const std::vector<std::string>& providerIds);
+  // Up to `query.limit` users of the app whose display name contains `query.name`, ignoring ASCII
+  // case (every named user when the name is absent or empty). Throws MissingFields without a
+  // limit, EMInvalidProperties for a negative one.
+  std::vector<olvex::THUserReference> findUsers(const std::string& sessionId, const olvex::THUsersQuery& query);
+
+  // Friendship is symmetric. The add, remove and set functions return the number of users whose
+  // friendship with the session's user changed. The bulk forms skip ids of no user of the app and
+  // the user's own id.
+  //
+  // Throws EMNotFound for an unknown user, EMInvalidProperties for the user's own id.
+  int32_t addFriend(const std::string& sessionId, const std::string& userId);
+  int32_t addFriendsByIdentity(const std::string& sessionId, const std::string& provider,
+                               const std::vector<std::string>& providerIds);
+  int32_t removeFriend(const std::string& sessionId, const std::string& userId);
+  int32_t removeFriendsByIdentity(const std::string& sessionId, const std::string& provider,
+                                  const std::vector<std::string>& providerIds);
+  // Makes the named users the user's only friends.
+  int32_t setFriends(const std::string& sessionId, const std::vector<std::string>& userIds);
+  int32_t setFriendsByIdentity(const std::string& sessionId, const std::string& provider,
+                               const std::vector<std::string>& providerIds);
+  bool isFriend(const std::string& sessionId, const std::string& userId);
+  int32_t getFriendsCount(const std::string& sessionId);
+  // The friends from `offset`, at most `limit` of them. Throws EMInvalidProperties for a negative
+  // offset or limit.
+  std::vector<olvex::THPublicUser> getFriends(const std::string& sessionId, int32_t offset, int32_t limit);
+  // Friends of friends who are not friends yet, with the number of friends they share with the
+  // user, most shared first, then by id; paged and refused as getFriends.
+  std::vector<olvex::THSuggestedFriend> getSuggestedFriends(const std::string& sessionId, int32_t offset,
+                                                            int32_t limit);
+  // All friends, as references.
+  std::vector<olvex::THUserReference> getMentionFriends(const std::string& sessionId);
+
+  // Control helpers for tests and the sample app; they check no session. Each throws
+  // std::invalid_argument for an unknown user id.
+  //
+  // The stored record of a user (identities carry no access token), when the user exists.
+  std::optional<olvex::THPrivateUser> findUser(const std::string& userId) const;
+  // The ids of a user's friends.
+  std::set<std::string> friendsOf(const std::string& userId) const;
+  // Makes two users of one app friends (std::invalid_argument for one user or two apps).
+  void makeFriends(const std::string& userId, const std::string& otherUserId);
+  // updateUser and addIdentity for the user `userId` (and throwing as they do).
+  void updateUserById(const std::string& userId, const olvex::THPrivateUser& request);
+  void addIdentityById(const std::string& userId, const olvex::THIdentity& identity);
+
+  // What an identity without a provider user id gets in front of the hash of its access token.
+  static constexpr const char* kTokenDerivedIdPrefix = "token-";
+
   // The session `sessionId`, expired or not, when it is still kept.
   std::optional<SessionInfo> findSession(const std::string& sessionId) const;
   // Makes one session, or every session, expire now.
@@ -72,7 +148,10 @@ class EmulatorState {
  private:
   struct User {
     std::string appId;
+    // Identities are kept here without their access tokens, which only accessTokens holds.
     olvex::THPrivateUser record;
+    std::map<std::string, std::string> accessTokens;  // by provider
+    std::set<std::string> friends;
     int sessionsOpened = 0;
   };
 
@@ -81,6 +160,23 @@ class EmulatorState {
   User& newUserLocked(const std::string& appId);
   SessionInfo& requireSessionLocked(const std::string& sessionId, std::chrono::system_clock::time_point at);
   std::string uploadEndpointLocked(const AppConfig& app) const;
+  // The user of the open session `sessionId`; throws as requireSession.
+  User& sessionUserLocked(const std::string& sessionId, std::chrono::system_clock::time_point at);
+  User& controlUserLocked(const std::string& userId);
+  // The user of `appId` with id `userId`, or null.
+  User* appUserLocked(const std::string& appId, const std::string& userId);
+  // The user of `appId` who owns the identity, or null.
+  User* identityOwnerLocked(const std::string& appId, const std::string& provider, const std::string& providerId);
+  // The users of the app owning the given provider user ids, with the id each was found by.
+  std::vector<std::pair<std::string, User*>> identityOwnersLocked(const std::string& appId, const std::string& provider,
+                                                                  const std::vector<std::string>& providerIds);
+  void updateUserLocked(User& user, const olvex::THPrivateUser& request);
+  void addIdentityLocked(User& user, const olvex::THIdentity& identity);
+  // Each returns whether the friendship changed.
+  bool befriendLocked(User& user, User& other);
+  bool unfriendLocked(User& user, User& other);
+  // Makes the user's friends exactly `friends`; returns how many friendships changed.
+  int32_t replaceFriendsLocked(User& user, const std::set<User*>& friends);
 
   const Clock clock_;
   const std::chrono::seconds sessionLifetime_;

@@ -1,7 +1,9 @@
-// The emulator's implementation of the API service, served through the generated processor. Every
-// function but echo and authenticateSdk first checks the session id (InvalidSession otherwise).
-// Functions the emulator does not serve yet answer THErrors with UnknownError and a message that
-// names the function. Thread-safe as EmulatorState is.
+// The emulator's implementation of the API service, served through the generated processor: the
+// session, users and friends functions answer from EmulatorState, which holds their behaviour.
+// Every function but echo and authenticateSdk first checks the session id (InvalidSession
+// otherwise). Functions the emulator does not serve yet (invites, referrals, feeds, analytics,
+// purchases, push and notifications) answer THErrors with UnknownError and a message that names
+// the function. Thread-safe as EmulatorState is.
 #pragma once
 
 #include <map>

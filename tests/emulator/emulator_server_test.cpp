@@ -15,6 +15,7 @@ namespace tellovant::emulator {
 namespace {
 
 using testing::DecodedReply;
+using testing::errorOf;
 using testing::OlvexTestClient;
 using ::testing::MatchesRegex;
 
@@ -52,19 +53,6 @@ class EmulatorServerTest : public ::testing::Test {
     olvex::THSdkAuthResponse response;
     client->authenticateSdk(response, request);
     return response;
-  }
-
-  // The first error the call reports; fails the test when it reports none.
-  static olvex::THError errorOf(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const olvex::THErrors& errors) {
-      if (errors.__isset.errors && !errors.errors.empty()) return errors.errors.front();
-      ADD_FAILURE() << "THErrors without errors";
-      return {};
-    }
-    ADD_FAILURE() << "the call succeeded";
-    return {};
   }
 
   ManualClock clock_;
@@ -242,7 +230,11 @@ TEST_F(EmulatorServerTest, FunctionsNotServedYetCheckTheSessionThenSaySo) {
     std::function<void(const std::string&)> call;
   };
   const Case cases[] = {
-      {"getFriendsCount", [&](const std::string& s) { client->getFriendsCount(s); }},
+      {"getActivity",
+       [&](const std::string& s) {
+         olvex::THActivityPost post;
+         client->getActivity(post, s, "1");
+       }},
       {"findTags",
        [&](const std::string& s) {
          std::vector<std::string> tags;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <thrift/TApplicationException.h>
 #include <thrift/protocol/TBinaryProtocol.h>
@@ -44,6 +46,19 @@ class OlvexTestClient {
   std::shared_ptr<apache::thrift::transport::THttpClient> http_;
   std::unique_ptr<olvex::OlvexServiceClient> client_;
 };
+
+// The first error the call reports; fails the test when it reports none.
+inline olvex::THError errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const olvex::THErrors& errors) {
+    if (errors.__isset.errors && !errors.errors.empty()) return errors.errors.front();
+    ADD_FAILURE() << "THErrors without errors";
+    return {};
+  }
+  ADD_FAILURE() << "the call succeeded";
+  return {};
+}
 
 // A request message holding `args` (a generated "_pargs" or "_args" struct).
 template <class Args>
