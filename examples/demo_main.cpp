@@ -15,6 +15,7 @@
 #include "sdk/internal/core/exception/throwable.h"
 #include "sdk/internal/core/network/olvex_configuration_provider.h"
 #include "sdk/internal/core/repository/core_session_repo.h"
+#include "sdk/usermanagement/private_user.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     std::cout << "  session:      " << (sessionId.empty() ? "(none)" : sessionId.substr(0, 4) + "...")
               << "\n";
     std::cout << "  server time:  " << answer->getServerTime() << "\n";
+    // The user's id only: the password the server issued stays inside the library.
+    if (const auto& user = answer->getPrivateUser()) {
+      std::cout << "  user id:      " << user->getId().value_or("(none)") << "\n";
+    }
     if (const auto& info = answer->getApplicationInfo()) {
       std::cout << "  application:  " << info->getAppName().value_or("(unnamed)") << "\n";
     }
