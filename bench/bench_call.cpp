@@ -1,7 +1,7 @@
 // One server call through the SDK's pipeline (operation, call description, fresh client from the
 // factory, HTTP transport over pooled keep-alive connections, reply decoding, mapping, retry policy)
 // against a raw keep-alive libcurl POST of the very same request bytes to the same in-process emulator.
-// The call is updateSession on an authenticated session. Both sides run interleaved in one program.
+// The call is getFriendsCount on an authenticated session. Both sides run interleaved in one program.
 // The last line is the ratio of the SDK's median latency to the raw POST's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -50,8 +50,8 @@ struct World {
     request->setSuperProperties(properties);
     session->setSessionId(await(layer->authenticateSdk(request))->getSessionId());
 
-    await(layer->updateSession(properties));
-    requestBytes = server.requests().of("updateSession").back().body;
+    await(layer->getFriendsCount());
+    requestBytes = server.requests().of("getFriendsCount").back().body;
     url = "http://" + host;
     server.requests().clear();
   }
@@ -80,7 +80,7 @@ World& world() {
 void sdkCall(benchmark::State& state) {
   auto& w = world();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(await(w.layer->updateSession(w.properties)));
+    benchmark::DoNotOptimize(await(w.layer->getFriendsCount()));
   }
 }
 
@@ -122,13 +122,13 @@ void rawCall(benchmark::State& state) {
 int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   world();  // start the emulator and authenticate before timing
-  benchmark::RegisterBenchmark("updateSession/sdk", sdkCall)->UseRealTime();
-  benchmark::RegisterBenchmark("updateSession/raw", rawCall)->UseRealTime();
+  benchmark::RegisterBenchmark("getFriendsCount/sdk", sdkCall)->UseRealTime();
+  benchmark::RegisterBenchmark("getFriendsCount/raw", rawCall)->UseRealTime();
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
-  tellovant::bench::printRatio("call ratio sdk/raw", reporter.median("updateSession/sdk"),
-                               reporter.median("updateSession/raw"));
+  tellovant::bench::printRatio("call ratio sdk/raw", reporter.median("getFriendsCount/sdk"),
+                               reporter.median("getFriendsCount/raw"));
   core::component::InjectorClass::setDefaultInjector(nullptr);
   world().server.stop();
   curl_global_cleanup();

@@ -122,7 +122,7 @@ class EmulatorState {
   // All friends, as references.
   std::vector<olvex::THUserReference> getMentionFriends(const std::string& sessionId);
 
-  // Control helpers for tests and the sample app; they check no session. Each throws
+  // Control helpers for tests and the sample app; they check no session. All but findUser throw
   // std::invalid_argument for an unknown user id.
   //
   // The stored record of a user (identities carry no access token), when the user exists.
