@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sdk/usermanagement/public_user.h"
 
@@ -31,23 +32,18 @@ class SuggestedFriend : public usermanagement::PublicUser {
   void copyToSuggestedFriend(SuggestedFriend& target) const;
 
  private:
+  friend class PublicUser::BuilderBase<Builder, SuggestedFriend>;
+
   int32_t mutualFriendsCount_ = 0;
 };
 
 // Builds suggested friends from a user id; the same contract as PublicUser::Builder.
-class SuggestedFriend::Builder {
+class SuggestedFriend::Builder : public PublicUser::BuilderBase<Builder, SuggestedFriend> {
  public:
-  explicit Builder(std::optional<std::string> userId);
+  explicit Builder(std::optional<std::string> userId) : BuilderBase(std::move(userId)) {}
 
-  Builder& setAvatarUrl(std::optional<std::string> avatarUrl);
-  Builder& setDisplayName(std::optional<std::string> displayName);
-  Builder& setIdentities(usermanagement::PropertyMap identities);
-  Builder& setPublicProperties(usermanagement::PropertyMap publicProperties);
   Builder& setMutualFriendsCount(int32_t mutualFriendsCount);
   std::shared_ptr<SuggestedFriend> build() const;
-
- private:
-  SuggestedFriend friend_;
 };
 
 }  // namespace tellovant::sdk::socialgraph

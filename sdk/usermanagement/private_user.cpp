@@ -25,28 +25,6 @@ void PrivateUser::copyToPrivateUser(PrivateUser& target) const {
   target.password_ = password_;
 }
 
-PrivateUser::Builder::Builder(std::optional<std::string> userId) { user_.userId_ = std::move(userId); }
-
-PrivateUser::Builder& PrivateUser::Builder::setAvatarUrl(std::optional<std::string> avatarUrl) {
-  user_.avatarUrl_ = std::move(avatarUrl);
-  return *this;
-}
-
-PrivateUser::Builder& PrivateUser::Builder::setDisplayName(std::optional<std::string> displayName) {
-  user_.displayName_ = std::move(displayName);
-  return *this;
-}
-
-PrivateUser::Builder& PrivateUser::Builder::setIdentities(PropertyMap identities) {
-  user_.identities_ = std::move(identities);
-  return *this;
-}
-
-PrivateUser::Builder& PrivateUser::Builder::setPublicProperties(PropertyMap publicProperties) {
-  user_.publicProperties_ = std::move(publicProperties);
-  return *this;
-}
-
 PrivateUser::Builder& PrivateUser::Builder::setPrivateProperties(PropertyMap privateProperties) {
   user_.privateProperties_ = std::move(privateProperties);
   return *this;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sdk/usermanagement/public_user.h"
 
@@ -45,27 +46,21 @@ class PrivateUser : public PublicUser {
  private:
   friend class ConflictUserAccessHelper;
   friend class PrivateUserAccessHelper;
+  friend class PublicUser::BuilderBase<Builder, PrivateUser>;
 
   // SDK-internal: read through PrivateUserAccessHelper.
   const std::optional<std::string>& getPassword() const { return password_; }
 };
 
 // Builds private users from a user id; the same contract as PublicUser::Builder.
-class PrivateUser::Builder {
+class PrivateUser::Builder : public PublicUser::BuilderBase<Builder, PrivateUser> {
  public:
-  explicit Builder(std::optional<std::string> userId);
+  explicit Builder(std::optional<std::string> userId) : BuilderBase(std::move(userId)) {}
 
-  Builder& setAvatarUrl(std::optional<std::string> avatarUrl);
-  Builder& setDisplayName(std::optional<std::string> displayName);
-  Builder& setIdentities(PropertyMap identities);
-  Builder& setPublicProperties(PropertyMap publicProperties);
   Builder& setPrivateProperties(PropertyMap privateProperties);
   // Secret: the builder never shows it.
   Builder& setPassword(std::optional<std::string> password);
   std::shared_ptr<PrivateUser> build() const;
-
- private:
-  PrivateUser user_;
 };
 
 }  // namespace tellovant::sdk::usermanagement

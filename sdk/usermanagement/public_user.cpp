@@ -54,28 +54,6 @@ uint32_t PublicUser::hashOf(const PropertyMap& map) {
   return h;
 }
 
-PublicUser::Builder::Builder(std::optional<std::string> userId) { user_.userId_ = std::move(userId); }
-
-PublicUser::Builder& PublicUser::Builder::setAvatarUrl(std::optional<std::string> avatarUrl) {
-  user_.avatarUrl_ = std::move(avatarUrl);
-  return *this;
-}
-
-PublicUser::Builder& PublicUser::Builder::setDisplayName(std::optional<std::string> displayName) {
-  user_.displayName_ = std::move(displayName);
-  return *this;
-}
-
-PublicUser::Builder& PublicUser::Builder::setIdentities(PropertyMap identities) {
-  user_.identities_ = std::move(identities);
-  return *this;
-}
-
-PublicUser::Builder& PublicUser::Builder::setPublicProperties(PropertyMap publicProperties) {
-  user_.publicProperties_ = std::move(publicProperties);
-  return *this;
-}
-
 std::shared_ptr<PublicUser> PublicUser::Builder::build() const {
   std::shared_ptr<PublicUser> built(new PublicUser());
   user_.copyToPublicUser(*built);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace tellovant::sdk::usermanagement {
 
@@ -23,6 +24,8 @@ class PublicUserAccessHelper;
 
 class PublicUser {
  public:
+  template <class Derived, class User>
+  class BuilderBase;
   class Builder;
 
   virtual ~PublicUser() = default;
@@ -71,21 +74,44 @@ class PublicUser {
   friend class PublicUserAccessHelper;
 };
 
-// Builds public users from a user id. Each setter returns the builder; `build` returns a new user with
-// its own copies of the maps, so later builder calls do not reach users already built, and one builder
-// may build several users. No value is checked.
-class PublicUser::Builder {
+// What every user builder shares: a working user of type `User` holding the id given at construction,
+// and the setters of the public fields, each returning the builder (`Derived`) itself. The builders'
+// `build` returns a new user with its own copies of the maps, so later builder calls do not reach users
+// already built, and one builder may build several users. No value is checked.
+template <class Derived, class User>
+class PublicUser::BuilderBase {
  public:
-  explicit Builder(std::optional<std::string> userId);
+  Derived& setAvatarUrl(std::optional<std::string> avatarUrl) {
+    user_.avatarUrl_ = std::move(avatarUrl);
+    return self();
+  }
+  Derived& setDisplayName(std::optional<std::string> displayName) {
+    user_.displayName_ = std::move(displayName);
+    return self();
+  }
+  Derived& setIdentities(PropertyMap identities) {
+    user_.identities_ = std::move(identities);
+    return self();
+  }
+  Derived& setPublicProperties(PropertyMap publicProperties) {
+    user_.publicProperties_ = std::move(publicProperties);
+    return self();
+  }
 
-  Builder& setAvatarUrl(std::optional<std::string> avatarUrl);
-  Builder& setDisplayName(std::optional<std::string> displayName);
-  Builder& setIdentities(PropertyMap identities);
-  Builder& setPublicProperties(PropertyMap publicProperties);
+ protected:
+  explicit BuilderBase(std::optional<std::string> userId) { user_.userId_ = std::move(userId); }
+
+  Derived& self() { return static_cast<Derived&>(*this); }
+
+  User user_;
+};
+
+// Builds public users from a user id.
+class PublicUser::Builder : public BuilderBase<Builder, PublicUser> {
+ public:
+  explicit Builder(std::optional<std::string> userId) : BuilderBase(std::move(userId)) {}
+
   std::shared_ptr<PublicUser> build() const;
-
- private:
-  PublicUser user_;
 };
 
 }  // namespace tellovant::sdk::usermanagement
