@@ -4,12 +4,6 @@
 
 namespace tellovant::sdk::usermanagement {
 
-std::optional<std::string> PrivateUser::getPrivateProperty(const std::string& key) const {
-  const auto found = privateProperties_.find(key);
-  if (found == privateProperties_.end()) return std::nullopt;
-  return found->second;
-}
-
 bool PrivateUser::equals(const PublicUser& other) const {
   if (!PublicUser::equals(other)) return false;  // exact class checked there
   const auto& that = static_cast<const PrivateUser&>(other);

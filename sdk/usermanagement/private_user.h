@@ -23,7 +23,9 @@ class PrivateUser : public PublicUser {
 
   bool hasPrivateProperty(const std::string& key) const { return privateProperties_.contains(key); }
   // The value under `key`, absent when the key is not there.
-  std::optional<std::string> getPrivateProperty(const std::string& key) const;
+  std::optional<std::string> getPrivateProperty(const std::string& key) const {
+    return propertyOf(privateProperties_, key);
+  }
   const PropertyMap& getAllPrivateProperties() const { return privateProperties_; }
 
   // PublicUser equality, plus equal private properties and password.

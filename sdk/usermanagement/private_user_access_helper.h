@@ -15,9 +15,13 @@ class PrivateUserAccessHelper : public PublicUserAccessHelper {
  public:
   explicit PrivateUserAccessHelper(PrivateUser& user) : PublicUserAccessHelper(user), privateUser_(user) {}
 
-  bool hasInternalPrivateProperty(const std::string& key) const;
+  bool hasInternalPrivateProperty(const std::string& key) const {
+    return privateUser_.internalPrivateProperties_.contains(key);
+  }
   // The value under `key`, absent when the key is not there.
-  std::optional<std::string> getInternalPrivateProperty(const std::string& key) const;
+  std::optional<std::string> getInternalPrivateProperty(const std::string& key) const {
+    return propertyOf(privateUser_.internalPrivateProperties_, key);
+  }
   // The stored map itself.
   PropertyMap& getAllInternalPrivateProperties() const { return privateUser_.internalPrivateProperties_; }
   // Secret: for authentication only; never log or show it.

@@ -9,9 +9,9 @@ namespace tellovant::sdk::usermanagement {
 
 using internal::core::util::Unicode;
 
-std::optional<std::string> PublicUser::getPublicProperty(const std::string& key) const {
-  const auto found = publicProperties_.find(key);
-  if (found == publicProperties_.end()) return std::nullopt;
+std::optional<std::string> propertyOf(const PropertyMap& properties, const std::string& key) {
+  const auto found = properties.find(key);
+  if (found == properties.end()) return std::nullopt;
   return found->second;
 }
 

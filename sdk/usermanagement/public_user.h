@@ -20,6 +20,9 @@ namespace tellovant::sdk::usermanagement {
 // Maps of users and their updates: text to text.
 using PropertyMap = std::unordered_map<std::string, std::string>;
 
+// The value under `key` in `properties`, absent when the key is not there.
+std::optional<std::string> propertyOf(const PropertyMap& properties, const std::string& key);
+
 class PublicUserAccessHelper;
 
 class PublicUser {
@@ -40,7 +43,9 @@ class PublicUser {
 
   bool hasPublicProperty(const std::string& key) const { return publicProperties_.contains(key); }
   // The value under `key`, absent when the key is not there.
-  std::optional<std::string> getPublicProperty(const std::string& key) const;
+  std::optional<std::string> getPublicProperty(const std::string& key) const {
+    return propertyOf(publicProperties_, key);
+  }
   const PropertyMap& getAllPublicProperties() const { return publicProperties_; }
 
   // Same exact class and equal fields (id, is-app, display name, avatar URL, the three maps).

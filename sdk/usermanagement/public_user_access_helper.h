@@ -14,9 +14,13 @@ class PublicUserAccessHelper {
  public:
   explicit PublicUserAccessHelper(PublicUser& user) : user_(user) {}
 
-  bool hasInternalPublicProperty(const std::string& key) const;
+  bool hasInternalPublicProperty(const std::string& key) const {
+    return user_.internalPublicProperties_.contains(key);
+  }
   // The value under `key`, absent when the key is not there.
-  std::optional<std::string> getInternalPublicProperty(const std::string& key) const;
+  std::optional<std::string> getInternalPublicProperty(const std::string& key) const {
+    return propertyOf(user_.internalPublicProperties_, key);
+  }
   // The stored map itself.
   PropertyMap& getAllInternalPublicProperties() const { return user_.internalPublicProperties_; }
   bool isApp() const { return user_.isApp_; }
