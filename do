@@ -56,14 +56,14 @@ shift || true
 case "$cmd" in
   test)
     ensure_packages "${PACKAGES[@]}"
-    configure_and_build "$BUILD_ROOT/asan" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=address -DTV_WERROR=ON
+    configure_and_build "$BUILD_ROOT/asan" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=address -DTV_WERROR=ON -DTV_SHARED_LIBS=ON
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     run_ctest "$BUILD_ROOT/asan"
     ;;
   tsan)
     ensure_packages "${PACKAGES[@]}"
-    configure_and_build "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=thread -DTV_WERROR=ON
+    configure_and_build "$BUILD_ROOT/tsan" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=thread -DTV_WERROR=ON -DTV_SHARED_LIBS=ON
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/tsan.supp"
     run_ctest "$BUILD_ROOT/tsan"
     ;;

@@ -15,7 +15,9 @@ elseif(NOT TV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "TV_SANITIZE must be empty, address or thread")
 endif()
 if(_san)
-  add_compile_options(${_san})
+  # Line tables are all a sanitizer report needs; full debug info makes every test program
+  # about 200 MB and the whole build several gigabytes.
+  add_compile_options(${_san} -g1)
   add_link_options(${_san})
 endif()
 
@@ -25,6 +27,14 @@ if(TV_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Sanitizer builds link the project's libraries as shared objects, so that twenty test programs do not
+# each carry their own instrumented copy of the whole core.
+if(TV_SHARED_LIBS)
+  set(TV_LIBRARY_KIND SHARED)
+else()
+  set(TV_LIBRARY_KIND STATIC)
 endif()
 
 # tv_glob_sources(<var> <dir>): every .cpp below <dir>, kept in sync with the tree at build time.
@@ -39,7 +49,7 @@ function(tv_add_library name dir)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   tv_glob_sources(_srcs ${dir})
   if(_srcs)
-    add_library(${name} STATIC ${_srcs})
+    add_library(${name} ${TV_LIBRARY_KIND} ${_srcs})
     target_link_libraries(${name} PUBLIC tv_flags ${ARG_LINKS})
   else()
     add_library(${name} INTERFACE)
