@@ -238,9 +238,11 @@ void EmulatorState::updateSessionProperties(const std::string& sessionId, olvex:
   requireSessionLocked(sessionId, at).properties = std::move(properties);
 }
 
-EmulatorState::User& EmulatorState::sessionUserLocked(const std::string& sessionId,
-                                                      std::chrono::system_clock::time_point at) {
-  return users_.at(requireSessionLocked(sessionId, at).userId);
+EmulatorState::SessionUser EmulatorState::lockSessionUser(const std::string& sessionId) {
+  const auto at = now();
+  std::unique_lock lock(mutex_);
+  User& user = users_.at(requireSessionLocked(sessionId, at).userId);
+  return {std::move(lock), user};
 }
 
 EmulatorState::User& EmulatorState::controlUserLocked(const std::string& userId) {
@@ -307,25 +309,19 @@ void EmulatorState::addIdentityLocked(User& user, const olvex::THIdentity& ident
 }
 
 olvex::THPrivateUser EmulatorState::updateUser(const std::string& sessionId, const olvex::THPrivateUser& request) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   updateUserLocked(user, request);
   return user.record;
 }
 
 olvex::THPrivateUser EmulatorState::addIdentity(const std::string& sessionId, const olvex::THIdentity& identity) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   addIdentityLocked(user, identity);
   return user.record;
 }
 
 olvex::THPrivateUser EmulatorState::removeIdentity(const std::string& sessionId, const olvex::THIdentity& identity) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   if (!identity.__isset.provider || identity.provider.empty()) throw missingField("provider");
   dropIdentityOf(user.record, identity.provider);
   user.accessTokens.erase(identity.provider);
@@ -334,9 +330,7 @@ olvex::THPrivateUser EmulatorState::removeIdentity(const std::string& sessionId,
 
 olvex::THPrivateUser EmulatorState::getPrivateUserByIdentity(const std::string& sessionId,
                                                              const olvex::THIdentity& identity) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  const User& caller = sessionUserLocked(sessionId, at);
+  auto [lock, caller] = lockSessionUser(sessionId);
   requireIdentity(identity);
   const User* owner = identityOwnerLocked(caller.appId, identity.provider, providerIdOf(identity));
   if (owner == nullptr) throw apiError(olvex::THErrorCode::EMNotFound, "No user has this identity");
@@ -350,9 +344,7 @@ olvex::THPrivateUser EmulatorState::getPrivateUserByIdentity(const std::string& 
 // ---------------------------------------------------------------- finding users
 
 olvex::THPublicUser EmulatorState::getPublicUser(const std::string& sessionId, const std::string& userId) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  const User& caller = sessionUserLocked(sessionId, at);
+  auto [lock, caller] = lockSessionUser(sessionId);
   const User* user = appUserLocked(caller.appId, userId);
   if (user == nullptr) throw apiError(olvex::THErrorCode::EMNotFound, "User not found: " + userId);
   return publicRecord(user->record);
@@ -360,9 +352,7 @@ olvex::THPublicUser EmulatorState::getPublicUser(const std::string& sessionId, c
 
 std::map<std::string, olvex::THPublicUser> EmulatorState::getPublicUsersByIdentity(
     const std::string& sessionId, const std::string& provider, const std::vector<std::string>& providerIds) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  const User& caller = sessionUserLocked(sessionId, at);
+  auto [lock, caller] = lockSessionUser(sessionId);
   requireProvider(provider);
   std::map<std::string, olvex::THPublicUser> users;
   for (const auto& [providerId, owner] : identityOwnersLocked(caller.appId, provider, providerIds)) {
@@ -373,9 +363,7 @@ std::map<std::string, olvex::THPublicUser> EmulatorState::getPublicUsersByIdenti
 
 std::vector<olvex::THUserReference> EmulatorState::findUsers(const std::string& sessionId,
                                                              const olvex::THUsersQuery& query) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  const User& caller = sessionUserLocked(sessionId, at);
+  auto [lock, caller] = lockSessionUser(sessionId);
   if (!query.__isset.limit) throw missingField("limit");
   checkPage(0, query.limit);
   const std::string needle = lowerAscii(query.__isset.name ? query.name : std::string());
@@ -414,9 +402,7 @@ int32_t EmulatorState::replaceFriendsLocked(User& user, const std::set<User*>& f
 }
 
 int32_t EmulatorState::addFriend(const std::string& sessionId, const std::string& userId) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   User* other = appUserLocked(user.appId, userId);
   if (other == nullptr) throw apiError(olvex::THErrorCode::EMNotFound, "User not found: " + userId);
   if (other == &user) throw apiError(olvex::THErrorCode::EMInvalidProperties, "A user can not be their own friend");
@@ -425,9 +411,7 @@ int32_t EmulatorState::addFriend(const std::string& sessionId, const std::string
 
 int32_t EmulatorState::addFriendsByIdentity(const std::string& sessionId, const std::string& provider,
                                             const std::vector<std::string>& providerIds) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   requireProvider(provider);
   int32_t added = 0;
   for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
@@ -437,18 +421,14 @@ int32_t EmulatorState::addFriendsByIdentity(const std::string& sessionId, const 
 }
 
 int32_t EmulatorState::removeFriend(const std::string& sessionId, const std::string& userId) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   User* other = appUserLocked(user.appId, userId);
   return other != nullptr && unfriendLocked(user, *other) ? 1 : 0;
 }
 
 int32_t EmulatorState::removeFriendsByIdentity(const std::string& sessionId, const std::string& provider,
                                                const std::vector<std::string>& providerIds) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   requireProvider(provider);
   int32_t removed = 0;
   for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
@@ -458,9 +438,7 @@ int32_t EmulatorState::removeFriendsByIdentity(const std::string& sessionId, con
 }
 
 int32_t EmulatorState::setFriends(const std::string& sessionId, const std::vector<std::string>& userIds) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   std::set<User*> friends;
   for (const std::string& id : userIds) {
     User* other = appUserLocked(user.appId, id);
@@ -471,9 +449,7 @@ int32_t EmulatorState::setFriends(const std::string& sessionId, const std::vecto
 
 int32_t EmulatorState::setFriendsByIdentity(const std::string& sessionId, const std::string& provider,
                                             const std::vector<std::string>& providerIds) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   requireProvider(provider);
   std::set<User*> friends;
   for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
@@ -483,22 +459,16 @@ int32_t EmulatorState::setFriendsByIdentity(const std::string& sessionId, const 
 }
 
 bool EmulatorState::isFriend(const std::string& sessionId, const std::string& userId) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  return sessionUserLocked(sessionId, at).friends.count(userId) > 0;
+  return lockSessionUser(sessionId).user.friends.count(userId) > 0;
 }
 
 int32_t EmulatorState::getFriendsCount(const std::string& sessionId) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  return static_cast<int32_t>(sessionUserLocked(sessionId, at).friends.size());
+  return static_cast<int32_t>(lockSessionUser(sessionId).user.friends.size());
 }
 
 std::vector<olvex::THPublicUser> EmulatorState::getFriends(const std::string& sessionId, int32_t offset,
                                                            int32_t limit) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  const User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   checkPage(offset, limit);
   std::vector<olvex::THPublicUser> friends;
   for (const std::string& id : user.friends) friends.push_back(publicRecord(users_.at(id).record));
@@ -507,9 +477,7 @@ std::vector<olvex::THPublicUser> EmulatorState::getFriends(const std::string& se
 
 std::vector<olvex::THSuggestedFriend> EmulatorState::getSuggestedFriends(const std::string& sessionId, int32_t offset,
                                                                          int32_t limit) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  const User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   checkPage(offset, limit);
   std::map<std::string, int32_t> mutualFriends;  // by candidate id
   for (const std::string& friendId : user.friends) {
@@ -530,9 +498,7 @@ std::vector<olvex::THSuggestedFriend> EmulatorState::getSuggestedFriends(const s
 }
 
 std::vector<olvex::THUserReference> EmulatorState::getMentionFriends(const std::string& sessionId) {
-  const auto at = now();
-  std::lock_guard lock(mutex_);
-  const User& user = sessionUserLocked(sessionId, at);
+  auto [lock, user] = lockSessionUser(sessionId);
   std::vector<olvex::THUserReference> friends;
   for (const std::string& id : user.friends) friends.push_back(referenceTo(users_.at(id).record));
   return friends;

@@ -155,13 +155,19 @@ class EmulatorState {
     int sessionsOpened = 0;
   };
 
+  // The user of an open session, with the state's lock that guards it.
+  struct SessionUser {
+    std::unique_lock<std::mutex> lock;
+    User& user;
+  };
+
   std::chrono::system_clock::time_point now() const;
+  // Takes the lock and finds the user of the open session `sessionId`; throws as requireSession.
+  SessionUser lockSessionUser(const std::string& sessionId);
   // These require mutex_ held.
   User& newUserLocked(const std::string& appId);
   SessionInfo& requireSessionLocked(const std::string& sessionId, std::chrono::system_clock::time_point at);
   std::string uploadEndpointLocked(const AppConfig& app) const;
-  // The user of the open session `sessionId`; throws as requireSession.
-  User& sessionUserLocked(const std::string& sessionId, std::chrono::system_clock::time_point at);
   User& controlUserLocked(const std::string& userId);
   // The user of `appId` with id `userId`, or null.
   User* appUserLocked(const std::string& appId, const std::string& userId);
