@@ -16,8 +16,9 @@ EmulatorServer::EmulatorServer() : EmulatorServer(Options()) {}
 EmulatorServer::EmulatorServer(Options options)
     : options_(std::move(options)),
       state_(options_.clock, options_.sessionLifetime),
+      stores_(state_),
       requests_(options_.requestLogCapacity),
-      endpoint_(state_, faults_, requests_) {
+      endpoint_(state_, stores_, faults_, requests_) {
   AppConfig app;
   app.appId = options_.appId;
   state_.addApp(std::move(app));

@@ -14,6 +14,7 @@
 
 #include "emulator/src/emulator_state.h"
 #include "emulator/src/fault_switches.h"
+#include "emulator/src/feature_stores.h"
 #include "emulator/src/request_log.h"
 #include "emulator/src/sdk_endpoint.h"
 
@@ -69,6 +70,11 @@ class EmulatorServer {
 
   // Control API.
   EmulatorState& state() { return state_; }
+  InviteStore& invites() { return stores_.invites; }
+  FeedStore& feeds() { return stores_.feeds; }
+  NotificationStore& notifications() { return stores_.notifications; }
+  AnalyticsStore& analytics() { return stores_.analytics; }
+  PurchaseStore& purchases() { return stores_.purchases; }
   FaultSwitches& faults() { return faults_; }
   RequestLog& requests() { return requests_; }
   SdkEndpoint& endpoint() { return endpoint_; }
@@ -79,6 +85,7 @@ class EmulatorServer {
 
   const Options options_;
   EmulatorState state_;
+  FeatureStores stores_;
   FaultSwitches faults_;
   RequestLog requests_;
   SdkEndpoint endpoint_;

@@ -1,5 +1,7 @@
 // The emulator's implementation of the API service, served through the generated processor: the
-// session, users and friends functions answer from EmulatorState, which holds their behaviour.
+// session, users and friends functions answer from EmulatorState, the other features' functions from
+// their stores, which hold the behaviour. The functions of each feature are defined in
+// olvex_handler_<feature>.cpp.
 // Every function but echo and authenticateSdk first checks the session id (InvalidSession
 // otherwise). Functions the emulator does not serve yet (invites, referrals, feeds, analytics,
 // purchases, push and notifications) answer THErrors with UnknownError and a message that names
@@ -12,13 +14,14 @@
 
 #include "OlvexService.h"
 #include "emulator/src/emulator_state.h"
+#include "emulator/src/feature_stores.h"
 
 namespace tellovant::emulator {
 
 class OlvexHandler : public olvex::OlvexServiceIf {
  public:
-  // `state` must outlive the handler.
-  explicit OlvexHandler(EmulatorState& state) : state_(state) {}
+  // `state` and `stores` must outlive the handler.
+  OlvexHandler(EmulatorState& state, FeatureStores& stores) : state_(state), stores_(stores) {}
   OlvexHandler(const OlvexHandler&) = delete;
   OlvexHandler& operator=(const OlvexHandler&) = delete;
 
@@ -76,6 +79,7 @@ class OlvexHandler : public olvex::OlvexServiceIf {
   [[noreturn]] void notServed(const std::string& function, const std::string& sessionId);
 
   EmulatorState& state_;
+  FeatureStores& stores_;
 };
 
 }  // namespace tellovant::emulator

@@ -117,8 +117,8 @@ bool isThriftContentType(const std::optional<std::string>& value) {
 
 }  // namespace
 
-SdkEndpoint::SdkEndpoint(EmulatorState& state, FaultSwitches& faults, RequestLog& log)
-    : faults_(faults), log_(log), handler_(std::make_shared<OlvexHandler>(state)), processor_(handler_) {}
+SdkEndpoint::SdkEndpoint(EmulatorState& state, FeatureStores& stores, FaultSwitches& faults, RequestLog& log)
+    : faults_(faults), log_(log), handler_(std::make_shared<OlvexHandler>(state, stores)), processor_(handler_) {}
 
 bool SdkEndpoint::carriesSession(const std::string& function) {
   return function != "echo" && function != "authenticateSdk";

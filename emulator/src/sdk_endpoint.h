@@ -16,6 +16,7 @@
 #include "OlvexService.h"
 #include "emulator/src/emulator_state.h"
 #include "emulator/src/fault_switches.h"
+#include "emulator/src/feature_stores.h"
 #include "emulator/src/olvex_handler.h"
 #include "emulator/src/request_log.h"
 
@@ -34,8 +35,8 @@ class SdkEndpoint {
  public:
   static constexpr const char* kContentType = "application/x-thrift";
 
-  // The three collaborators must outlive the endpoint.
-  SdkEndpoint(EmulatorState& state, FaultSwitches& faults, RequestLog& log);
+  // The collaborators must outlive the endpoint.
+  SdkEndpoint(EmulatorState& state, FeatureStores& stores, FaultSwitches& faults, RequestLog& log);
   SdkEndpoint(const SdkEndpoint&) = delete;
   SdkEndpoint& operator=(const SdkEndpoint&) = delete;
 

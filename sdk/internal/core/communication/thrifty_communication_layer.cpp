@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sdk/error_code.h"
+#include "sdk/internal/core/communication/thrifty_call_pipeline.h"
 #include "sdk/internal/core/communication/thrifty_methods.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/exception/tellovant_exception_adapter.h"
@@ -16,13 +17,7 @@
 
 namespace tellovant::sdk::internal::core::communication {
 
-namespace {
-
-namespace thrifty = generated::thrifty;
-using exception::NullPointerException;
-using functional::Void;
-using functional::reactive::Subscriber;
-using usermanagement::ThriftyUserManagementConverter;
+namespace pipeline {
 
 log::Log& logger() {
   static auto l = log::TvLog::create<ThriftyCommunicationLayer>();
@@ -33,7 +28,6 @@ bool debugEnabled() {
   return static_cast<log::TvLog&>(logger()).currentLogLevel().value() >= log::Log::Level::DEBUG.value();
 }
 
-// The error's text form: a server-reported failure's own, else "class: message".
 std::string errorText(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);
@@ -44,39 +38,38 @@ std::string errorText(const std::exception_ptr& error) {
   return exception::toStringOf(error);
 }
 
-// A call body over a callable taking the client.
-template <class T, class F>
-std::shared_ptr<OlvexFunction<T>> body(F f) {
-  class Body final : public OlvexFunction<T> {
-   public:
-    explicit Body(F g) : f_(std::move(g)) {}
+namespace {
 
-   protected:
-    T callUnsafe(thrifty::OlvexSync& client) override { return f_(client); }
+// Ends the chain with the failure it is given: the policy behind the time-out retries of authenticateSdk,
+// which is itself the re-authentication and so must not start another one.
+class PassThroughRetryFunc final : public func::RetryFunc {
+ public:
+  functional::reactive::Observable<functional::Void> call(std::exception_ptr error) override {
+    return functional::reactive::Observable<functional::Void>::error(std::move(error));
+  }
+};
 
-   private:
-    F f_;
-  };
-  return std::make_shared<Body>(std::move(f));
+}  // namespace
+
+std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate) {
+  std::shared_ptr<func::RetryFunc> onOtherFailures;
+  if (reauthenticate) {
+    onOtherFailures = func::InvalidSessionHandlerFunc::create(3);
+  } else {
+    onOtherFailures = std::make_shared<PassThroughRetryFunc>();
+  }
+  return std::make_shared<func::TimeoutRetryFunc>(std::move(onOtherFailures), 3, 1, util::TimeUnit::SECONDS);
 }
 
-template <class T, class U, class F>
-std::shared_ptr<functional::Func1<T, U>> mapper(F f) {
-  return functional::func1<T, U>(std::function<U(T)>(std::move(f)));
-}
+}  // namespace pipeline
 
-// A new mapper of type M, typed as the Func1 that Call::map takes.
-template <class M>
-std::shared_ptr<functional::Func1<typename M::ArgumentType, typename M::ResultType>> newMapper() {
-  return std::make_shared<M>();
-}
+namespace {
 
-// A list mapper applying a new M to each element.
-template <class M>
-std::shared_ptr<functional::Func1<std::vector<typename M::ArgumentType>, std::vector<typename M::ResultType>>>
-newListMapper() {
-  return ThriftyCommunicationLayer::each(newMapper<M>());
-}
+using namespace pipeline;
+using exception::NullPointerException;
+using functional::Void;
+using functional::reactive::Subscriber;
+using usermanagement::ThriftyUserManagementConverter;
 
 // The suggested friends of a reply, each with its mutual friends count.
 class SuggestedFriendsMapper final
@@ -86,34 +79,6 @@ class SuggestedFriendsMapper final
     return socialgraph::SocialGraphThriftyConverter::convert(element);
   }
 };
-
-std::optional<std::string> sessionIdOf(const CoreSessionRepoHolder& holder) {
-  const auto repo = holder.get();
-  if (!repo) return std::nullopt;
-  return repo->getSessionId();
-}
-
-// What a body hands the client for a value it holds: the value itself, or the record a held pointer
-// refers to.
-template <class V>
-const V& argument(const V& value) {
-  return value;
-}
-template <class W>
-const W& argument(const std::shared_ptr<W>& record) {
-  return *record;
-}
-
-// A call body that calls `function` with the session id read when the body runs, followed by the held
-// values. Every run sends the same held values.
-template <class T, class... Wire, class... Held>
-std::shared_ptr<OlvexFunction<T>> sessionBody(std::shared_ptr<CoreSessionRepoHolder> holder,
-                                              T (thrifty::OlvexSync::*function)(thrifty::Arg<std::string>, Wire...),
-                                              Held... held) {
-  return body<T>([holder = std::move(holder), function, ... held = std::move(held)](thrifty::OlvexSync& client) {
-    return (client.*function)(sessionIdOf(*holder), argument(held)...);
-  });
-}
 
 // The logged parameters of the by-identity friend operations.
 std::shared_ptr<Params> providerParams(const CommunicationLayer::OptionalText& providerId,
@@ -134,32 +99,6 @@ std::shared_ptr<Params> pageParams(int32_t offset, int32_t limit) {
 std::shared_ptr<const thrifty::THIdentity> wireIdentityOf(const std::shared_ptr<usermanagement::AuthIdentity>& identity) {
   if (!identity) throw NullPointerException(std::string("identity can not be null"));
   return std::make_shared<const thrifty::THIdentity>(ThriftyUserManagementConverter::convert(*identity));
-}
-
-thrifty::ByteString byteStringOf(const CommunicationLayer::Bytes& bytes) {
-  if (!bytes) return {};
-  return thrifty::ByteString(bytes->begin(), bytes->end());
-}
-
-// Ends the chain with the failure it is given: the policy behind the time-out retries of authenticateSdk,
-// which is itself the re-authentication and so must not start another one.
-class PassThroughRetryFunc final : public func::RetryFunc {
- public:
-  functional::reactive::Observable<Void> call(std::exception_ptr error) override {
-    return functional::reactive::Observable<Void>::error(std::move(error));
-  }
-};
-
-// A new policy per call, so its counters span all attempts of that one call: 3 time-out retries one
-// second apart over up to 3 re-authentications of an expired session.
-std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate) {
-  std::shared_ptr<func::RetryFunc> onOtherFailures;
-  if (reauthenticate) {
-    onOtherFailures = func::InvalidSessionHandlerFunc::create(3);
-  } else {
-    onOtherFailures = std::make_shared<PassThroughRetryFunc>();
-  }
-  return std::make_shared<func::TimeoutRetryFunc>(std::move(onOtherFailures), 3, 1, util::TimeUnit::SECONDS);
 }
 
 class NoReferrerMatch final : public ApiErrorPredicate {
@@ -225,34 +164,6 @@ ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::Client> Thrifty
     subscriber->onNext(std::move(client));
     subscriber->onCompleted();
   });
-}
-
-template <class R, class C>
-ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(const Call<R, C>& call) const {
-  if (debugEnabled()) logger().debug("Calling %s with params: %s", call.getMethod(), call.getParams());
-  auto description = std::make_shared<const Call<R, C>>(call);
-  const bool reauthenticate = call.getMethod() != ThriftyMethods::AUTHENTICATE_SDK;
-  return createOlvexClient()
-      .map([description](Client client) -> R {
-        const auto& function = description->getCall();
-        if (!function) throw NullPointerException(std::string("The call has no function"));
-        return function->call(std::move(client));
-      })
-      .map([description](R reply) -> R {
-        if (debugEnabled()) logger().debug("Call to %s succeed, response: [%s]", description->getMethod(), reply);
-        return reply;
-      })
-      .map(description->getMapper())
-      .onErrorResumeNext([description](std::exception_ptr error) {
-        const auto text = errorText(error);
-        if (description->shouldSilentError(error)) {
-          logger().debug("Call to %s failed, error: %s", description->getMethod(), text);
-        } else {
-          logger().error("Call to %s failed, error: %s", description->getMethod(), text);
-        }
-        return Observable<C>::error(std::move(error));
-      })
-      .retryWhen(newCallRetryPolicy(reauthenticate));
 }
 
 // --- Session ------------------------------------------------------------------------------------------
@@ -428,81 +339,6 @@ ThriftyCommunicationLayer::getFriendsReferences() {
   return makeCall(Call<std::vector<thrifty::THUserReference>>::to(ThriftyMethods::GET_MENTION_FRIENDS)
                       .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::getMentionFriends))
                       .map(newListMapper<UserReferenceMapper>()));
-}
-
-// --- Feeds ---------------------------------------------------------------------------------------------
-
-ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::deleteActivity(OptionalText activityId) {
-  return makeCall(Call<bool>::to(ThriftyMethods::DELETE_ACTIVITY)
-                      .with(Params::pair("activityId", activityId))
-                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::deleteActivity, activityId))
-                      .asVoid());
-}
-
-// --- Purchases -----------------------------------------------------------------------------------------
-
-ThriftyCommunicationLayer::Observable<std::vector<thrifty::THReceiptOld>>
-ThriftyCommunicationLayer::parseLocalPurchaseReceipt(Bytes receiptData) {
-  return makeCall(Call<std::vector<thrifty::THReceiptOld>>::to(ThriftyMethods::PARSE_IAP)
-                      .make(body<std::vector<thrifty::THReceiptOld>>(
-                          [holder = sessionRepoHolder_, receipt = std::move(receiptData)](thrifty::OlvexSync& client) {
-                            auto sessionId = sessionIdOf(*holder);
-                            if (!receipt) {
-                              throw exception::IllegalArgumentException(std::string("receiptData can not be null"));
-                            }
-                            return client.parseIAP(std::move(sessionId), byteStringOf(receipt));
-                          })));
-}
-
-ThriftyCommunicationLayer::Observable<thrifty::THReceipt> ThriftyCommunicationLayer::validatePurchaseReceipts(
-    Bytes receiptData, Bytes receiptSignatureData, OptionalText checkpoint) {
-  return makeCall(Call<thrifty::THReceipt>::to(ThriftyMethods::VALIDATE_IAP)
-                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::validateIAP,
-                                        std::make_shared<const thrifty::ByteString>(byteStringOf(receiptData)),
-                                        std::make_shared<const thrifty::ByteString>(byteStringOf(receiptSignatureData)),
-                                        checkpoint.value_or(std::string()))));
-}
-
-// --- Push and notifications ----------------------------------------------------------------------------
-
-ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::registerPushTarget(
-    OptionalText token, OptionalText language, OperationSystem platform, std::optional<bool> iosSandbox) {
-  auto target = std::make_shared<thrifty::THPushTarget>();
-  target->token = std::move(token);
-  target->language = std::move(language);
-  target->platformId = ThriftyUserManagementConverter::convert(platform);
-  target->iosSandbox = iosSandbox;
-  return makeCall(Call<bool>::to(ThriftyMethods::REGISTER_PUSH_TARGET)
-                      .with(Params::pair("target", std::shared_ptr<const thrifty::THPushTarget>(target)))
-                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::registerPushTarget,
-                                        std::shared_ptr<const thrifty::THPushTarget>(target)))
-                      .asVoid());
-}
-
-ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::setNotificationsRead(OptionalTexts notificationIds,
-                                                                                           bool read) {
-  auto params = Params::pair("notificationIds", notificationIds);
-  params->plus("read", read);
-  auto query = std::make_shared<thrifty::THNotificationsSetStatusParams>();
-  query->isRead = read;
-  query->ids = std::move(notificationIds);
-  return makeCall(Call<bool>::to(ThriftyMethods::SET_NOTIFICATIONS_READ)
-                      .with(std::move(params))
-                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::setNotificationsStatus,
-                                        std::shared_ptr<const thrifty::THNotificationsSetStatusParams>(query)))
-                      .asVoid());
-}
-
-ThriftyCommunicationLayer::Observable<Void> ThriftyCommunicationLayer::setPushNotificationsEnabled(bool isEnabled) {
-  return makeCall(Call<bool>::to(ThriftyMethods::SET_PUSH_NOTIFICATIONS_ENABLED)
-                      .with(Params::pair("isEnabled", isEnabled))
-                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::setPushNotificationsEnabled, isEnabled))
-                      .asVoid());
-}
-
-ThriftyCommunicationLayer::Observable<bool> ThriftyCommunicationLayer::isPushNotificationsEnabled() {
-  return makeCall(Call<bool>::to(ThriftyMethods::IS_PUSH_NOTIFICATIONS_ENABLED)
-                      .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::isPushNotificationsEnabled)));
 }
 
 }  // namespace tellovant::sdk::internal::core::communication

@@ -4,6 +4,10 @@
 // the failure log, and retries on time-outs (3, one second apart) and on an expired session (up to 3
 // re-authentications). The layer keeps no per-call state and holds only immutable references, so its
 // operations may be called from any thread; each call runs on the thread that subscribes it.
+//
+// The pipeline and the session and user operations are defined in thrifty_communication_layer.cpp; the
+// operations of each other feature in thrifty_communication_layer_<feature>.cpp, over the helpers of
+// thrifty_call_pipeline.h.
 #pragma once
 
 #include <cstdint>

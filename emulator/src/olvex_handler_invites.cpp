@@ -1,0 +1,22 @@
+// The invite and referral functions of the emulator's service.
+#include "emulator/src/olvex_handler.h"
+
+namespace tellovant::emulator {
+
+void OlvexHandler::createInviteUrl(olvex::THCreateTokenResponse&, const std::string& sessionId, const olvex::THCreateTokenRequest&) {
+  notServed("createInviteUrl", sessionId);
+}
+
+void OlvexHandler::getInviteProviders(olvex::THInviteProviders&, const std::string& sessionId) {
+  notServed("getInviteProviders", sessionId);
+}
+
+void OlvexHandler::processAppOpen(olvex::THTokenInfo&, const std::string& sessionId, const olvex::THProcessAppOpenRequest&) {
+  notServed("processAppOpen", sessionId);
+}
+
+void OlvexHandler::getReferredUsers(std::vector<olvex::THPublicUser> &, const std::string& sessionId) {
+  notServed("getReferredUsers", sessionId);
+}
+
+}  // namespace tellovant::emulator

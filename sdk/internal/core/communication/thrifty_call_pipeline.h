@@ -1,0 +1,131 @@
+// What the operations of ThriftyCommunicationLayer share, for the source files that define them (one per
+// feature): the pipeline that turns a Call into a stream (makeCall), and small builders of call bodies
+// and reply mappers. Not for use outside the layer.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sdk/internal/core/communication/core_session_repo_holder.h"
+#include "sdk/internal/core/communication/thrifty_communication_layer.h"
+#include "sdk/internal/core/communication/thrifty_methods.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/func/retry_func.h"
+#include "sdk/internal/core/log/log.h"
+
+namespace tellovant::sdk::internal::core::communication::pipeline {
+
+namespace thrifty = generated::thrifty;
+
+// The layer's logger ("Tellovant_ThriftyCommunicationLayer").
+log::Log& logger();
+// Whether debug lines are written, so that parameters and replies are formatted only then.
+bool debugEnabled();
+// The error's text form: a server-reported failure's own, else "class: message".
+std::string errorText(const std::exception_ptr& error);
+// A new policy per call, so its counters span all attempts of that one call: 3 time-out retries one
+// second apart over up to 3 re-authentications of an expired session (none when `reauthenticate` is
+// false).
+std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate);
+
+// A call body over a callable taking the client.
+template <class T, class F>
+std::shared_ptr<OlvexFunction<T>> body(F f) {
+  class Body final : public OlvexFunction<T> {
+   public:
+    explicit Body(F g) : f_(std::move(g)) {}
+
+   protected:
+    T callUnsafe(thrifty::OlvexSync& client) override { return f_(client); }
+
+   private:
+    F f_;
+  };
+  return std::make_shared<Body>(std::move(f));
+}
+
+template <class T, class U, class F>
+std::shared_ptr<functional::Func1<T, U>> mapper(F f) {
+  return functional::func1<T, U>(std::function<U(T)>(std::move(f)));
+}
+
+// A new mapper of type M, typed as the Func1 that Call::map takes.
+template <class M>
+std::shared_ptr<functional::Func1<typename M::ArgumentType, typename M::ResultType>> newMapper() {
+  return std::make_shared<M>();
+}
+
+// A list mapper applying a new M to each element.
+template <class M>
+std::shared_ptr<functional::Func1<std::vector<typename M::ArgumentType>, std::vector<typename M::ResultType>>>
+newListMapper() {
+  return ThriftyCommunicationLayer::each(newMapper<M>());
+}
+
+inline std::optional<std::string> sessionIdOf(const CoreSessionRepoHolder& holder) {
+  const auto repo = holder.get();
+  if (!repo) return std::nullopt;
+  return repo->getSessionId();
+}
+
+// What a body hands the client for a value it holds: the value itself, or the record a held pointer
+// refers to.
+template <class V>
+const V& argument(const V& value) {
+  return value;
+}
+template <class W>
+const W& argument(const std::shared_ptr<W>& record) {
+  return *record;
+}
+
+// A call body that calls `function` with the session id read when the body runs, followed by the held
+// values. Every run sends the same held values.
+template <class T, class... Wire, class... Held>
+std::shared_ptr<OlvexFunction<T>> sessionBody(std::shared_ptr<CoreSessionRepoHolder> holder,
+                                              T (thrifty::OlvexSync::*function)(thrifty::Arg<std::string>, Wire...),
+                                              Held... held) {
+  return body<T>([holder = std::move(holder), function, ... held = std::move(held)](thrifty::OlvexSync& client) {
+    return (client.*function)(sessionIdOf(*holder), argument(held)...);
+  });
+}
+
+}  // namespace tellovant::sdk::internal::core::communication::pipeline
+
+namespace tellovant::sdk::internal::core::communication {
+
+template <class R, class C>
+ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(const Call<R, C>& call) const {
+  using namespace pipeline;
+  if (debugEnabled()) logger().debug("Calling %s with params: %s", call.getMethod(), call.getParams());
+  auto description = std::make_shared<const Call<R, C>>(call);
+  const bool reauthenticate = call.getMethod() != ThriftyMethods::AUTHENTICATE_SDK;
+  return createOlvexClient()
+      .map([description](Client client) -> R {
+        const auto& function = description->getCall();
+        if (!function) throw exception::NullPointerException(std::string("The call has no function"));
+        return function->call(std::move(client));
+      })
+      .map([description](R reply) -> R {
+        if (debugEnabled()) logger().debug("Call to %s succeed, response: [%s]", description->getMethod(), reply);
+        return reply;
+      })
+      .map(description->getMapper())
+      .onErrorResumeNext([description](std::exception_ptr error) {
+        const auto text = errorText(error);
+        if (description->shouldSilentError(error)) {
+          logger().debug("Call to %s failed, error: %s", description->getMethod(), text);
+        } else {
+          logger().error("Call to %s failed, error: %s", description->getMethod(), text);
+        }
+        return Observable<C>::error(std::move(error));
+      })
+      .retryWhen(newCallRetryPolicy(reauthenticate));
+}
+
+}  // namespace tellovant::sdk::internal::core::communication
