@@ -3,9 +3,6 @@
 // converted result, the call log without secrets, and the server's refusals.
 #include <gtest/gtest.h>
 
-#include <thrift/protocol/TBinaryProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -21,6 +18,7 @@
 #include "sdk/usermanagement/private_user_access_helper.h"
 #include "sdk/usermanagement/public_user_access_helper.h"
 #include "tests/integration/pipeline_fixture.h"
+#include "tests/integration/recorded_arguments.h"
 
 namespace tellovant::integration {
 namespace {
@@ -32,22 +30,6 @@ using sdk::usermanagement::PropertyMap;
 using sdk::usermanagement::PublicUserAccessHelper;
 using sdk::usermanagement::UserUpdateInternal;
 using sdk::usermanagement::UsersQuery;
-
-// The arguments of a recorded call, read with the Thrift compiler's code for `Args`.
-template <class Args>
-Args argumentsOf(const emulator::RecordedRequest& request) {
-  using apache::thrift::transport::TMemoryBuffer;
-  auto buffer = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(request.body.data())),
-                                                static_cast<uint32_t>(request.body.size()), TMemoryBuffer::OBSERVE);
-  apache::thrift::protocol::TBinaryProtocolT<TMemoryBuffer> protocol(buffer);
-  std::string name;
-  apache::thrift::protocol::TMessageType type;
-  int32_t sequenceId = 0;
-  protocol.readMessageBegin(name, type, sequenceId);
-  Args args;
-  args.read(&protocol);
-  return args;
-}
 
 std::string bigEndian(int32_t value) {
   std::string bytes;

@@ -5,6 +5,8 @@
 #include "sdk/internal/core/communication/communication_layer.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
+#include "sdk/internal/core/func/injected_reauthentication_steps.h"
+#include "sdk/internal/core/func/reauthentication_steps.h"
 #include "sdk/internal/core/network/olvex_client_factory.h"
 #include "sdk/internal/core/network/olvex_configuration_provider.h"
 #include "sdk/internal/core/network/reachability.h"
@@ -12,6 +14,9 @@
 #include "sdk/internal/core/network/user_agent_string_provider.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
+#include "sdk/usermanagement/authenticate_func.h"
+#include "sdk/usermanagement/load_user_credentials_from_local_storage_func.h"
+#include "sdk/usermanagement/save_session_data_to_session_repo_func.h"
 
 namespace tellovant::sdk::internal::core::component {
 
@@ -46,6 +51,14 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   if (resolver.canRegisterComponent<std::string>(network::UserAgentStringProvider::USER_AGENT_KEY)) {
     resolver.registerComponentProvider<std::string>(network::UserAgentStringProvider::USER_AGENT_KEY,
                                                     std::make_shared<network::UserAgentStringProvider>());
+  }
+
+  // The steps with which the call pipeline renews an expired session.
+  if (resolver.canRegisterComponent<func::ReauthenticationSteps>()) {
+    resolver.injectComponentInstance<func::ReauthenticationSteps>(
+        std::make_shared<func::InjectedReauthenticationSteps<usermanagement::LoadUserCredentialsFromLocalStorageFunc,
+                                                             usermanagement::AuthenticateFunc,
+                                                             usermanagement::SaveSessionDataToSessionRepoFunc>>());
   }
 }
 

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/func/reauthentication_steps.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
+#include "sdk/usermanagement/authenticate_func.h"
+#include "sdk/usermanagement/load_user_credentials_from_local_storage_func.h"
+#include "sdk/usermanagement/save_session_data_to_session_repo_func.h"
+#include "tests/support/injection_scoped_default_injector.h"
 
 namespace shared_table_test {
 
@@ -41,6 +46,22 @@ TEST(SharedComponentHelperTest, RegistersTheDefaultsWhereKeysAreFree) {
   EXPECT_NE(first, second);
   first->shutdown();
   second->shutdown();
+}
+
+TEST(SharedComponentHelperTest, SessionsAreRenewedWithTheUserFeaturesSteps) {
+  using tellovant::sdk::internal::core::func::ReauthenticationSteps;
+  using namespace tellovant::sdk::usermanagement;
+  tellovant::test_support::InjectionScopedDefaultInjector withoutInjection(nullptr);
+  ComponentResolver resolver;
+  SharedComponentHelper::registerSharedComponentProviders(resolver);
+  auto steps = resolver.getComponent<ReauthenticationSteps>();
+  ASSERT_NE(steps, nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<LoadUserCredentialsFromLocalStorageFunc>(
+                steps->newLoadUserCredentialsFromLocalStorageFunc()),
+            nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<AuthenticateFunc>(steps->newAuthenticateFunc()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<SaveSessionDataToSessionRepoFunc>(steps->newSaveSessionDataToSessionRepoFunc()),
+            nullptr);
 }
 
 TEST(SharedComponentHelperTest, KeepsEarlierRegistrationsAndCanRunTwice) {

@@ -1,0 +1,109 @@
+// The emulator and the real HTTP path of PipelineFixture, with a component resolver wired for the user
+// and friends use cases (UseCaseTestResolver) over the same layer, session holder, storage and super
+// properties, for the emulator's app. `signIn` plays the authentication part of a start-up by chaining
+// the steps as initialisation does; callbacks arrive on the test thread through `env.runMainUntil`.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "sdk/callback.h"
+#include "sdk/completion_callback.h"
+#include "sdk/internal/analytics/analytics_repo.h"
+#include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/functional/tuple.h"
+#include "sdk/pushnotifications/push_notifications_config_session_repo.h"
+#include "sdk/usermanagement/authenticate_func.h"
+#include "sdk/usermanagement/load_user_credentials_from_local_storage_func.h"
+#include "sdk/usermanagement/private_user.h"
+#include "sdk/usermanagement/save_session_data_to_session_repo_func.h"
+#include "sdk/usermanagement/save_user_credentials_to_local_storage_func.h"
+#include "sdk/usermanagement/user_management_user_repo.h"
+#include "tests/integration/pipeline_fixture.h"
+#include "tests/support/use_case_test_resolver.h"
+
+namespace tellovant::integration {
+
+// Records the one outcome of a use case: a value, a plain success or a failure.
+template <class T>
+class AwaitedCallback final : public sdk::Callback<T> {
+ public:
+  void onSuccess(T result) override {
+    value = std::move(result);
+    ++calls;
+  }
+  void onFailure(sdk::TellovantExceptionPtr error) override {
+    failure = std::move(error);
+    ++calls;
+  }
+  std::optional<T> value;
+  sdk::TellovantExceptionPtr failure;
+  int calls = 0;
+};
+
+class AwaitedCompletion final : public sdk::CompletionCallback {
+ public:
+  void onSuccess() override {
+    succeeded = true;
+    ++calls;
+  }
+  void onFailure(sdk::TellovantExceptionPtr error) override {
+    failure = std::move(error);
+    ++calls;
+  }
+  bool succeeded = false;
+  sdk::TellovantExceptionPtr failure;
+  int calls = 0;
+};
+
+class UsersFixture : public PipelineFixture {
+ protected:
+  using InjectorClass = core::component::InjectorClass;
+
+  UsersFixture() : env(layer, holder, storage, superProperties, emulator::EmulatorServer::kDefaultAppId) {}
+
+  // Signs the device in as initialisation does: the stored credentials of the session's app, the
+  // authentication, the session data, the current user and the other session data, then the stored
+  // credentials. Returns the signed-in user (null after a failure, which fails the test).
+  std::shared_ptr<sdk::usermanagement::PrivateUser> signIn() {
+    using namespace sdk::usermanagement;
+    using Pair = SaveUserCredentialsToLocalStorageFunc::AppIdAndUser;
+    auto sessionRepo = env.session;
+    auto userRepo = env.repository<UserManagementUserRepo>();
+    auto analyticsRepo = env.repository<sdk::internal::analytics::AnalyticsRepo>();
+    auto pushRepo = env.repository<sdk::pushnotifications::PushNotificationsConfigSessionRepo>();
+    auto chain = sdk::internal::functional::reactive::Observable<std::optional<core::AppId>>::just(sessionRepo->getAppId())
+                     .map(InjectorClass::create<LoadUserCredentialsFromLocalStorageFunc>())
+                     .flatMap(InjectorClass::create<AuthenticateFunc>())
+                     .map(InjectorClass::create<SaveSessionDataToSessionRepoFunc>())
+                     .map([=, properties = superProperties](std::shared_ptr<AuthResponse> answer) {
+                       userRepo->setPrivateUser(answer->getPrivateUser());
+                       analyticsRepo->setSystemUpTime(properties->getSystemUpTime());
+                       pushRepo->setConfigs(answer->getPushNotificationsConfigs());
+                       return Pair::tupleFrom(sessionRepo->getAppId(), userRepo->getPrivateUser());
+                     })
+                     .map(InjectorClass::create<SaveUserCredentialsToLocalStorageFunc>());
+    auto outcome = run(chain);
+    EXPECT_EQ(outcome.error, nullptr) << (outcome.error ? core::exception::toStringOf(outcome.error) : "");
+    return outcome.error ? nullptr : userRepo->getPrivateUser();
+  }
+
+  // The current user held by the device.
+  std::shared_ptr<sdk::usermanagement::PrivateUser> currentUser() {
+    return env.repository<sdk::usermanagement::UserManagementUserRepo>()->getPrivateUser();
+  }
+
+  // Runs main-thread tasks until the callback was called once.
+  template <class C>
+  void await(const std::shared_ptr<C>& callback) {
+    env.runMainUntil([&] { return callback->calls > 0; });
+  }
+
+  test_support::UseCaseTestResolver env;
+};
+
+}  // namespace tellovant::integration
