@@ -1,0 +1,50 @@
+#include "sdk/sharedl10n/tables/language_tables.h"
+
+namespace tellovant::sdk::sharedl10n::tables {
+
+constinit const LanguageTexts de{
+    .OkButton = "OK",
+    .CancelButton = "Abbrechen",
+    .ConnectionLostTitle = "Verbindung unterbrochen",
+    .ConnectionLostMessage =
+        "Oh nein! Deine Internetverbindung scheint unterbrochen zu sein. Bitte stelle die Verbindung wieder her.",
+    .PullDownToRefresh = "Zum Aktualisieren nach unten ziehen",
+    .PullUpToLoadMore = "Nach oben ziehen, um mehr zu laden",
+    .ReleaseToRefresh = "Zum Aktualisieren loslassen",
+    .ReleaseToLoadMore = "Loslassen, um mehr zu laden",
+    .ErrorAlertMessageTitle = "Hoppla!",
+    .ErrorAlertMessage = "Etwas ist schiefgelaufen. Bitte versuche es noch einmal!",
+    .InviteFriends = "Freunde einladen",
+    .TimestampJustNow = "gerade eben",
+    .TimestampSeconds = "%1.0fs",
+    .TimestampMinutes = "%1.0fm",
+    .TimestampHours = "%1.0fh",
+    .TimestampDays = "%1.0fd",
+    .TimestampWeeks = "%1.0fw",
+    .TimestampYesterday = "Gestern",
+    .ActivityTitle = "Aktivität",
+    .ActivityPostPlaceholder = "Was gibt's Neues?",
+    .ActivityAllNoActivitiesPlaceholderTitle = "Keine Aktivität",
+    .ActivityNoSearchResultsPlaceholderTitle = "Keine Ergebnisse für **[SEARCH_TERM]**",
+    .ActivityAllNoActivitiesPlaceholderMessage = "Hier ist noch nichts los. Warum fängst du nicht einfach an?",
+    .ViewCommentsLink = "Kommentare",
+    .ViewComments2Link = "Kommentare",
+    .ViewCommentLink = "Kommentar",
+    .CommentsTitle = "Kommentare",
+    .CommentsPostPlaceholder = "Kommentar schreiben",
+    .CommentsMoreCommentsButton = "Ältere Kommentare anzeigen",
+    .ViewLikesLink = "Gefällt-mir-Angaben",
+    .ViewLikes2Link = "Gefällt-mir-Angaben",
+    .ViewLikeLink = "Gefällt-mir-Angabe",
+    .ReportAsSpam = "Als Spam melden",
+    .ReportAsInappropriate = "Als unangemessen melden",
+    .ReportNotificationTitle = "Vielen Dank!",
+    .ReportNotificationText = "Einer unserer Moderatoren wird den Inhalt so bald wie möglich prüfen",
+    .DeleteActivity = "Aktivität löschen",
+    .DeleteComment = "Kommentar löschen",
+    .ActivityNotFound = "Die Aktivität ist nicht mehr verfügbar",
+    .ErrorYoureBanned = "Dein Zugriff auf einige Funktionen wurde vorübergehend eingeschränkt",
+    .NotificationsChannelName = "Soziales",
+};
+
+}  // namespace tellovant::sdk::sharedl10n::tables

@@ -1,0 +1,50 @@
+#include "sdk/sharedl10n/tables/language_tables.h"
+
+namespace tellovant::sdk::sharedl10n::tables {
+
+constinit const LanguageTexts pt{
+    .OkButton = "OK",
+    .CancelButton = "Cancelar",
+    .ConnectionLostTitle = "Ligação perdida",
+    .ConnectionLostMessage =
+        "Oh, não! Parece que a sua ligação à Internet se perdeu. Volte a estabelecer a ligação.",
+    .PullDownToRefresh = "Puxe para baixo para atualizar",
+    .PullUpToLoadMore = "Puxe para cima para carregar mais",
+    .ReleaseToRefresh = "Solte para atualizar",
+    .ReleaseToLoadMore = "Solte para carregar mais",
+    .ErrorAlertMessageTitle = "Ups!",
+    .ErrorAlertMessage = "Algo correu mal. Tente novamente!",
+    .InviteFriends = "Convidar amigos",
+    .TimestampJustNow = "agora mesmo",
+    .TimestampSeconds = "%1.0fs",
+    .TimestampMinutes = "%1.0fm",
+    .TimestampHours = "%1.0fh",
+    .TimestampDays = "%1.0fd",
+    .TimestampWeeks = "%1.0fsem",
+    .TimestampYesterday = "Ontem",
+    .ActivityTitle = "Atividade",
+    .ActivityPostPlaceholder = "O que há de novo?",
+    .ActivityAllNoActivitiesPlaceholderTitle = "Sem atividade",
+    .ActivityNoSearchResultsPlaceholderTitle = "Sem resultados para **[SEARCH_TERM]**",
+    .ActivityAllNoActivitiesPlaceholderMessage = "Ainda não há atividade aqui. Porque não começa algo?",
+    .ViewCommentsLink = "comentários",
+    .ViewComments2Link = "comentários",
+    .ViewCommentLink = "comentário",
+    .CommentsTitle = "Comentários",
+    .CommentsPostPlaceholder = "Deixe um comentário",
+    .CommentsMoreCommentsButton = "Ver comentários anteriores",
+    .ViewLikesLink = "gostos",
+    .ViewLikes2Link = "gostos",
+    .ViewLikeLink = "gosto",
+    .ReportAsSpam = "Denunciar como spam",
+    .ReportAsInappropriate = "Denunciar como impróprio",
+    .ReportNotificationTitle = "Obrigado!",
+    .ReportNotificationText = "Um dos nossos moderadores irá rever o conteúdo assim que possível",
+    .DeleteActivity = "Eliminar atividade",
+    .DeleteComment = "Eliminar comentário",
+    .ActivityNotFound = "A atividade já não está disponível",
+    .ErrorYoureBanned = "O seu acesso a algumas funcionalidades foi temporariamente limitado",
+    .NotificationsChannelName = "Atividade social",
+};
+
+}  // namespace tellovant::sdk::sharedl10n::tables

@@ -1,0 +1,50 @@
+#include "sdk/sharedl10n/tables/language_tables.h"
+
+namespace tellovant::sdk::sharedl10n::tables {
+
+constinit const LanguageTexts ptbr{
+    .OkButton = "OK",
+    .CancelButton = "Cancelar",
+    .ConnectionLostTitle = "Conexão perdida",
+    .ConnectionLostMessage = "Ops! Parece que sua conexão com a internet caiu. Conecte-se novamente.",
+    .PullDownToRefresh = "Puxe para baixo para atualizar",
+    .PullUpToLoadMore = "Puxe para cima para carregar mais",
+    .ReleaseToRefresh = "Solte para atualizar",
+    .ReleaseToLoadMore = "Solte para carregar mais",
+    .ErrorAlertMessageTitle = "Ops!",
+    .ErrorAlertMessage = "Algo deu errado. Tente novamente!",
+    .InviteFriends = "Convidar amigos",
+    .TimestampJustNow = "agora mesmo",
+    .TimestampSeconds = "%1.0fs",
+    .TimestampMinutes = "%1.0fm",
+    .TimestampHours = "%1.0fh",
+    .TimestampDays = "%1.0fd",
+    .TimestampWeeks = "%1.0fS",
+    .TimestampYesterday = "Ontem",
+    .ActivityTitle = "Atividade",
+    .ActivityPostPlaceholder = "O que está rolando?",
+    .ActivityAllNoActivitiesPlaceholderTitle = "Nenhuma atividade",
+    .ActivityNoSearchResultsPlaceholderTitle = "Sem resultados para **[SEARCH_TERM]**",
+    .ActivityAllNoActivitiesPlaceholderMessage =
+        "Ainda não há nenhuma atividade aqui. Que tal começar alguma coisa?",
+    .ViewCommentsLink = "comentários",
+    .ViewComments2Link = "comentários",
+    .ViewCommentLink = "comentário",
+    .CommentsTitle = "Comentários",
+    .CommentsPostPlaceholder = "Deixe um comentário",
+    .CommentsMoreCommentsButton = "Ver comentários mais antigos",
+    .ViewLikesLink = "curtidas",
+    .ViewLikes2Link = "curtidas",
+    .ViewLikeLink = "curtida",
+    .ReportAsSpam = "Denunciar como spam",
+    .ReportAsInappropriate = "Denunciar como inapropriado",
+    .ReportNotificationTitle = "Obrigado!",
+    .ReportNotificationText = "Um de nossos moderadores vai analisar o conteúdo o mais rápido possível",
+    .DeleteActivity = "Excluir atividade",
+    .DeleteComment = "Excluir comentário",
+    .ActivityNotFound = "A atividade não está mais disponível",
+    .ErrorYoureBanned = "Seu acesso a alguns recursos foi limitado temporariamente",
+    .NotificationsChannelName = "Atividade social",
+};
+
+}  // namespace tellovant::sdk::sharedl10n::tables

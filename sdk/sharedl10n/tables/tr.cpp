@@ -1,0 +1,50 @@
+#include "sdk/sharedl10n/tables/language_tables.h"
+
+namespace tellovant::sdk::sharedl10n::tables {
+
+// Turkish keeps a noun in the singular after a number: "5 yorum", not "5 yorumlar".
+constinit const LanguageTexts tr{
+    .OkButton = "Tamam",
+    .CancelButton = "İptal",
+    .ConnectionLostTitle = "Bağlantı Kesildi",
+    .ConnectionLostMessage = "Eyvah! İnternet bağlantınız kesilmiş gibi görünüyor. Lütfen yeniden bağlanın.",
+    .PullDownToRefresh = "Yenilemek için aşağı çekin",
+    .PullUpToLoadMore = "Daha fazla yüklemek için yukarı çekin",
+    .ReleaseToRefresh = "Yenilemek için bırakın",
+    .ReleaseToLoadMore = "Daha fazla yüklemek için bırakın",
+    .ErrorAlertMessageTitle = "Hay aksi!",
+    .ErrorAlertMessage = "Bir şeyler ters gitti. Lütfen tekrar deneyin!",
+    .InviteFriends = "Arkadaş davet et",
+    .TimestampJustNow = "az önce",
+    .TimestampSeconds = "%1.0fs",
+    .TimestampMinutes = "%1.0fm",
+    .TimestampHours = "%1.0fh",
+    .TimestampDays = "%1.0fd",
+    .TimestampWeeks = "%1.0fw",
+    .TimestampYesterday = "Dün",
+    .ActivityTitle = "Etkinlik",
+    .ActivityPostPlaceholder = "Neler oluyor?",
+    .ActivityAllNoActivitiesPlaceholderTitle = "Etkinlik yok",
+    .ActivityNoSearchResultsPlaceholderTitle = "**[SEARCH_TERM]** için hiçbir sonuç yok",
+    .ActivityAllNoActivitiesPlaceholderMessage = "Burada henüz etkinlik yok. Bir şeyler başlatmaya ne dersiniz?",
+    .ViewCommentsLink = "yorum",
+    .ViewComments2Link = "yorum",
+    .ViewCommentLink = "yorum",
+    .CommentsTitle = "Yorumlar",
+    .CommentsPostPlaceholder = "Yorum yazın",
+    .CommentsMoreCommentsButton = "Önceki yorumları göster",
+    .ViewLikesLink = "beğeni",
+    .ViewLikes2Link = "beğeni",
+    .ViewLikeLink = "beğeni",
+    .ReportAsSpam = "Spam olarak bildir",
+    .ReportAsInappropriate = "Uygunsuz olarak bildir",
+    .ReportNotificationTitle = "Teşekkürler!",
+    .ReportNotificationText = "Moderatörlerimizden biri içeriği en kısa sürede inceleyecek",
+    .DeleteActivity = "Etkinliği sil",
+    .DeleteComment = "Yorumu sil",
+    .ActivityNotFound = "Bu etkinlik artık mevcut değil",
+    .ErrorYoureBanned = "Bazı özelliklere erişiminiz geçici olarak kısıtlandı",
+    .NotificationsChannelName = "Sosyal",
+};
+
+}  // namespace tellovant::sdk::sharedl10n::tables
