@@ -2,7 +2,10 @@
 
 #include <exception>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
