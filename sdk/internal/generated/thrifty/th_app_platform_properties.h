@@ -1,5 +1,5 @@
-// The app's settings for one platform as the server keeps them; both push private keys and the
-// in-app purchase public key are secret.
+// The app's settings for one platform as the server keeps them; both push private keys, both push
+// certificates, the push app key and the in-app purchase public key are secret.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +42,11 @@ struct THAppPlatformProperties : Record<THAppPlatformProperties> {
                       field<2, &THAppPlatformProperties::pushNotificationsCertificateExpiresProd>("pushNotificationsCertificateExpiresProd"),
                       field<3, &THAppPlatformProperties::pushNotificationsPrivateKeyDev>("pushNotificationsPrivateKeyDev", kSecret),
                       field<4, &THAppPlatformProperties::pushNotificationsPrivateKeyProd>("pushNotificationsPrivateKeyProd", kSecret),
-                      field<5, &THAppPlatformProperties::pushNotificationsCertificateDev>("pushNotificationsCertificateDev"),
-                      field<6, &THAppPlatformProperties::pushNotificationsCertificateProd>("pushNotificationsCertificateProd"),
+                      field<5, &THAppPlatformProperties::pushNotificationsCertificateDev>("pushNotificationsCertificateDev", kSecret),
+                      field<6, &THAppPlatformProperties::pushNotificationsCertificateProd>("pushNotificationsCertificateProd", kSecret),
                       field<7, &THAppPlatformProperties::pushNotificationsEndpointDev>("pushNotificationsEndpointDev"),
                       field<8, &THAppPlatformProperties::pushNotificationsEndpointProd>("pushNotificationsEndpointProd"),
-                      field<9, &THAppPlatformProperties::pushNotificationsAppKey>("pushNotificationsAppKey"),
+                      field<9, &THAppPlatformProperties::pushNotificationsAppKey>("pushNotificationsAppKey", kSecret),
                       field<10, &THAppPlatformProperties::pushNotificationsSenderId>("pushNotificationsSenderId"),
                       field<11, &THAppPlatformProperties::pushNotificationsActiveEnvironment>("pushNotificationsActiveEnvironment"),
                       field<12, &THAppPlatformProperties::pushNotificationsStatus>("pushNotificationsStatus"),
