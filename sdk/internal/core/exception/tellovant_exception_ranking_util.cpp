@@ -97,7 +97,8 @@ std::shared_ptr<TellovantExceptionRankingUtil::Rating> TellovantExceptionRanking
 
 std::shared_ptr<TellovantExceptionRankingUtil::Rating> TellovantExceptionRankingUtil::rateIllegalStateException(
     const std::vector<StackFrame>& trace) {
-  if (stackTraceContainsClass(util::simpleName<util::Check>(), trace)) {
+  static const std::string checkClass = util::qualifiedName<util::Check>();
+  if (stackTraceContainsClass(checkClass, trace)) {
     return rating(Severity::INCORRECT_USAGE, false);
   }
   return rating(Severity::SDK_ERROR, true);
@@ -119,9 +120,13 @@ std::shared_ptr<TellovantExceptionRankingUtil::Rating> TellovantExceptionRanking
   return rating(outside, false);
 }
 
-bool TellovantExceptionRankingUtil::stackTraceContainsClass(std::string_view simpleClassName,
+bool TellovantExceptionRankingUtil::stackTraceContainsClass(std::string_view className,
                                                             const std::vector<StackFrame>& trace) {
-  return !trace.empty() && trace.front().className.find(simpleClassName) != std::string::npos;
+  if (trace.empty()) return false;
+  const std::string_view raisedIn = trace.front().className;
+  // The class itself or a class nested in it; "util.Checker" is not "util.Check".
+  return raisedIn.starts_with(className) &&
+         (raisedIn.size() == className.size() || raisedIn[className.size()] == '.');
 }
 
 bool TellovantExceptionRankingUtil::stackTraceContainsPackage(std::string_view packageName,

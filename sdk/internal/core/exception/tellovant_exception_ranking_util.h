@@ -55,8 +55,9 @@ class TellovantExceptionRankingUtil {
   static std::shared_ptr<Rating> rateIfNotTellovantException(Severity outside, Severity inside,
                                                              const std::vector<StackFrame>& trace);
 
-  // The location tests look at the innermost frame only; an empty trace matches nothing.
-  static bool stackTraceContainsClass(std::string_view simpleClassName, const std::vector<StackFrame>& trace);
+  // The location tests look at the innermost frame only; an empty trace matches nothing. The class is
+  // given by its dotted full name and matches itself and the classes nested in it.
+  static bool stackTraceContainsClass(std::string_view className, const std::vector<StackFrame>& trace);
   static bool stackTraceContainsPackage(std::string_view packageName, const std::vector<StackFrame>& trace);
   static bool stackTraceContainsTellovant(const std::vector<StackFrame>& trace);
 };

@@ -25,6 +25,21 @@ struct ProfileScreen {
 
 }  // namespace host_app
 
+// Library classes whose names contain the precondition class's name without being it.
+namespace tellovant::sdk::internal::core {
+
+struct StrictSessionStateChecker {
+  static void requireSession() { throw exception::IllegalStateException(std::string("no session")); }
+};
+
+namespace util {
+struct CheckedReferrer {
+  static void read() { throw exception::IllegalStateException(std::string("no referrer")); }
+};
+}  // namespace util
+
+}  // namespace tellovant::sdk::internal::core
+
 namespace ranking_util_test {
 
 using tellovant::sdk::ErrorCode;
@@ -130,6 +145,11 @@ TEST(TellovantExceptionRankingUtilTest, ErrorWithCauseIsRatedByWhereTheDirectCau
        raisedBy([] { Check::State::is(false, "Not initialized"); }), Severity::INCORRECT_USAGE, false},
       {"illegal state raised elsewhere", ErrorCode::ILLEGAL_STATE, raisedBy(&host_app::ProfileScreen::breakState),
        Severity::SDK_ERROR, true},
+      {"illegal state from a session-state checker", ErrorCode::ILLEGAL_STATE,
+       raisedBy(&tellovant::sdk::internal::core::StrictSessionStateChecker::requireSession), Severity::SDK_ERROR,
+       true},
+      {"illegal state from a class beside the check class", ErrorCode::ILLEGAL_STATE,
+       raisedBy(&tellovant::sdk::internal::core::util::CheckedReferrer::read), Severity::SDK_ERROR, true},
       {"null value in the host app", ErrorCode::NULL_POINTER, raisedBy(&host_app::ProfileScreen::showNull),
        Severity::APP_ERROR, false},
       {"null value in the library", ErrorCode::NULL_POINTER,
