@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/util/text_utils.h"
 #include "sdk/internal/generated/thrifty/wire_enum.h"
 #include "sdk/usermanagement/identity_access_helper.h"
 #include "sdk/usermanagement/private_user_access_helper.h"
@@ -16,6 +17,20 @@ using internal::core::OperationSystem;
 using internal::core::SuperProperties;
 using internal::core::exception::NullPointerException;
 using pushnotifications::PushNotificationsConfig;
+
+namespace {
+
+// The runtime constant named `text`, ignoring letter case as SdkUtils::isUnity does, so a runtime the
+// library treats as Unity elsewhere also authenticates. IllegalArgumentException with the text otherwise.
+thrifty::THSdkRuntime runtimeOf(const std::string& text) {
+  using Runtime = thrifty::WireEnum<thrifty::THSdkRuntime>;
+  for (const auto runtime : Runtime::values()) {
+    if (internal::core::util::TextUtils::equalsIgnoreAsciiCase(Runtime::name(runtime), text)) return runtime;
+  }
+  throw internal::core::exception::IllegalArgumentException(text);
+}
+
+}  // namespace
 
 thrifty::THSdkAuthRequest ThriftyUserManagementConverter::convert(const AuthRequest& request) {
   if (!request.getSuperProperties()) throw NullPointerException(std::string("superProperties can not be null"));
@@ -35,7 +50,7 @@ thrifty::THSuperProperties ThriftyUserManagementConverter::convert(SuperProperti
   wire.appVersionInternal = properties.getAppVersionCode();
   const auto runtime = properties.getSdkRuntime();
   if (!runtime) throw NullPointerException(std::string("sdkRuntime can not be null"));
-  wire.sdkRuntime = thrifty::WireEnum<thrifty::THSdkRuntime>::valueOf(*runtime);
+  wire.sdkRuntime = runtimeOf(*runtime);
   wire.sdkRuntimeVersion = properties.getSdkRuntimeVersion();
   wire.sdkWrapperVersion = properties.getSdkWrapperVersion();
   wire.sdkVersion = properties.getSdkVersion();

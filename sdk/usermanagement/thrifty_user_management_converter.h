@@ -36,7 +36,7 @@ class ThriftyUserManagementConverter {
 
   // User id, app id, password and the converted session properties. A null request or super
   // properties raise NullPointerException; a runtime text other than NATIVE, UNITY, MARMALADE or
-  // CORDOVA raises IllegalArgumentException with that text.
+  // CORDOVA (in any letter case) raises IllegalArgumentException with that text.
   static internal::generated::thrifty::THSdkAuthRequest convert(const AuthRequest& request);
   // The session properties, read from the service now, in the order the server expects them read.
   // Missing network information raises NullPointerException.

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <mutex>
-#include <string_view>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/meta_data_key.h"
+#include "sdk/internal/core/util/text_utils.h"
 
 namespace tellovant::sdk::internal::util {
 
@@ -20,14 +20,7 @@ T& required(const std::shared_ptr<T>& service, const char* name) {
 
 bool SdkUtils::isUnity(const std::shared_ptr<core::SuperProperties>& superProperties) {
   const auto runtime = required(superProperties, "superProperties").getSdkRuntime();
-  if (!runtime || runtime->size() != 5) return false;
-  constexpr std::string_view UNITY = "UNITY";
-  for (size_t i = 0; i < UNITY.size(); ++i) {
-    char c = (*runtime)[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != UNITY[i]) return false;
-  }
-  return true;
+  return runtime && core::util::TextUtils::equalsIgnoreAsciiCase(*runtime, "UNITY");
 }
 
 bool SdkUtils::isFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage) {

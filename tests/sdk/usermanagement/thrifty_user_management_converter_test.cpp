@@ -89,8 +89,24 @@ TEST(ThriftyUserManagementConverterTest, SessionPropertiesRules) {
   test_support::FakeSuperProperties properties;
   properties.operatingSystem = OperationSystem::TEST_ENV;
   EXPECT_FALSE(ThriftyUserManagementConverter::convert(properties).deviceOs);
-  properties.sdkRuntime = "native";  // names are exact
-  EXPECT_THROW(ThriftyUserManagementConverter::convert(properties), IllegalArgumentException);
+  // Runtime names are read in any letter case, as the Unity check of the UI-thread handler reads them.
+  const std::pair<const char*, thrifty::THSdkRuntime> runtimes[] = {{"Unity", thrifty::THSdkRuntime::UNITY},
+                                                                    {"unity", thrifty::THSdkRuntime::UNITY},
+                                                                    {"native", thrifty::THSdkRuntime::NATIVE},
+                                                                    {"CorDova", thrifty::THSdkRuntime::CORDOVA}};
+  for (const auto& [text, runtime] : runtimes) {
+    properties.sdkRuntime = text;
+    EXPECT_EQ(ThriftyUserManagementConverter::convert(properties).sdkRuntime, runtime) << text;
+  }
+  for (const char* other : {"Unity ", "Flutter", ""}) {
+    properties.sdkRuntime = other;
+    try {
+      ThriftyUserManagementConverter::convert(properties);
+      ADD_FAILURE() << "accepted " << other;
+    } catch (const IllegalArgumentException& error) {
+      EXPECT_EQ(error.message(), other);
+    }
+  }
   EXPECT_EQ(ThriftyUserManagementConverter::convert(OperationSystem::ANDROID), thrifty::THDeviceOs::ANDROID);
 }
 

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
@@ -55,6 +56,11 @@ bool TextUtils::isDigitsOnly(std::optional<std::string_view> text) {
     if (!Unicode::isDecimalDigit(Unicode::nextCodePoint(*text, pos))) return false;
   }
   return true;
+}
+
+bool TextUtils::equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<std::string> TextUtils::toLowerCaseIfNotNull(std::optional<std::string_view> text) {

@@ -17,6 +17,8 @@ class TextUtils {
   // Whether every character is a decimal digit of any script; true for the empty text. An absent
   // text raises NullPointerException.
   static bool isDigitsOnly(std::optional<std::string_view> text);
+  // Whether the two texts are equal when ASCII letters are compared without regard to case.
+  static bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
   // The text in lower case by the Unicode rules, whatever the process's locale; none for none.
   static std::optional<std::string> toLowerCaseIfNotNull(std::optional<std::string_view> text);
 };
