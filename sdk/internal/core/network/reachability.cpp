@@ -26,15 +26,11 @@ struct Reachability::State {
   State(std::shared_ptr<InternetConnectivity> connectivity, std::shared_ptr<util::Sleeper> sleeperOverride)
       : internetConnectivity(std::move(connectivity)), sleeper(std::move(sleeperOverride)) {}
 
-  util::Sleeper& currentSleeper() {
-    if (sleeper) return *sleeper;
-    defaultSleeper = util::Sleeper::getDefault();
-    return *defaultSleeper;
-  }
+  // The sleeper for the next wait; each poller holds its own reference for the wait.
+  std::shared_ptr<util::Sleeper> currentSleeper() const { return sleeper ? sleeper : util::Sleeper::getDefault(); }
 
   const std::shared_ptr<InternetConnectivity> internetConnectivity;
-  const std::shared_ptr<util::Sleeper> sleeper;   // null: the SDK's default sleeper
-  std::shared_ptr<util::Sleeper> defaultSleeper;  // only touched by poller threads, one at a time each
+  const std::shared_ptr<util::Sleeper> sleeper;  // null: the SDK's default sleeper
   std::atomic<bool> isConnected{false};
 
   std::mutex lock;
@@ -128,7 +124,7 @@ void Reachability::poll(const std::shared_ptr<State>& state, const std::shared_p
     }
     if (poller->stopped) break;
     try {
-      state->currentSleeper().sleep(std::chrono::milliseconds(DELAY));
+      state->currentSleeper()->sleep(std::chrono::milliseconds(DELAY));
     } catch (...) {
       functional::reactive::ErrorStream::write(std::current_exception());
     }

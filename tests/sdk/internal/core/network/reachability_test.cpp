@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace reachability_test {
@@ -198,6 +199,43 @@ TEST_F(ReachabilityTest, AListenerMayStopThePollerAndRemoveItselfDuringItsCall) 
   EXPECT_EQ(listener_->reports(), std::vector<bool>{true});
   EXPECT_TRUE(sleeper_->durations().empty());
   reachability_ = std::make_unique<Reachability>(connectivity_, sleeper_);  // for the fixture's clean-up
+}
+
+// Holds every poller in its wait until opened. It counts and releases with relaxed atomics only, so it
+// orders nothing between the pollers: whatever they share outside a lock is then a race ThreadSanitizer
+// reports.
+class GateSleeper final : public Sleeper {
+ public:
+  void sleep(std::chrono::milliseconds) override {
+    entered.fetch_add(1, std::memory_order_relaxed);
+    while (!open.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  bool awaitEntered(int count) const {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (entered.load(std::memory_order_relaxed) < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  std::atomic<int> entered{0};
+  std::atomic<bool> open{false};
+};
+
+TEST(ReachabilityDefaultSleeperTest, PollersOfSeveralStartsWaitTogetherThroughTheDefaultSleeper) {
+  const auto previous = Sleeper::getDefault();
+  const auto gate = std::make_shared<GateSleeper>();
+  Sleeper::setDefault(gate);
+  {
+    Reachability reachability(std::make_shared<SwitchableConnectivity>());
+    reachability.startNotifying();
+    EXPECT_TRUE(gate->awaitEntered(1));
+    reachability.startNotifying();  // the first poller is still in its wait
+    EXPECT_TRUE(gate->awaitEntered(2));
+    reachability.stopNotifying();
+    gate->open = true;
+  }  // joins both pollers
+  Sleeper::setDefault(previous);
 }
 
 }  // namespace reachability_test
