@@ -9,7 +9,6 @@ namespace tellovant::sdk::internal::functional::reactive {
 namespace {
 
 using core::exception::NullPointerException;
-using core::exception::RuntimeException;
 
 std::vector<std::exception_ptr> distinctEntries(const std::vector<std::exception_ptr>* errors) {
   std::vector<std::exception_ptr> out;
@@ -74,42 +73,13 @@ CompositeException::CompositeException(const std::vector<std::exception_ptr>* er
 
 // Not reachable from outside: builds from the already distinct list.
 CompositeException::CompositeException(std::vector<std::exception_ptr> distinct, int)
-    : Throwable(messageFor(distinct)), throwables_(std::move(distinct)) {}
+    : Throwable(messageFor(distinct)),
+      throwables_(std::move(distinct)),
+      chain_(std::make_exception_ptr(
+          CompositeExceptionCausalChain(throwables_.empty() ? nullptr : throwables_.front()))) {}
 
 std::optional<std::string> CompositeException::messageFor(const std::vector<std::exception_ptr>& errors) {
   return std::to_string(errors.size()) + " _throwables occurred. ";
-}
-
-std::exception_ptr CompositeException::cause() const {
-  std::call_once(chain_->built, [this] { chain_->head = buildCausalChain(); });
-  return chain_->head;
-}
-
-std::exception_ptr CompositeException::buildCausalChain() const {
-  std::exception_ptr head = std::make_exception_ptr(CompositeExceptionCausalChain());
-  std::exception_ptr end = head;
-  std::vector<std::exception_ptr> seen;
-  auto wasSeen = [&seen](const std::exception_ptr& e) {
-    return std::find(seen.begin(), seen.end(), e) != seen.end();
-  };
-  for (auto entry : throwables_) {
-    if (wasSeen(entry)) continue;
-    seen.push_back(entry);
-    // causeChainOf lists the entry first, then its causes, ending at a cycle.
-    auto chain = core::exception::causeChainOf(entry);
-    for (size_t i = 1; i < chain.size(); ++i) {
-      if (wasSeen(chain[i])) {
-        entry = std::make_exception_ptr(
-            RuntimeException(std::string("Duplicate found in causal chain so cropping to prevent loop ...")));
-      } else {
-        seen.push_back(chain[i]);
-      }
-    }
-    // A cause can be set only once: an end that already has one keeps it and `entry` is not linked.
-    if (auto* endThrowable = core::exception::asThrowable(end)) endThrowable->initCause(entry);
-    end = entry;
-  }
-  return head;
 }
 
 std::string CompositeException::traceBlock() const {

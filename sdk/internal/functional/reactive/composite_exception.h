@@ -1,10 +1,12 @@
 // An error that reports several failures as one: an ordered list of distinct errors (by identity), a
-// message with their count, one chain of causes built on first request, and one trace block holding
-// every error's trace. The list and message never change; the chain is built once under a lock.
+// message with their count, a chain of causes, and one trace block holding every error's trace. The
+// errors belong to whoever raised them and are never changed: the chain is a head of the composite's
+// own followed by the first error and that error's own causes; every error, with its causes, is in
+// the list and the trace block. Nothing changes after construction, so a composite may be read from
+// any thread.
 #pragma once
 
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -20,7 +22,7 @@ class CompositeException final : public core::exception::Throwable {
   class CompositeExceptionCausalChain : public core::exception::RuntimeException {
    public:
     static constexpr const char* MESSAGE = "Chain of Causes for CompositeException In Order Received =>";
-    CompositeExceptionCausalChain() : RuntimeException(std::string(MESSAGE)) {}
+    explicit CompositeExceptionCausalChain(std::exception_ptr cause) : RuntimeException(std::string(MESSAGE), cause) {}
   };
 
   // Output target of the trace block: the lock held while the block is written, and the writer.
@@ -41,8 +43,9 @@ class CompositeException final : public core::exception::Throwable {
   const std::vector<std::exception_ptr>& getThrowables() const { return throwables_; }
   // "N _throwables occurred. "
   std::string getMessage() const { return *message(); }
-  // The chain of causes: a CompositeExceptionCausalChain followed by the entries, built once.
-  std::exception_ptr cause() const override;
+  // The chain of causes: a CompositeExceptionCausalChain whose cause is the first entry; the same
+  // object on every call.
+  std::exception_ptr cause() const override { return chain_; }
 
   // Writes the trace block to the standard error stream, the given stream, or the given target.
   void printStackTrace() const;
@@ -52,16 +55,10 @@ class CompositeException final : public core::exception::Throwable {
  private:
   CompositeException(std::vector<std::exception_ptr> distinct, int);
   static std::optional<std::string> messageFor(const std::vector<std::exception_ptr>& errors);
-  std::exception_ptr buildCausalChain() const;
   std::string traceBlock() const;
 
   std::vector<std::exception_ptr> throwables_;
-  // Shared by copies, so a raised copy and the original build one chain.
-  struct Chain {
-    std::once_flag built;
-    std::exception_ptr head;
-  };
-  std::shared_ptr<Chain> chain_ = std::make_shared<Chain>();
+  std::exception_ptr chain_;
 };
 
 }  // namespace tellovant::sdk::internal::functional::reactive

@@ -42,38 +42,26 @@ TEST(CompositeExceptionTest, AbsentCollectionOrElementBecomesNullValueError) {
   EXPECT_TRUE(isNullPointer(withNull.getThrowables()[0]));
 }
 
-TEST(CompositeExceptionTest, CausalChainIsBuiltOnceAndLinksEntries) {
+TEST(CompositeExceptionTest, ChainRunsFromItsHeadThroughTheFirstEntryAndChangesNoEntry) {
   auto a = error("a"), b = error("b");
   CompositeException composite({a, b});
   auto chain = composite.cause();
   EXPECT_EQ(composite.cause(), chain);
-  EXPECT_EQ(core::exception::messageOf(chain),
-            "Chain of Causes for CompositeException In Order Received =>");
-  EXPECT_EQ(core::exception::causeOf(chain), a);
-  EXPECT_EQ(core::exception::causeOf(a), b);  // a had no cause yet, so b is linked after it
-}
+  EXPECT_EQ(core::exception::messageOf(chain), "Chain of Causes for CompositeException In Order Received =>");
+  EXPECT_EQ(core::exception::causeChainOf(chain), (std::vector<std::exception_ptr>{chain, a}));
+  // The entries belong to their raisers: none gets a sibling as its cause, and each may still get its own.
+  for (const auto& entry : {a, b}) {
+    EXPECT_FALSE(core::exception::asThrowable(entry)->causeIsSet());
+    EXPECT_EQ(core::exception::causeOf(entry), nullptr);
+  }
 
-TEST(CompositeExceptionTest, EntryWhoseCauseWasSeenIsCroppedFromTheChain) {
-  auto first = error("first");
-  auto second = error("second", first);  // would lead back into the chain
-  CompositeException composite({first, second});
-  auto chain = core::exception::causeChainOf(composite.cause());
-  // head -> first -> replacement of second
-  ASSERT_EQ(chain.size(), 3u);
-  EXPECT_EQ(chain[1], first);
-  EXPECT_NE(chain[2], second);
-  EXPECT_EQ(core::exception::messageOf(chain[2]),
-            "Duplicate found in causal chain so cropping to prevent loop ...");
-}
-
-TEST(CompositeExceptionTest, EndWithACauseAlreadySetIsNotRelinked) {
-  auto shared = error("shared");
-  auto first = error("first", shared), second = error("second", shared);
-  CompositeException composite({first, second});
-  auto chain = core::exception::causeChainOf(composite.cause());
-  ASSERT_EQ(chain.size(), 3u);  // head -> first -> shared; the cropped second finds no free end
-  EXPECT_EQ(chain[1], first);
-  EXPECT_EQ(chain[2], shared);
+  auto root = error("root");
+  auto withCause = error("first", root);
+  CompositeException second({withCause, a});
+  EXPECT_EQ(core::exception::causeChainOf(second.cause()),
+            (std::vector<std::exception_ptr>{second.cause(), withCause, root}));
+  EXPECT_FALSE(core::exception::asThrowable(root)->causeIsSet());
+  EXPECT_FALSE(core::exception::asThrowable(a)->causeIsSet());
 }
 
 TEST(CompositeExceptionTest, TraceBlockHasOneSectionPerEntry) {
