@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sdk/internal/functional/func1.h"
 #include "sdk/internal/functional/tuple.h"
@@ -60,13 +63,19 @@ TEST(FunctionTypesTest, AdaptersForwardToTheShortForm) {
   EXPECT_EQ(triple->call(4), 12);
 }
 
-TEST(FunctionTypesTest, TuplesHoldTheVeryValuesAndCompareByIdentity) {
+TEST(FunctionTypesTest, TuplesHoldTheVeryValuesAndHaveNoEqualityOfTheirOwn) {
   auto a = std::make_shared<Value>(), b = std::make_shared<Value>();
+  const std::weak_ptr<Value> watched = a;
   auto tuple = Tuple<std::shared_ptr<Value>, std::shared_ptr<Value>>::tupleFrom(a, b);
   EXPECT_EQ(tuple->first().get(), a.get());
   EXPECT_EQ(tuple->second().get(), b.get());
-  auto again = Tuple<std::shared_ptr<Value>, std::shared_ptr<Value>>::tupleFrom(a, b);
-  EXPECT_NE(tuple, again);
+  a.reset();
+  EXPECT_FALSE(watched.expired()) << "the tuple owns its members";
+
+  // Members are moved in, so a value that cannot be copied travels too.
+  auto owning = Tuple<std::unique_ptr<int>, std::string>::tupleFrom(std::make_unique<int>(7), "seven");
+  EXPECT_EQ(*owning->first(), 7);
+  static_assert(!std::equality_comparable<Tuple<int, int>>, "two tuples are the same only as one object");
 
   auto nullable = Tuple<std::shared_ptr<Value>, std::shared_ptr<Value>>::nullableTupleFrom(nullptr, nullptr);
   std::shared_ptr<Tuple<std::shared_ptr<Value>, std::shared_ptr<Value>>> asTuple = nullable;
