@@ -2,6 +2,11 @@
 
 #include <memory>
 
+#include "sdk/internal/analytics/analytics_event_tracker.h"
+#include "sdk/internal/analytics/analytics_queue_component.h"
+#include "sdk/internal/analytics/analytics_queue_component_impl.h"
+#include "sdk/internal/analytics/timestamp_calculator.h"
+#include "sdk/internal/analytics/timestamp_calculator_impl.h"
 #include "sdk/internal/core/communication/communication_layer.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
@@ -29,13 +34,13 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   registerComponentIfCan<communication::CommunicationLayer, communication::ThriftyCommunicationLayer>(resolver);
   registerComponentIfCan<network::OlvexClientFactory, network::ThriftOlvexClientFactory>(resolver);
   registerComponentIfCan<communication::CoreSessionRepoHolder, communication::CoreSessionRepoHolder>(resolver);
-  //  4 AnalyticsQueueComponent    <- AnalyticsQueueComponentImpl
+  registerComponentIfCan<analytics::AnalyticsQueueComponent, analytics::AnalyticsQueueComponentImpl>(resolver);
   registerComponentIfCan<network::OlvexConfigurationProvider, network::OlvexConfigurationProvider>(resolver);
   //  6 TellovantShared            <- TellovantShared
   //  7 AnalyticsDispatcher        <- AnalyticsDispatcherImpl
   //  8 SessionStateChecker        <- RepoSessionStateChecker
-  //  9 TimestampCalculator        <- TimestampCalculatorImpl
-  // 10 AnalyticsEventTracker      <- AnalyticsEventTracker
+  registerComponentIfCan<analytics::TimestampCalculator, analytics::TimestampCalculatorImpl>(resolver);
+  registerComponentIfCan<analytics::AnalyticsEventTracker, analytics::AnalyticsEventTracker>(resolver);
   // 11 ReferrerStore              <- ReferrerStore
   // 12 ReferralDataFetcher        <- ReferralDataFetcher
   registerComponentIfCan<network::Reachability, network::Reachability>(resolver);

@@ -1,0 +1,259 @@
+#include "sdk/internal/analytics/analytics_queue_component_impl.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "sdk/internal/analytics/analytics_queue_json.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/local_storage_key.h"
+#include "sdk/internal/core/log/tv_log.h"
+#include "sdk/internal/core/util/thread_scheduled_executor.h"
+
+namespace tellovant::sdk::internal::analytics {
+
+namespace {
+
+using core::LocalStorageKey;
+using core::util::ScheduledExecutor;
+using std::chrono::milliseconds;
+
+core::log::TvLog& logger() {
+  static auto log = core::log::TvLog::create<AnalyticsQueueComponentImpl>();
+  return *log;
+}
+
+// Whether debug lines are written, so that events are formatted only then.
+bool debugEnabled() { return logger().currentLogLevel().value() >= core::log::Log::Level::DEBUG.value(); }
+
+// The writer every queue of the process shares; it is never shut down.
+std::shared_ptr<ScheduledExecutor> sharedWriter() {
+  static const auto writer = std::make_shared<core::util::ThreadScheduledExecutor>();
+  return writer;
+}
+
+}  // namespace
+
+struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> {
+  State(std::shared_ptr<core::LocalStorage> localStorage, std::shared_ptr<ScheduledExecutor> executor, Delays d)
+      : storage(std::move(localStorage)), writer(std::move(executor)), delays(d) {}
+
+  // Reads the stored queue into `queue`; see the header for what happens to a foreign or unreadable one.
+  void load();
+  // Moves the pending write to its new time: PERSIST_DELAY from now, but no later than MAX_PERSIST_DELAY
+  // after the first change it covers. Requires `lock`.
+  void scheduleWriteLocked();
+  // The scheduled write number `generation`.
+  void runScheduledWrite(uint64_t generation);
+  // Writes the queue as it is now, dropping the pending write.
+  void writeNow();
+  // Drops the oldest events beyond MAX_QUEUE_SIZE; returns how many. Requires `lock`.
+  size_t trimLocked();
+  void store(const std::optional<std::string>& owner, const AnalyticsEventList& events);
+
+  const std::shared_ptr<core::LocalStorage> storage;
+  const std::shared_ptr<ScheduledExecutor> writer;
+  const Delays delays;
+
+  std::mutex writeLock;  // serialises writes; taken before `lock`
+  std::mutex lock;
+  AnalyticsEventList queue;                                      // guarded by lock
+  std::optional<std::string> ownerUserId;                        // guarded by lock
+  std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
+  uint64_t writeGeneration = 0;                                  // guarded by lock
+  std::optional<ScheduledExecutor::Clock::time_point> firstUnwrittenChange;  // guarded by lock
+};
+
+void AnalyticsQueueComponentImpl::State::load() {
+  std::optional<std::string> currentUser;
+  bool removed = false;
+  try {
+    currentUser = storage->getString(LocalStorageKey::USER_ID);
+    if (storage->contains(LocalStorageKey::ANALYTICS_QUEUE)) {
+      auto read = AnalyticsQueueJson::read(storage->getString(LocalStorageKey::ANALYTICS_QUEUE).value_or(""),
+                                           currentUser);
+      switch (read.outcome) {
+        case AnalyticsQueueJson::Outcome::LOADED:
+          break;
+        case AnalyticsQueueJson::Outcome::OTHER_USER:
+          logger().debug("Persisted analytics queue belongs to a different user, deleting it");
+          storage->remove(LocalStorageKey::ANALYTICS_QUEUE);
+          removed = true;
+          break;
+        case AnalyticsQueueJson::Outcome::UNREADABLE:
+          logger().error("Persisted analytics queue uses old format, deleting it");
+          logger().debug("The stored analytics queue could not be read: %s", read.failure);
+          storage->remove(LocalStorageKey::ANALYTICS_QUEUE);
+          removed = true;
+          break;
+      }
+      queue = std::move(read.events);
+    }
+  } catch (...) {
+    logger().error("Failed to load the persisted analytics queue: %s", core::exception::toStringOf(std::current_exception()));
+  }
+  std::lock_guard guard(lock);
+  ownerUserId = std::move(currentUser);
+  trimLocked();
+  // Events kept from a queue that could not be read in full are no longer stored: store them again.
+  if (removed && !queue.empty()) scheduleWriteLocked();
+}
+
+void AnalyticsQueueComponentImpl::State::scheduleWriteLocked() {
+  const auto now = writer->now();
+  if (!firstUnwrittenChange) firstUnwrittenChange = now;
+  const auto latest = std::chrono::duration_cast<milliseconds>(*firstUnwrittenChange + delays.maxPersist - now);
+  const auto delay = std::max(milliseconds(0), std::min(delays.persist, latest));
+  if (pendingWrite) pendingWrite->cancel();
+  const uint64_t generation = ++writeGeneration;
+  pendingWrite = writer->schedule(
+      [weak = weak_from_this(), generation] {
+        if (auto state = weak.lock()) state->runScheduledWrite(generation);
+      },
+      delay);
+}
+
+void AnalyticsQueueComponentImpl::State::runScheduledWrite(uint64_t generation) {
+  std::lock_guard writing(writeLock);
+  AnalyticsEventList snapshot;
+  std::optional<std::string> owner;
+  {
+    std::lock_guard guard(lock);
+    if (generation == writeGeneration) {
+      pendingWrite.reset();
+      firstUnwrittenChange.reset();
+    }
+    snapshot = queue;
+    owner = ownerUserId;
+  }
+  store(owner, snapshot);
+}
+
+void AnalyticsQueueComponentImpl::State::writeNow() {
+  std::lock_guard writing(writeLock);
+  AnalyticsEventList snapshot;
+  std::optional<std::string> owner;
+  {
+    std::lock_guard guard(lock);
+    if (pendingWrite) pendingWrite->cancel();
+    pendingWrite.reset();
+    firstUnwrittenChange.reset();
+    ++writeGeneration;
+    snapshot = queue;
+    owner = ownerUserId;
+  }
+  store(owner, snapshot);
+}
+
+size_t AnalyticsQueueComponentImpl::State::trimLocked() {
+  if (queue.size() <= MAX_QUEUE_SIZE) return 0;
+  const size_t excess = queue.size() - MAX_QUEUE_SIZE;
+  queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(excess));
+  return excess;
+}
+
+void AnalyticsQueueComponentImpl::State::store(const std::optional<std::string>& owner,
+                                               const AnalyticsEventList& events) {
+  try {
+    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, AnalyticsQueueJson::write(owner, events));
+  } catch (...) {
+    logger().error("Failed to persist the analytics queue: %s", core::exception::toStringOf(std::current_exception()));
+  }
+}
+
+AnalyticsQueueComponentImpl::AnalyticsQueueComponentImpl(std::shared_ptr<core::LocalStorage> localStorage)
+    : AnalyticsQueueComponentImpl(std::move(localStorage), sharedWriter(), Delays{}) {}
+
+AnalyticsQueueComponentImpl::AnalyticsQueueComponentImpl(std::shared_ptr<core::LocalStorage> localStorage,
+                                                         std::shared_ptr<ScheduledExecutor> writer, Delays delays)
+    : state_(std::make_shared<State>(std::move(localStorage), std::move(writer), delays)) {
+  if (!state_->storage) throw core::exception::NullPointerException(std::string("localStorage"));
+  if (!state_->writer) throw core::exception::NullPointerException(std::string("writer"));
+  state_->load();
+}
+
+AnalyticsQueueComponentImpl::~AnalyticsQueueComponentImpl() {
+  bool pending = false;
+  {
+    std::lock_guard guard(state_->lock);
+    pending = state_->pendingWrite != nullptr;
+  }
+  if (pending) state_->writeNow();
+}
+
+void AnalyticsQueueComponentImpl::queueEvent(AnalyticsEventPtr event) {
+  if (!event) return;
+  queueEventList({std::move(event)});
+}
+
+void AnalyticsQueueComponentImpl::queueEventList(const AnalyticsEventList& events) {
+  if (debugEnabled()) {
+    if (events.size() == 1) {
+      logger().debug("Queue analytics event: %s", events.front());
+    } else {
+      logger().debug("Queue analytics events: %s", events);
+    }
+  }
+  // The user the events belong to, read before the lock: storage is never touched under it.
+  auto owner = state_->storage->getString(core::LocalStorageKey::USER_ID);
+  size_t dropped = 0;
+  {
+    std::lock_guard guard(state_->lock);
+    for (const auto& event : events) {
+      if (event) state_->queue.push_back(event);
+    }
+    state_->ownerUserId = std::move(owner);
+    dropped = state_->trimLocked();
+    state_->scheduleWriteLocked();
+  }
+  if (dropped > 0) {
+    logger().warn("Analytics queue is full (%d events), dropped the %d oldest", static_cast<int64_t>(MAX_QUEUE_SIZE),
+                  static_cast<int64_t>(dropped));
+  }
+}
+
+void AnalyticsQueueComponentImpl::dequeueEvent(const AnalyticsEventPtr& event) {
+  if (debugEnabled()) logger().debug("Dequeue analytics event: %s", event);
+  std::lock_guard guard(state_->lock);
+  auto& queue = state_->queue;
+  if (auto found = std::find(queue.begin(), queue.end(), event); event && found != queue.end()) queue.erase(found);
+  state_->scheduleWriteLocked();
+}
+
+void AnalyticsQueueComponentImpl::dequeueEvents(const AnalyticsEventList& events) {
+  if (debugEnabled()) logger().debug("Dequeue analytics events: %s", events);
+  std::unordered_set<const AnalyticsEvent*> gone;
+  for (const auto& event : events) gone.insert(event.get());
+  std::lock_guard guard(state_->lock);
+  std::erase_if(state_->queue, [&](const AnalyticsEventPtr& event) { return gone.count(event.get()) != 0; });
+  state_->scheduleWriteLocked();
+}
+
+int32_t AnalyticsQueueComponentImpl::getQueueSize() {
+  int32_t size = 0;
+  {
+    std::lock_guard guard(state_->lock);
+    size = static_cast<int32_t>(state_->queue.size());
+  }
+  logger().debug("queue size: %d", size);
+  return size;
+}
+
+AnalyticsEventList AnalyticsQueueComponentImpl::getQueuedEvents() {
+  std::lock_guard guard(state_->lock);
+  return state_->queue;
+}
+
+void AnalyticsQueueComponentImpl::clearQueue() {
+  logger().debug("Clear queue");
+  std::lock_guard guard(state_->lock);
+  state_->queue.clear();
+  state_->scheduleWriteLocked();
+}
+
+void AnalyticsQueueComponentImpl::flush() { state_->writeNow(); }
+
+}  // namespace tellovant::sdk::internal::analytics

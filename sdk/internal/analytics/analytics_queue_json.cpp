@@ -1,0 +1,173 @@
+#include "sdk/internal/analytics/analytics_queue_json.h"
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+#include "sdk/internal/core/util/uuid.h"
+
+namespace tellovant::sdk::internal::analytics {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Why reading stopped.
+class Unreadable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Whether brackets and braces nest no deeper than the limit, strings aside.
+bool nestingWithin(std::string_view text, size_t limit) {
+  size_t depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// The value of `key` in `object`, or null when the key is absent.
+const Json* find(const Json& object, const std::string& key) {
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+int64_t integerOf(const Json& value, const std::string& key) {
+  if (value.is_number_unsigned()) {
+    if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      throw Unreadable("\"" + key + "\" is out of range");
+    }
+    return static_cast<int64_t>(value.get<uint64_t>());
+  }
+  if (value.is_number_integer()) return value.get<int64_t>();
+  throw Unreadable("\"" + key + "\" is not an integer");
+}
+
+const std::string& stringOf(const Json& value, const std::string& key) {
+  if (!value.is_string()) throw Unreadable("\"" + key + "\" is not a string");
+  return value.get_ref<const std::string&>();
+}
+
+AnalyticsEventPtr readEntry(const Json& entry, std::string_view prefix) {
+  if (!entry.is_object()) throw Unreadable("an entry is not an object");
+  const auto key = [prefix](std::string_view name) { return std::string(prefix) + std::string(name); };
+
+  auto properties = std::make_shared<AnalyticsEvent::Properties>();
+  const std::string propertiesKey = key(AnalyticsQueueJson::JSON_KEY_EVENT_PROPERTIES);
+  if (const Json* stored = find(entry, propertiesKey)) {
+    if (!stored->is_object() && !stored->is_null()) throw Unreadable("\"" + propertiesKey + "\" is not an object");
+    if (stored->is_object()) {
+      for (const auto& [name, value] : stored->items()) {
+        if (value.is_null()) {
+          properties->emplace(name, std::nullopt);
+        } else {
+          properties->emplace(name, stringOf(value, propertiesKey + "." + name));
+        }
+      }
+    }
+  }
+
+  std::string uniqueId;
+  const std::string uniqueIdKey = key(AnalyticsQueueJson::JSON_KEY_EVENT_UNIQUE_ID);
+  if (const Json* stored = find(entry, uniqueIdKey); stored && !stored->is_null()) {
+    uniqueId = stringOf(*stored, uniqueIdKey);
+  } else {
+    uniqueId = core::util::Uuid::randomText();
+  }
+
+  int64_t retryCount = 0;
+  const std::string retryCountKey = key(AnalyticsQueueJson::JSON_KEY_EVENT_RETRY_COUNT);
+  if (const Json* stored = find(entry, retryCountKey)) retryCount = integerOf(*stored, retryCountKey);
+
+  const std::string nameKey = key(AnalyticsQueueJson::JSON_KEY_EVENT_NAME);
+  const Json* name = find(entry, nameKey);
+  if (!name) throw Unreadable("\"" + nameKey + "\" is missing");
+
+  const std::string timestampKey = key(AnalyticsQueueJson::JSON_KEY_EVENT_TIMESTAMP);
+  const Json* timestamp = find(entry, timestampKey);
+  if (!timestamp) throw Unreadable("\"" + timestampKey + "\" is missing");
+
+  return AnalyticsEvent::create(stringOf(*name, nameKey), std::move(properties), integerOf(*timestamp, timestampKey),
+                                std::move(uniqueId), retryCount);
+}
+
+}  // namespace
+
+AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
+                                                        const std::optional<std::string>& currentUserId) {
+  ReadResult result;
+  try {
+    if (!nestingWithin(text, MAX_NESTING)) throw Unreadable("the text nests too deep");
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded()) throw Unreadable("the text is not JSON");
+
+    const Json* entries = nullptr;
+    std::string_view prefix;
+    if (root.is_array()) {
+      entries = &root;
+      prefix = OLD_FORMAT_KEY_PREFIX;
+    } else if (root.is_object()) {
+      const std::string userKey(JSON_KEY_QUEUE_USERID);
+      if (const Json* owner = find(root, userKey); owner && !owner->is_null()) {
+        const std::string& ownerId = stringOf(*owner, userKey);
+        if (!currentUserId) throw Unreadable("the queue names a user while none is stored");
+        if (ownerId != *currentUserId) {
+          result.outcome = Outcome::OTHER_USER;
+          return result;
+        }
+      }
+      entries = find(root, std::string(JSON_KEY_QUEUE));
+      if (!entries) throw Unreadable("\"queue\" is missing");
+      if (!entries->is_array()) throw Unreadable("\"queue\" is not an array");
+    } else {
+      throw Unreadable("the top level is neither an object nor an array");
+    }
+
+    result.events.reserve(entries->size());
+    for (const Json& entry : *entries) result.events.push_back(readEntry(entry, prefix));
+  } catch (const std::exception& e) {
+    result.outcome = Outcome::UNREADABLE;
+    result.failure = e.what();
+  }
+  return result;
+}
+
+std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, const AnalyticsEventList& events) {
+  Json queue = Json::array();
+  for (const auto& event : events) {
+    if (!event) continue;
+    Json properties = Json::object();
+    for (const auto& [name, value] : *event->getProperties()) {
+      properties[name] = value ? Json(*value) : Json(nullptr);
+    }
+    queue.push_back(Json{{JSON_KEY_EVENT_NAME, event->getName()},
+                         {JSON_KEY_EVENT_TIMESTAMP, event->getTimestamp()},
+                         {JSON_KEY_EVENT_UNIQUE_ID, event->getUniqueId()},
+                         {JSON_KEY_EVENT_RETRY_COUNT, event->getRetryCount()},
+                         {JSON_KEY_EVENT_PROPERTIES, std::move(properties)}});
+  }
+  Json root{{JSON_KEY_QUEUE_USERID, userId ? Json(*userId) : Json(nullptr)}, {JSON_KEY_QUEUE, std::move(queue)}};
+  // Invalid UTF-8 in a name or property is replaced rather than refused, so a write never fails.
+  return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace tellovant::sdk::internal::analytics

@@ -1,0 +1,38 @@
+// The process's TimestampCalculator: for each event time it picks, at that moment, the server's clock
+// when the session is initialised and the device clock otherwise, so events tracked before
+// initialisation keep device times and the first one after it gets the server's. Stateless apart from
+// the checker; safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sdk/internal/analytics/timestamp_calculator.h"
+#include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/session_state_checker.h"
+
+namespace tellovant::sdk::internal::analytics {
+
+class TimestampCalculatorImpl final : public TimestampCalculator {
+ public:
+  // `sessionStateChecker` is required (NullPointerException).
+  explicit TimestampCalculatorImpl(std::shared_ptr<core::SessionStateChecker> sessionStateChecker);
+
+  int64_t calculateEventTimestamp() override;
+  // The device clock, whatever the session's state.
+  int64_t calculateLocalTimestamp() override;
+
+  // A new ServerTimeStampCalculator when the session is initialised, else a new
+  // LocalTimeStampCalculator, each injected by the default injector.
+  std::shared_ptr<TimestampCalculator> createTimeStampCalculator();
+
+  static auto injection() {
+    return core::component::describe<TimestampCalculatorImpl>().injectConstructor(
+        core::component::param<core::SessionStateChecker>());
+  }
+
+ private:
+  const std::shared_ptr<core::SessionStateChecker> sessionStateChecker_;
+};
+
+}  // namespace tellovant::sdk::internal::analytics

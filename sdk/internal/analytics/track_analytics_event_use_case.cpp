@@ -1,0 +1,31 @@
+#include "sdk/internal/analytics/track_analytics_event_use_case.h"
+
+#include <string>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/log/tv_log.h"
+
+namespace tellovant::sdk::internal::analytics {
+
+namespace {
+
+core::log::Log& logger() {
+  static auto log = core::log::TvLog::create<TrackAnalyticsEventUseCase>();
+  return *log;
+}
+
+}  // namespace
+
+void TrackAnalyticsEventUseCase::execute(const AnalyticsEventPtr& analyticsEvent) {
+  if (!analyticsEvent) {
+    throw core::exception::IllegalArgumentException(
+        std::string("Can not execute TrackAnalyticsEventUseCase with null analyticsEvent"));
+  }
+  logger().debug("TrackAnalyticsEventUseCase.execute called, event: %s", analyticsEvent->getName());
+  if (!analyticsQueueComponent_) {
+    throw core::exception::NullPointerException(std::string("analyticsQueueComponent was not injected"));
+  }
+  analyticsQueueComponent_->queueEvent(analyticsEvent);
+}
+
+}  // namespace tellovant::sdk::internal::analytics
