@@ -6,30 +6,22 @@
 #include "sdk/internal/analytics/local_time_stamp_calculator.h"
 #include "sdk/internal/analytics/server_time_stamp_calculator.h"
 #include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/component/require_injected.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 
 namespace tellovant::sdk::internal::analytics {
 
 using core::component::InjectorClass;
-
-namespace {
-
-template <class T>
-T& required(const std::shared_ptr<T>& collaborator, const char* name) {
-  if (!collaborator) throw core::exception::NullPointerException(std::string(name) + " was not injected");
-  return *collaborator;
-}
-
-}  // namespace
+using core::component::requireInjected;
 
 int64_t LocalTimeStampCalculator::calculateEventTimestamp() {
-  return required(superProperties_, "superProperties").getCurrentTimestamp();
+  return requireInjected(superProperties_, "superProperties").getCurrentTimestamp();
 }
 
 int64_t ServerTimeStampCalculator::calculateEventTimestamp() {
-  return required(coreSessionRepo_, "coreSessionRepo").getServerTime() +
-         required(superProperties_, "superProperties").getSystemUpTime() -
-         required(analyticsRepo_, "analyticsRepo").getSystemUpTime();
+  return requireInjected(coreSessionRepo_, "coreSessionRepo").getServerTime() +
+         requireInjected(superProperties_, "superProperties").getSystemUpTime() -
+         requireInjected(analyticsRepo_, "analyticsRepo").getSystemUpTime();
 }
 
 TimestampCalculatorImpl::TimestampCalculatorImpl(std::shared_ptr<core::SessionStateChecker> sessionStateChecker)

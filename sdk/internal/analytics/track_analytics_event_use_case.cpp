@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sdk/internal/core/component/require_injected.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/log/tv_log.h"
 
@@ -22,10 +23,7 @@ void TrackAnalyticsEventUseCase::execute(const AnalyticsEventPtr& analyticsEvent
         std::string("Can not execute TrackAnalyticsEventUseCase with null analyticsEvent"));
   }
   logger().debug("TrackAnalyticsEventUseCase.execute called, event: %s", analyticsEvent->getName());
-  if (!analyticsQueueComponent_) {
-    throw core::exception::NullPointerException(std::string("analyticsQueueComponent was not injected"));
-  }
-  analyticsQueueComponent_->queueEvent(analyticsEvent);
+  core::component::requireInjected(analyticsQueueComponent_, "analyticsQueueComponent").queueEvent(analyticsEvent);
 }
 
 }  // namespace tellovant::sdk::internal::analytics

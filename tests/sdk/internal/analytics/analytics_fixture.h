@@ -8,7 +8,9 @@
 #include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/internal/analytics/analytics_event_tracker.h"
@@ -43,6 +45,30 @@ class SwitchableConnectivity final : public core::network::InternetConnectivity 
  public:
   bool isInternetAvailable() override { return online; }
   std::atomic<bool> online{true};
+};
+
+// A local storage that counts the writes of the analytics queue and can refuse them.
+class QueueStorage final : public core::LocalStorage {
+ public:
+  bool contains(std::string_view key) override { return inner.contains(key); }
+  std::optional<std::string> getString(std::string_view key) override { return inner.getString(key); }
+  void putString(std::string_view key, std::string_view value) override {
+    if (key == core::LocalStorageKey::ANALYTICS_QUEUE) {
+      if (failWrites) throw std::runtime_error("storage is read-only");
+      ++queueWrites;
+    }
+    inner.putString(key, value);
+  }
+  int64_t getLong(std::string_view key) override { return inner.getLong(key); }
+  void putLong(std::string_view key, int64_t value) override { inner.putLong(key, value); }
+  int32_t getInteger(std::string_view key) override { return inner.getInteger(key); }
+  void putInteger(std::string_view key, int32_t value) override { inner.putInteger(key, value); }
+  void remove(std::string_view key) override { inner.remove(key); }
+  void reset() override { inner.reset(); }
+
+  tellovant::test_support::FakeLocalStorage inner;
+  std::atomic<int> queueWrites{0};
+  std::atomic<bool> failWrites{false};
 };
 
 inline std::shared_ptr<Properties> props(Properties entries) { return std::make_shared<Properties>(std::move(entries)); }
@@ -99,8 +125,7 @@ class AnalyticsFixture : public ::testing::Test {
     return names;
   }
 
-  std::shared_ptr<tellovant::test_support::FakeLocalStorage> storage =
-      std::make_shared<tellovant::test_support::FakeLocalStorage>();
+  std::shared_ptr<QueueStorage> storage = std::make_shared<QueueStorage>();
   std::shared_ptr<tellovant::test_support::FakeSuperProperties> superProperties =
       std::make_shared<tellovant::test_support::FakeSuperProperties>();
   std::shared_ptr<SwitchableConnectivity> connectivity = std::make_shared<SwitchableConnectivity>();
