@@ -5,8 +5,8 @@
 // reports arrive as TellovantApiException. Operations may be called from any thread; the call runs on
 // the thread that subscribes.
 //
-// Operations whose arguments or results are feature models (invites, feeds, notifications, analytics)
-// join this interface together with those models.
+// Operations whose arguments or results are feature models (invites, feeds, analytics) join this
+// interface together with those models.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,10 @@
 #include "sdk/internal/functional/reactive/observable.h"
 #include "sdk/internal/generated/thrifty/th_receipt.h"
 #include "sdk/internal/generated/thrifty/th_receipt_old.h"
+#include "sdk/pushnotifications/notification.h"
+#include "sdk/pushnotifications/notification_content.h"
+#include "sdk/pushnotifications/notifications_query.h"
+#include "sdk/pushnotifications/notifications_summary.h"
 #include "sdk/socialgraph/suggested_friend.h"
 #include "sdk/usermanagement/auth_identity.h"
 #include "sdk/usermanagement/auth_request.h"
@@ -107,6 +111,15 @@ class CommunicationLayer {
   virtual Observable<Void> setNotificationsRead(OptionalTexts notificationIds, bool read) = 0;
   virtual Observable<Void> setPushNotificationsEnabled(bool isEnabled) = 0;
   virtual Observable<bool> isPushNotificationsEnabled() = 0;
+  // The queries and the content are required (NullPointerException) and converted now. The list comes
+  // in the server's order; one record that does not convert fails the whole call.
+  virtual Observable<List<pushnotifications::Notification>> getNotifications(
+      std::shared_ptr<pushnotifications::NotificationsQuery> query) = 0;
+  virtual Observable<int32_t> getNotificationsCount(
+      std::shared_ptr<pushnotifications::NotificationsCountQuery> query) = 0;
+  // Sends the content to the recipients (user ids or the receiver placeholders), passed on as given.
+  virtual Observable<std::shared_ptr<pushnotifications::NotificationsSummary>> sendNotification(
+      OptionalTexts recipients, std::shared_ptr<pushnotifications::NotificationContent> content) = 0;
 };
 
 }  // namespace tellovant::sdk::internal::core::communication

@@ -111,6 +111,11 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   Observable<Void> setNotificationsRead(OptionalTexts notificationIds, bool read) override;
   Observable<Void> setPushNotificationsEnabled(bool isEnabled) override;
   Observable<bool> isPushNotificationsEnabled() override;
+  Observable<List<pushnotifications::Notification>> getNotifications(
+      std::shared_ptr<pushnotifications::NotificationsQuery> query) override;
+  Observable<int32_t> getNotificationsCount(std::shared_ptr<pushnotifications::NotificationsCountQuery> query) override;
+  Observable<std::shared_ptr<pushnotifications::NotificationsSummary>> sendNotification(
+      OptionalTexts recipients, std::shared_ptr<pushnotifications::NotificationContent> content) override;
 
   // The current session id, read now: absent when the holder gives no repository. Whatever the holder
   // raises (no session scope yet) passes through.
