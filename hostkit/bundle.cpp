@@ -1,0 +1,37 @@
+#include "hostkit/bundle.h"
+
+#include <system_error>
+#include <utility>
+
+#include "hostkit/app_container.h"
+#include "hostkit/file_manager.h"
+
+namespace tellovant::hostkit {
+
+Bundle::Bundle(std::filesystem::path path) : path_(std::move(path)) {
+  std::optional<std::string> bytes;
+  try {
+    bytes = FileManager::readIfExists(path_ / INFO_PLIST);
+  } catch (const std::system_error&) {
+    return;
+  }
+  if (!bytes) return;
+  if (auto dictionary = PropertyDictionary::fromBytes(*bytes)) info_ = dictionary->entries();
+}
+
+std::shared_ptr<const Bundle> Bundle::mainBundle() { return AppContainer::current()->mainBundle(); }
+
+std::optional<std::string> Bundle::bundleIdentifier() const {
+  auto value = objectForInfoDictionaryKey(IDENTIFIER_KEY);
+  if (!value) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&*value)) return *text;
+  return std::nullopt;
+}
+
+std::optional<PropertyValue> Bundle::objectForInfoDictionaryKey(std::string_view key) const {
+  auto entry = info_.find(key);
+  if (entry == info_.end()) return std::nullopt;
+  return entry->second;
+}
+
+}  // namespace tellovant::hostkit

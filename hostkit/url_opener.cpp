@@ -1,0 +1,39 @@
+#include "hostkit/url_opener.h"
+
+#include <utility>
+
+namespace tellovant::hostkit {
+
+UrlOpener& UrlOpener::shared() {
+  static UrlOpener opener(MainQueue::main());
+  return opener;
+}
+
+void UrlOpener::openURL(const Url& url, Completion completion) {
+  Handler handler;
+  {
+    std::lock_guard guard(lock_);
+    opened_.push_back(url.absoluteString());
+    handler = handler_;
+  }
+  const bool success = handler ? handler(url) : url.scheme().has_value();
+  if (completion) mainQueue_.post([completion = std::move(completion), success] { completion(success); });
+}
+
+std::vector<std::string> UrlOpener::openedUrls() const {
+  std::lock_guard guard(lock_);
+  return opened_;
+}
+
+void UrlOpener::reset() {
+  std::lock_guard guard(lock_);
+  opened_.clear();
+  handler_ = nullptr;
+}
+
+void UrlOpener::setHandler(Handler handler) {
+  std::lock_guard guard(lock_);
+  handler_ = std::move(handler);
+}
+
+}  // namespace tellovant::hostkit

@@ -1,0 +1,67 @@
+#include "hostkit/app_container.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_app_container.h"
+
+namespace tellovant::hostkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::ScopedEnvironment;
+
+TEST(AppContainerTest, TheDefaultContainerIsNamedAfterTheAppUnderTheDataHome) {
+  const auto program = fs::read_symlink("/proc/self/exe");
+  {
+    ScopedEnvironment xdg("XDG_DATA_HOME", "/srv/data");
+    auto container = AppContainer::makeDefault();
+    EXPECT_EQ(container->mainBundle()->bundlePath(), program.parent_path());
+    // The test program's folder has no Info.plist, so the program's name stands in for the identifier.
+    EXPECT_EQ(container->root(), fs::path("/srv/data") / program.filename());
+    EXPECT_EQ(container->preferencesFile(),
+              fs::path("/srv/data") / program.filename() / "Library/Preferences" / (program.filename().string() + ".plist"));
+  }
+  ScopedEnvironment relative("XDG_DATA_HOME", "relative/ignored");
+  ScopedEnvironment home("HOME", "/home/someone");
+  EXPECT_EQ(AppContainer::makeDefault()->root(), fs::path("/home/someone/.local/share") / program.filename());
+}
+
+TEST(AppContainerTest, TheBundleReadsItsInfoPlistAndNamesTheContainersFiles) {
+  test_support::TemporaryAppContainer app({{"CFBundleIdentifier", std::string("com.example.shop")},
+                                           {"CFBundleVersion", std::string("42")},
+                                           {"tellovant.sdk.AutoInitSdk", false}});
+  auto container = AppContainer::current();
+  EXPECT_EQ(container, app.container());
+  const auto& bundle = *Bundle::mainBundle();
+  EXPECT_EQ(bundle.bundleIdentifier(), "com.example.shop");
+  EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleVersion"), PropertyValue(std::string("42")));
+  EXPECT_EQ(bundle.objectForInfoDictionaryKey("tellovant.sdk.AutoInitSdk"), PropertyValue(false));
+  EXPECT_EQ(bundle.objectForInfoDictionaryKey("missing"), std::nullopt);
+  EXPECT_EQ(container->preferencesFile(), app.dataPath() / "Library/Preferences/com.example.shop.plist");
+  EXPECT_EQ(container->credentialsDirectory(), app.dataPath() / "Library/Credentials");
+
+  const auto documents = container->documentsDirectory();
+  struct stat status {};
+  ASSERT_EQ(::stat(documents.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+TEST(AppContainerTest, ABundleWithoutAReadableInfoPlistHasNoEntries) {
+  test_support::TemporaryAppContainer app;
+  const auto folder = app.dataPath() / "Broken.app";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Info.plist") << "<plist><dict><key>unterminated";
+  EXPECT_EQ(Bundle(folder).bundleIdentifier(), std::nullopt);
+  EXPECT_EQ(Bundle(app.dataPath() / "Missing.app").objectForInfoDictionaryKey("CFBundleIdentifier"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tellovant::hostkit
