@@ -1,6 +1,14 @@
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_fingerprint_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_internet_connectivity_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_debug_mode_checker.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_link_handler.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_local_file_provider.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_meta_data_reader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
 #include "ios-library/Internal/Injection/native_instance_loader.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
@@ -14,12 +22,19 @@
 
 namespace tellovant::ios {
 
+using sdk::internal::core::DebugModeChecker;
+using sdk::internal::core::Fingerprint;
+using sdk::internal::core::LinkHandler;
+using sdk::internal::core::LocalFileProvider;
+using sdk::internal::core::LocalStorage;
+using sdk::internal::core::MetaDataReader;
 using sdk::internal::core::PendingUiThreadHandler;
 using sdk::internal::core::SuperProperties;
 using sdk::internal::core::UiThreadHandler;
 using sdk::internal::core::component::ComponentKeys;
 using sdk::internal::core::component::ComponentResolver;
 using sdk::internal::core::component::SharedComponentHelper;
+using sdk::internal::core::network::InternetConnectivity;
 using sdk::internal::core::util::Platform;
 using sdk::internal::functional::reactive::Scheduler;
 using sdk::internal::util::SdkUtils;
@@ -44,25 +59,25 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
     ComponentResolver& resolver) {
   // The platform's table, in registration order. Services the platform layer does not offer yet keep
   // their place as comments.
-  //  1 LocalStorage              <- TellovantLocalStorageComponent
+  resolver.registerComponent<LocalStorage, TellovantLocalStorageComponent>();  // 1
   resolver.registerComponent<Scheduler, TellovantRXSchedulerComponent>();  // 2
-  //  3 InternetConnectivity      <- TellovantInternetConnectivityComponent
-  //  4 Fingerprint               <- TellovantFingerprintComponent
-  //  5 LocalFileProvider         <- TellovantLocalFileProvider
+  resolver.registerComponent<InternetConnectivity, TellovantInternetConnectivityComponent>();  // 3
+  resolver.registerComponent<Fingerprint, TellovantFingerprintComponent>();  // 4
+  resolver.registerComponent<LocalFileProvider, TellovantLocalFileProvider>();  // 5
   //  6 PushRegistrator           <- TellovantPushRegistrator
-  //  7 SuperProperties           <- TellovantSuperPropertiesComponent
-  //  8 MetaDataReader            <- TellovantMetaDataReaderComponent
+  resolver.registerComponent<SuperProperties, TellovantSuperPropertiesComponent>();  // 7
+  resolver.registerComponent<MetaDataReader, TellovantMetaDataReaderComponent>();  // 8
   //  9 FacebookAppLinkData       <- TellovantFacebookAppLinkData
   // 10 TellovantExecutionPolicy  <- TellovantExecutionPolicy
   // 11 TellovantPushNotificationsController <- TellovantPushNotificationsController
   // 12 TellovantExecutionPolicyDelegate     <- TellovantSilentExecutionPolicyDelegate
   // 13 MediaUploader             <- TellovantMediaUploaderComponent
-  // 14 LinkHandler               <- TellovantIosLinkHandler
+  resolver.registerComponent<LinkHandler, TellovantIosLinkHandler>();  // 14
   resolver.registerComponentProvider<UiThreadHandler>(  // 15
       TellovantComponentProviderAdapter<UiThreadHandler>::providerWithBlock(uiThreadHandlerProvider()));
   // 16 bool named "ios_sandbox"  <- the provisioning profile's push environment
   resolver.injectComponentInstance(std::make_shared<Platform>(Platform::IOS));  // 17
-  // 18 DebugModeChecker          <- TellovantIosDebugModeChecker
+  resolver.registerComponent<DebugModeChecker, TellovantIosDebugModeChecker>();  // 18
   resolver.registerComponentProvider<std::vector<std::string>>(  // 19
       ComponentKeys::CHANNELS_IDS_HANDLING_LIFECYCLE,
       TellovantComponentProviderAdapter<std::vector<std::string>>::providerWithBlock(

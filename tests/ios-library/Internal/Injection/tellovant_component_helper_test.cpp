@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_fingerprint_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_internet_connectivity_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_debug_mode_checker.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_link_handler.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_local_file_provider.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_meta_data_reader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
 #include "ios-library/Internal/Injection/native_instance_loader.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
@@ -13,19 +21,18 @@
 #include "sdk/internal/core/pending_ui_thread_handler.h"
 #include "sdk/internal/core/util/platform.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
-#include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/temporary_app_container.h"
 
 namespace component_helper_test {
 
-using tellovant::ios::NativeInstanceLoader;
-using tellovant::ios::TellovantComponentHelper;
-using tellovant::ios::TellovantDependencies;
-using tellovant::ios::TellovantInjection;
-using tellovant::ios::TellovantInjector;
-using tellovant::ios::tellovantProperty;
-using tellovant::ios::TellovantRXSchedulerComponent;
-using tellovant::ios::TellovantUiThreadHandler;
+using namespace tellovant::ios;
+using tellovant::sdk::internal::core::DebugModeChecker;
+using tellovant::sdk::internal::core::Fingerprint;
+using tellovant::sdk::internal::core::LinkHandler;
+using tellovant::sdk::internal::core::LocalFileProvider;
+using tellovant::sdk::internal::core::LocalStorage;
+using tellovant::sdk::internal::core::MetaDataReader;
 using tellovant::sdk::internal::core::PendingUiThreadHandler;
 using tellovant::sdk::internal::core::SuperProperties;
 using tellovant::sdk::internal::core::UiThreadHandler;
@@ -36,12 +43,13 @@ using tellovant::sdk::internal::core::component::InjectorClass;
 using tellovant::sdk::internal::core::component::PendingInjector;
 using tellovant::sdk::internal::core::component::TypeHandle;
 using tellovant::sdk::internal::core::exception::IllegalStateException;
+using tellovant::sdk::internal::core::network::InternetConnectivity;
 using tellovant::sdk::internal::core::util::Platform;
 using tellovant::sdk::internal::functional::reactive::DefaultSchedulersFactory;
 using tellovant::sdk::internal::functional::reactive::Scheduler;
 using tellovant::sdk::internal::functional::reactive::SchedulersFactory;
-using tellovant::test_support::FakeSuperProperties;
 using tellovant::test_support::InjectionScopedDefaultInjector;
+using tellovant::test_support::TemporaryAppContainer;
 
 // A core object that injects the platform instance registered by the native table.
 struct PlatformUser {
@@ -96,10 +104,25 @@ TEST_F(TellovantComponentHelperTest, RegistrationInstallsTheNewResolverEverywher
 }
 
 TEST_F(TellovantComponentHelperTest, NativeTableServesThePlatformServices) {
+  TemporaryAppContainer app;
   auto resolver = TellovantComponentHelper::registerComponents();
   auto scheduler = resolver->getComponent<Scheduler>();
   EXPECT_NE(std::dynamic_pointer_cast<TellovantRXSchedulerComponent>(scheduler), nullptr);
   EXPECT_EQ(resolver->getComponent<Scheduler>(), scheduler);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantLocalStorageComponent>(resolver->getComponent<LocalStorage>()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantInternetConnectivityComponent>(
+                resolver->getComponent<InternetConnectivity>()),
+            nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantFingerprintComponent>(resolver->getComponent<Fingerprint>()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantLocalFileProvider>(resolver->getComponent<LocalFileProvider>()),
+            nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantSuperPropertiesComponent>(resolver->getComponent<SuperProperties>()),
+            nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantMetaDataReaderComponent>(resolver->getComponent<MetaDataReader>()),
+            nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantIosLinkHandler>(resolver->getComponent<LinkHandler>()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantIosDebugModeChecker>(resolver->getComponent<DebugModeChecker>()),
+            nullptr);
   EXPECT_EQ(*resolver->getComponent<Platform>(), Platform::IOS);
   EXPECT_EQ(*resolver->getComponent<std::vector<std::string>>(ComponentKeys::CHANNELS_IDS_HANDLING_LIFECYCLE),
             (std::vector<std::string>{"facebook", "email", "facebookmessenger", "twitter", "vk", "sms",
@@ -109,15 +132,13 @@ TEST_F(TellovantComponentHelperTest, NativeTableServesThePlatformServices) {
 }
 
 TEST_F(TellovantComponentHelperTest, TheUiThreadHandlerWaitsForTheHostUnderUnity) {
-  for (const auto& [runtime, pending] : std::vector<std::pair<std::string, bool>>{
-           {"NATIVE", false}, {"UNITY", true}, {"Unity", true}, {"UNITY5", false}}) {
-    SCOPED_TRACE(runtime);
-    ComponentResolver resolver;
-    auto properties = std::make_shared<FakeSuperProperties>();
-    properties->sdkRuntime = runtime;
-    resolver.injectComponentInstance<SuperProperties>(properties);
-    TellovantComponentHelper::registerNativeComponentProvidersWithComponentResolver(resolver);
-    auto handler = resolver.getComponent<UiThreadHandler>();
+  for (const auto& [runtime, pending] : std::vector<std::pair<std::optional<std::string>, bool>>{
+           {std::nullopt, false}, {"NATIVE", false}, {"UNITY", true}, {"Unity", true}, {"UNITY5", false}}) {
+    SCOPED_TRACE(runtime.value_or("no setting"));
+    TemporaryAppContainer::InfoEntries info;
+    if (runtime) info["tellovant.sdk.Runtime"] = *runtime;
+    TemporaryAppContainer app(info);
+    auto handler = TellovantComponentHelper::registerComponents()->getComponent<UiThreadHandler>();
     EXPECT_EQ(std::dynamic_pointer_cast<PendingUiThreadHandler>(handler) != nullptr, pending);
     EXPECT_EQ(std::dynamic_pointer_cast<TellovantUiThreadHandler>(handler) != nullptr, !pending);
   }

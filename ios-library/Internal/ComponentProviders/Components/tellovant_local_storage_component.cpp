@@ -1,0 +1,155 @@
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
+
+#include <system_error>
+#include <utility>
+
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/local_storage_key.h"
+#include "sdk/internal/core/log/tv_log.h"
+
+namespace tellovant::ios {
+
+using hostkit::PropertyValue;
+using sdk::internal::core::LocalStorageKey;
+using sdk::internal::core::exception::IOException;
+
+namespace {
+
+sdk::internal::core::log::Log& logger() {
+  static auto log = sdk::internal::core::log::TvLog::create<TellovantLocalStorageComponent>();
+  return *log;
+}
+
+// Runs `action`, raising a file-system failure as IOException "<what>: <reason>".
+template <class F>
+auto reported(const char* what, F&& action) {
+  try {
+    return action();
+  } catch (const std::system_error& error) {
+    throw IOException(std::string(what) + ": " + error.what());
+  }
+}
+
+int64_t numberOf(const std::optional<PropertyValue>& value) {
+  return value ? hostkit::integerValueOf(*value).value_or(0) : 0;
+}
+
+}  // namespace
+
+TellovantLocalStorageComponent::TellovantLocalStorageComponent()
+    : TellovantLocalStorageComponent(hostkit::UserDefaults::standardUserDefaults(),
+                                     hostkit::CredentialStore::standard()) {}
+
+TellovantLocalStorageComponent::TellovantLocalStorageComponent(
+    std::shared_ptr<hostkit::UserDefaults> userDefaults, std::shared_ptr<hostkit::CredentialStore> credentials)
+    : userDefaults_(std::move(userDefaults)), credentials_(std::move(credentials)) {}
+
+std::string TellovantLocalStorageComponent::storedKey(std::string_view key) {
+  std::string stored(KEY_PREFIX);
+  stored += '_';
+  stored += key;
+  return stored;
+}
+
+bool TellovantLocalStorageComponent::isPassword(std::string_view key) { return key == LocalStorageKey::PASSWORD; }
+
+bool TellovantLocalStorageComponent::contains(std::string_view key) {
+  const auto stored = storedKey(key);
+  if (userDefaults_->objectForKey(stored)) return true;
+  if (!isPassword(key)) return false;
+  return reported("Could not read the protected store", [&] { return credentials_->secret(stored).has_value(); });
+}
+
+std::optional<std::string> TellovantLocalStorageComponent::getString(std::string_view key) {
+  const auto stored = storedKey(key);
+  if (isPassword(key)) return readPassword(stored);
+  auto value = userDefaults_->objectForKey(stored);
+  if (!value) return std::nullopt;
+  if (auto* text = std::get_if<std::string>(&*value)) return std::move(*text);
+  return std::nullopt;
+}
+
+std::optional<std::string> TellovantLocalStorageComponent::readPassword(const std::string& stored) {
+  std::lock_guard guard(passwordLock_);
+  if (auto secret = reported("Could not read the protected store", [&] { return credentials_->secret(stored); })) {
+    return secret;
+  }
+  // Earlier versions kept the password in the user defaults: move it.
+  auto value = userDefaults_->objectForKey(stored);
+  if (!value) return std::nullopt;
+  auto* text = std::get_if<std::string>(&*value);
+  if (!text) return std::nullopt;
+  try {
+    credentials_->setSecret(stored, *text);
+  } catch (const std::system_error& error) {
+    // The old entry stays where it is until the protected store takes it.
+    logger().error("Could not move the stored password to the protected store: %s", std::string(error.what()));
+    return std::move(*text);
+  }
+  userDefaults_->removeObjectForKey(stored);
+  if (!userDefaults_->synchronize()) logger().warn("Could not save the removal of the old password entry");
+  return std::move(*text);
+}
+
+void TellovantLocalStorageComponent::putString(std::string_view key, std::string_view value) {
+  const auto stored = storedKey(key);
+  if (!isPassword(key)) {
+    userDefaults_->setObjectForKey(stored, std::string(value));
+    flush();
+    return;
+  }
+  std::lock_guard guard(passwordLock_);
+  reported("Could not store the password in the protected store", [&] { credentials_->setSecret(stored, value); });
+  if (userDefaults_->objectForKey(stored)) {
+    userDefaults_->removeObjectForKey(stored);
+    flush();
+  }
+}
+
+int64_t TellovantLocalStorageComponent::getLong(std::string_view key) {
+  return numberOf(userDefaults_->objectForKey(storedKey(key)));
+}
+
+void TellovantLocalStorageComponent::putLong(std::string_view key, int64_t value) {
+  userDefaults_->setObjectForKey(storedKey(key), value);
+  flush();
+}
+
+int32_t TellovantLocalStorageComponent::getInteger(std::string_view key) {
+  // The low 32 bits, as a platform number object gives its int value.
+  return static_cast<int32_t>(numberOf(userDefaults_->objectForKey(storedKey(key))));
+}
+
+void TellovantLocalStorageComponent::putInteger(std::string_view key, int32_t value) {
+  userDefaults_->setObjectForKey(storedKey(key), static_cast<int64_t>(value));
+  flush();
+}
+
+void TellovantLocalStorageComponent::remove(std::string_view key) {
+  const auto stored = storedKey(key);
+  if (!isPassword(key)) {
+    userDefaults_->removeObjectForKey(stored);
+    flush();
+    return;
+  }
+  std::lock_guard guard(passwordLock_);
+  userDefaults_->removeObjectForKey(stored);
+  flush();
+  reported("Could not remove the password from the protected store", [&] { credentials_->remove(stored); });
+}
+
+void TellovantLocalStorageComponent::reset() {
+  std::lock_guard guard(passwordLock_);
+  for (const auto& [key, value] : userDefaults_->dictionaryRepresentation()) {
+    if (key.starts_with(KEY_PREFIX)) userDefaults_->removeObjectForKey(key);
+  }
+  flush();
+  reported("Could not remove the password from the protected store",
+           [&] { credentials_->remove(storedKey(LocalStorageKey::PASSWORD)); });
+}
+
+void TellovantLocalStorageComponent::flush() {
+  reported("Could not save the library's values", [&] { userDefaults_->flush(); });
+}
+
+}  // namespace tellovant::ios
