@@ -5,18 +5,25 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
+
+#include "sdk/internal/core/util/unicode.h"
 
 namespace tellovant::hostkit {
 
 namespace {
 
-// libplist takes C strings; a NUL inside would silently cut the text short.
+// libplist takes C strings, so a NUL inside would cut the text short, and it re-encodes text that is
+// not UTF-8 on writing; both would change the value on disk.
 std::string cString(std::string_view text, const char* what) {
   if (text.find('\0') != std::string_view::npos) {
     throw std::invalid_argument(std::string("a property-list ") + what + " can not hold a NUL character");
+  }
+  if (!sdk::internal::core::util::Unicode::isWellFormed(text)) {
+    throw std::invalid_argument(std::string("a property-list ") + what + " must be UTF-8");
   }
   return std::string(text);
 }
@@ -66,6 +73,20 @@ plist_t nodeOf(const PropertyValue& value) {
         }
       },
       value);
+}
+
+// Whether every key and text of the list is UTF-8 without a NUL character, as the list's XML form
+// shows. libplist aborts the process when it hands out a key holding a NUL, and it re-encodes text that
+// is not UTF-8 when writing, so such a list could neither be read safely nor written back unchanged.
+bool holdsOnlyCleanText(plist_t root) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(root, &xml, &length);
+  if (!xml) return false;
+  const std::string_view text(xml, length);
+  const bool clean = text.find('\0') == std::string_view::npos && sdk::internal::core::util::Unicode::isWellFormed(text);
+  plist_to_xml_free(xml);
+  return clean;
 }
 
 size_t skipBlanksAndSign(std::string_view text, bool& negative) {
@@ -140,11 +161,9 @@ std::optional<PropertyDictionary> PropertyDictionary::fromBytes(std::string_view
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
-  if (plist_get_node_type(root) != PLIST_DICT) {
-    plist_free(root);
-    return std::nullopt;
-  }
-  return PropertyDictionary(root);
+  PropertyDictionary dictionary(root);
+  if (plist_get_node_type(root) != PLIST_DICT || !holdsOnlyCleanText(root)) return std::nullopt;
+  return dictionary;
 }
 
 bool PropertyDictionary::contains(std::string_view key) const {

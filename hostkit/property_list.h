@@ -39,7 +39,7 @@ class PropertyDictionary {
   PropertyDictionary& operator=(const PropertyDictionary&) = delete;
 
   // The dictionary held in `bytes` (binary or XML form); none when the bytes are not a property list
-  // whose top level is a dictionary.
+  // whose top level is a dictionary, or when a key or text in it is not UTF-8 or holds a NUL character.
   static std::optional<PropertyDictionary> fromBytes(std::string_view bytes);
 
   bool contains(std::string_view key) const;
@@ -49,7 +49,8 @@ class PropertyDictionary {
   std::map<std::string, PropertyValue, std::less<>> entries() const;
 
   // Stores `value` under `key`, replacing the entry there. Raises std::invalid_argument for a
-  // std::monostate value and for a key or text holding a NUL character, which the format cannot keep.
+  // std::monostate value and for a key or text that is not UTF-8 or holds a NUL character, which the
+  // file could not keep unchanged.
   void set(std::string_view key, const PropertyValue& value);
   // Removes the entry under `key`; false when there was none.
   bool remove(std::string_view key);

@@ -120,13 +120,26 @@ TEST_F(UserDefaultsTest, AStoreReopenedAfterACrashMidFlushHoldsTheOldOrTheNewCon
 
 TEST_F(UserDefaultsTest, AnUnreadableFileIsSetAsideNotOverwritten) {
   fs::create_directories(file.parent_path());
-  std::ofstream(file) << "not a property list";
+  for (const std::string content :
+       {"not a property list", "<plist><array><string>a</string></array></plist>",
+        "<plist><dict><key>\xff\xfe</key><true/></dict></plist>"}) {
+    std::ofstream(file) << content;
+    UserDefaults store(file);
+    EXPECT_TRUE(store.dictionaryRepresentation().empty()) << content;
+    store.setObjectForKey("key", std::string("value"));
+    store.flush();
+    EXPECT_EQ(FileManager::readIfExists(file.string() + ".unreadable"), content);
+    EXPECT_EQ(UserDefaults(file).objectForKey("key"), PropertyValue(std::string("value")));
+  }
+}
+
+TEST_F(UserDefaultsTest, TextTheFileCouldNotKeepIsRefused) {
   UserDefaults store(file);
+  EXPECT_THROW(store.setObjectForKey("key", std::string("a\0b", 3)), std::invalid_argument);
+  EXPECT_THROW(store.setObjectForKey("key", std::string("\xff")), std::invalid_argument);
+  EXPECT_THROW(store.setObjectForKey(std::string("k\xc3"), int64_t{1}), std::invalid_argument);
+  EXPECT_THROW(store.setObjectForKey("key", std::monostate{}), std::invalid_argument);
   EXPECT_TRUE(store.dictionaryRepresentation().empty());
-  store.setObjectForKey("key", std::string("value"));
-  store.flush();
-  EXPECT_EQ(FileManager::readIfExists(file.string() + ".unreadable"), "not a property list");
-  EXPECT_EQ(UserDefaults(file).objectForKey("key"), PropertyValue(std::string("value")));
 }
 
 TEST_F(UserDefaultsTest, AFailedFlushIsReportedAndRetriedByTheNextOne) {

@@ -11,19 +11,6 @@ namespace tellovant::ios {
 
 using sdk::internal::core::util::Unicode;
 
-namespace {
-
-bool isValidUtf8(std::string_view text) {
-  for (size_t at = 0; at < text.size();) {
-    const size_t start = at;
-    // An ill-formed sequence decodes as U+FFFD and advances one byte; a real U+FFFD takes three.
-    if (Unicode::nextCodePoint(text, at) == Unicode::REPLACEMENT_CHARACTER && at - start != 3) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 TellovantLocalFileProvider::TellovantLocalFileProvider()
     : TellovantLocalFileProvider(hostkit::Bundle::mainBundle()->bundlePath()) {}
 
@@ -41,7 +28,7 @@ std::optional<std::string> TellovantLocalFileProvider::loadFileContent(std::stri
   } catch (const std::system_error&) {
     return std::nullopt;
   }
-  if (!content || !isValidUtf8(*content)) return std::nullopt;
+  if (!content || !Unicode::isWellFormed(*content)) return std::nullopt;
   return content;
 }
 

@@ -1,5 +1,6 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
 
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -11,6 +12,7 @@ namespace tellovant::ios {
 
 using hostkit::PropertyValue;
 using sdk::internal::core::LocalStorageKey;
+using sdk::internal::core::exception::IllegalArgumentException;
 using sdk::internal::core::exception::IOException;
 
 namespace {
@@ -94,8 +96,7 @@ std::optional<std::string> TellovantLocalStorageComponent::readPassword(const st
 void TellovantLocalStorageComponent::putString(std::string_view key, std::string_view value) {
   const auto stored = storedKey(key);
   if (!isPassword(key)) {
-    userDefaults_->setObjectForKey(stored, std::string(value));
-    flush();
+    store(stored, std::string(value));
     return;
   }
   std::lock_guard guard(passwordLock_);
@@ -110,10 +111,7 @@ int64_t TellovantLocalStorageComponent::getLong(std::string_view key) {
   return numberOf(userDefaults_->objectForKey(storedKey(key)));
 }
 
-void TellovantLocalStorageComponent::putLong(std::string_view key, int64_t value) {
-  userDefaults_->setObjectForKey(storedKey(key), value);
-  flush();
-}
+void TellovantLocalStorageComponent::putLong(std::string_view key, int64_t value) { store(storedKey(key), value); }
 
 int32_t TellovantLocalStorageComponent::getInteger(std::string_view key) {
   // The low 32 bits, as a platform number object gives its int value.
@@ -121,8 +119,7 @@ int32_t TellovantLocalStorageComponent::getInteger(std::string_view key) {
 }
 
 void TellovantLocalStorageComponent::putInteger(std::string_view key, int32_t value) {
-  userDefaults_->setObjectForKey(storedKey(key), static_cast<int64_t>(value));
-  flush();
+  store(storedKey(key), static_cast<int64_t>(value));
 }
 
 void TellovantLocalStorageComponent::remove(std::string_view key) {
@@ -146,6 +143,15 @@ void TellovantLocalStorageComponent::reset() {
   flush();
   reported("Could not remove the password from the protected store",
            [&] { credentials_->remove(storedKey(LocalStorageKey::PASSWORD)); });
+}
+
+void TellovantLocalStorageComponent::store(const std::string& stored, const PropertyValue& value) {
+  try {
+    userDefaults_->setObjectForKey(stored, value);
+  } catch (const std::invalid_argument& error) {
+    throw IllegalArgumentException(std::string("Can not store the value of ") + stored + ": " + error.what());
+  }
+  flush();
 }
 
 void TellovantLocalStorageComponent::flush() {

@@ -4,7 +4,8 @@
 // store, as the item named by its stored key; a password that an earlier version left in the user
 // defaults moves to the protected store when it is first read. Every write is flushed before it
 // returns. Failures to write are raised as IOException (a password is never written to the user
-// defaults instead); messages never hold a stored value. Thread-safe.
+// defaults instead), a text that is not UTF-8 as IllegalArgumentException; messages never hold a
+// stored value. Thread-safe.
 #pragma once
 
 #include <memory>
@@ -47,6 +48,9 @@ class TellovantLocalStorageComponent final : public sdk::internal::core::LocalSt
  private:
   static bool isPassword(std::string_view key);
   std::optional<std::string> readPassword(const std::string& stored);
+  // Sets the entry and flushes; a text the store cannot keep (not UTF-8, or holding NUL) raises
+  // IllegalArgumentException.
+  void store(const std::string& stored, const hostkit::PropertyValue& value);
   void flush();
 
   const std::shared_ptr<hostkit::UserDefaults> userDefaults_;

@@ -73,6 +73,15 @@ char32_t Unicode::nextCodePoint(std::string_view text, size_t& pos) {
   return codePoint;
 }
 
+bool Unicode::isWellFormed(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t start = pos;
+    // An ill-formed sequence decodes as U+FFFD and advances one byte; a real U+FFFD takes three.
+    if (nextCodePoint(text, pos) == REPLACEMENT_CHARACTER && pos - start != 3) return false;
+  }
+  return true;
+}
+
 void Unicode::appendUtf8(std::string& out, char32_t codePoint) {
   if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
     codePoint = REPLACEMENT_CHARACTER;

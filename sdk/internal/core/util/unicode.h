@@ -21,6 +21,8 @@ class Unicode {
   // Decodes the code point at byte `pos` and advances `pos` past it; an ill-formed sequence gives
   // REPLACEMENT_CHARACTER and advances by one byte. Requires pos < text.size().
   static char32_t nextCodePoint(std::string_view text, size_t& pos);
+  // Whether the text is well-formed UTF-8 throughout.
+  static bool isWellFormed(std::string_view text);
   // Appends `codePoint` in UTF-8; a surrogate or a value beyond U+10FFFF appends U+FFFD.
   static void appendUtf8(std::string& out, char32_t codePoint);
 

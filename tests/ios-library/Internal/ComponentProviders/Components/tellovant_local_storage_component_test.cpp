@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using hostkit::PropertyValue;
 using hostkit::UserDefaults;
 using sdk::internal::core::LocalStorageKey;
+using sdk::internal::core::exception::IllegalArgumentException;
 using sdk::internal::core::exception::IOException;
 
 const auto* const logEnvironment = ::testing::AddGlobalTestEnvironment(new test_support::LogRecordingEnvironment);
@@ -156,9 +157,12 @@ TEST_F(TellovantLocalStorageComponentTest, AFailingProtectedStoreIsRaisedAndNeve
   EXPECT_THROW(storage.getString(LocalStorageKey::PASSWORD), IOException);
 }
 
-TEST_F(TellovantLocalStorageComponentTest, AFailedFlushOfTheDefaultsIsRaised) {
+TEST_F(TellovantLocalStorageComponentTest, WritesTheStoreCannotKeepAreRaised) {
+  EXPECT_THROW(storage.putString("user_id", "\xff\xfe"), IllegalArgumentException);
+  EXPECT_FALSE(storage.contains("user_id"));
+
   fs::create_directories(app.container()->libraryDirectory());
-  std::ofstream(app.container()->preferencesFile().parent_path()) << "";
+  std::ofstream(app.container()->preferencesFile().parent_path()) << "";  // a file where the folder belongs
   EXPECT_THROW(storage.putLong("first_app_open", 1), IOException);
   EXPECT_THROW(storage.reset(), IOException);
 }

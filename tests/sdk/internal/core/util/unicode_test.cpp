@@ -24,6 +24,13 @@ TEST(UnicodeTest, DecodesWellFormedAndReplacesIllFormedBytesOneByOne) {
   EXPECT_EQ(decode("\x80" "a"), (std::vector<char32_t>{R, 'a'}));
 }
 
+TEST(UnicodeTest, WellFormedTextHasNoIllFormedSequence) {
+  for (const std::string text : {"", "plain", "aé€😀", "\uFFFD"}) EXPECT_TRUE(Unicode::isWellFormed(text)) << text;
+  for (const std::string text : {"\xC0\xAF", "\xED\xA0\x80", "a\xE2\x82", "\xFF", "ok\x80"}) {
+    EXPECT_FALSE(Unicode::isWellFormed(text));
+  }
+}
+
 TEST(UnicodeTest, EncodesWhatItDecodes) {
   std::string out;
   for (char32_t c : decode("aé€😀")) Unicode::appendUtf8(out, c);
