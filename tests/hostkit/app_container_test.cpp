@@ -1,13 +1,13 @@
 #include "hostkit/app_container.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "tests/support/file_mode.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_app_container.h"
 
@@ -48,10 +48,7 @@ TEST(AppContainerTest, TheBundleReadsItsInfoPlistAndNamesTheContainersFiles) {
   EXPECT_EQ(container->preferencesFile(), app.dataPath() / "Library/Preferences/com.example.shop.plist");
   EXPECT_EQ(container->credentialsDirectory(), app.dataPath() / "Library/Credentials");
 
-  const auto documents = container->documentsDirectory();
-  struct stat status {};
-  ASSERT_EQ(::stat(documents.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  EXPECT_EQ(test_support::fileModeOf(container->documentsDirectory()), 0700u);
 }
 
 TEST(AppContainerTest, ABundleWithoutAReadableInfoPlistHasNoEntries) {

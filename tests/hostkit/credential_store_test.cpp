@@ -1,25 +1,19 @@
 #include "hostkit/credential_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "hostkit/file_manager.h"
+#include "tests/support/file_mode.h"
 #include "tests/support/temporary_app_container.h"
 
 namespace tellovant::hostkit {
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t modeOf(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
 
 class CredentialStoreTest : public ::testing::Test {
  protected:
@@ -35,11 +29,11 @@ TEST_F(CredentialStoreTest, EachItemIsAPrivateFileInAPrivateFolder) {
   EXPECT_EQ(store.secret("app_password"), "second");
   EXPECT_EQ(store.secret("../escape"), "other");
 
-  EXPECT_EQ(modeOf(store.folder()), 0700u);
+  EXPECT_EQ(test_support::fileModeOf(store.folder()), 0700u);
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(store.folder())) {
     ++files;
-    EXPECT_EQ(modeOf(entry.path()), 0600u);
+    EXPECT_EQ(test_support::fileModeOf(entry.path()), 0600u);
   }
   EXPECT_EQ(files, 2u);  // nothing escaped the folder, no temporary file stayed
   EXPECT_FALSE(fs::exists(app.dataPath() / "escape"));
@@ -54,7 +48,7 @@ TEST_F(CredentialStoreTest, AnExistingFolderIsMadePrivate) {
   fs::create_directories(store.folder());
   fs::permissions(store.folder(), fs::perms::all);
   store.setSecret("item", "secret");
-  EXPECT_EQ(modeOf(store.folder()), 0700u);
+  EXPECT_EQ(test_support::fileModeOf(store.folder()), 0700u);
 }
 
 TEST_F(CredentialStoreTest, FailuresAreRaisedWithoutTheSecret) {

@@ -1,7 +1,6 @@
 #include "hostkit/device.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "hostkit/file_manager.h"
+#include "tests/support/file_mode.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_app_container.h"
 
@@ -99,9 +99,7 @@ TEST_F(DeviceTest, TheVendorIdentifierIsKeptPerAppContainer) {
     EXPECT_EQ(Device::identifierForVendor(), first);
     const auto file = app.dataPath() / "Library" / "vendor_identifier";
     EXPECT_EQ(FileManager::readIfExists(file), first);
-    struct stat status {};
-    ASSERT_EQ(::stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(test_support::fileModeOf(file), 0600u);
     {
       test_support::TemporaryAppContainer otherApp;
       other = Device::identifierForVendor();

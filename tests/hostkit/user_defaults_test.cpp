@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,18 +14,13 @@
 #include <vector>
 
 #include "hostkit/file_manager.h"
+#include "tests/support/file_mode.h"
 #include "tests/support/temporary_app_container.h"
 
 namespace tellovant::hostkit {
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t modeOf(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
 
 std::vector<std::string> filesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -72,8 +66,8 @@ TEST_F(UserDefaultsTest, TheFileAndItsFolderArePrivateAndNoTemporaryFileStays) {
   UserDefaults store(file);
   store.setObjectForKey("key", std::string("value"));
   ASSERT_TRUE(store.synchronize());
-  EXPECT_EQ(modeOf(file), 0600u);
-  EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+  EXPECT_EQ(test_support::fileModeOf(file), 0600u);
+  EXPECT_EQ(test_support::fileModeOf(file.parent_path()), 0700u);
   EXPECT_EQ(filesIn(file.parent_path()), std::vector<std::string>{"store.plist"});
 }
 

@@ -1,7 +1,6 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "hostkit/file_manager.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/local_storage_key.h"
+#include "tests/support/file_mode.h"
 #include "tests/support/log_recording_environment.h"
 #include "tests/support/temporary_app_container.h"
 
@@ -100,10 +100,9 @@ TEST_F(TellovantLocalStorageComponentTest, ThePasswordLivesOnlyInAPrivateProtect
   EXPECT_EQ(onDisk(PASSWORD_KEY), std::nullopt);
   const auto preferences = hostkit::FileManager::readIfExists(app.container()->preferencesFile()).value_or("");
   EXPECT_EQ(preferences.find(SECRET), std::string::npos);
+  EXPECT_EQ(test_support::fileModeOf(app.container()->credentialsDirectory()), 0700u);
   for (const auto& entry : fs::directory_iterator(app.container()->credentialsDirectory())) {
-    struct stat status {};
-    ASSERT_EQ(::stat(entry.path().c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(test_support::fileModeOf(entry.path()), 0600u);
   }
 
   storage.remove(LocalStorageKey::PASSWORD);
