@@ -14,6 +14,8 @@ struct ComponentKeys {
   static constexpr std::string_view IOS_SANDBOX = "ios_sandbox";
   // The list of invite-channel ids whose plugins handle the app's lifecycle themselves.
   static constexpr std::string_view CHANNELS_IDS_HANDLING_LIFECYCLE = "channels_handling_lifecycle";
+  // The list of URL schemes, besides http and https, that an opened push may open: the app's own.
+  static constexpr std::string_view OPEN_URL_SCHEMES = "open_url_schemes";
 };
 
 }  // namespace tellovant::sdk::internal::core::component
