@@ -9,6 +9,8 @@
 
 #include <httplib.h>
 
+#include "emulator/src/upload_routes.h"
+
 namespace tellovant::emulator {
 
 EmulatorServer::EmulatorServer() : EmulatorServer(Options()) {}
@@ -18,7 +20,8 @@ EmulatorServer::EmulatorServer(Options options)
       state_(options_.clock, options_.sessionLifetime),
       stores_(state_),
       requests_(options_.requestLogCapacity),
-      endpoint_(state_, stores_, faults_, requests_) {
+      endpoint_(state_, stores_, faults_, requests_),
+      uploads_(state_) {
   AppConfig app;
   app.appId = options_.appId;
   state_.addApp(std::move(app));
@@ -48,6 +51,7 @@ void EmulatorServer::start() {
     response.status = reply.status;
     response.set_content(std::move(reply.body), reply.contentType.c_str());
   });
+  registerUploadRoutes(*http_, uploads_);
 
   port_ = options_.port == 0 ? http_->bind_to_any_port(options_.host)
                              : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
@@ -56,6 +60,7 @@ void EmulatorServer::start() {
     throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
   }
   state_.setBaseUrl(baseUrl());
+  uploads_.setBaseUrl(baseUrl());
   auto finished = std::make_shared<std::atomic<bool>>(false);
   listener_ = std::thread([this, finished] {
     http_->listen_after_bind();

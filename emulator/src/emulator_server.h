@@ -1,5 +1,6 @@
 // The local API server: answers POST "/sdk" on a loopback port with the Thrift protocol of the API,
-// with an in-memory world, switchable faults and a log of every request. Tests run it in process
+// with an in-memory world, switchable faults and a log of every request, and takes media uploads
+// under "/files/" and serves them back under "/media/" (upload_routes.h). Tests run it in process
 // (start on an ephemeral port, drive a client, assert, stop); the tellovant-emulator executable runs
 // it as a process. The control accessors are thread-safe; start and stop belong to one owner thread.
 #pragma once
@@ -17,6 +18,7 @@
 #include "emulator/src/feature_stores.h"
 #include "emulator/src/request_log.h"
 #include "emulator/src/sdk_endpoint.h"
+#include "emulator/src/upload_store.h"
 
 namespace httplib {
 class Server;
@@ -75,6 +77,7 @@ class EmulatorServer {
   NotificationStore& notifications() { return stores_.notifications; }
   AnalyticsStore& analytics() { return stores_.analytics; }
   PurchaseStore& purchases() { return stores_.purchases; }
+  UploadStore& uploads() { return uploads_; }
   FaultSwitches& faults() { return faults_; }
   RequestLog& requests() { return requests_; }
   SdkEndpoint& endpoint() { return endpoint_; }
@@ -89,6 +92,7 @@ class EmulatorServer {
   FaultSwitches faults_;
   RequestLog requests_;
   SdkEndpoint endpoint_;
+  UploadStore uploads_;
   std::unique_ptr<httplib::Server> http_;
   std::thread listener_;
   int port_ = 0;

@@ -135,6 +135,13 @@ void EmulatorState::setBaseUrl(std::string baseUrl) {
   baseUrl_ = std::move(baseUrl);
 }
 
+std::optional<AppConfig> EmulatorState::findApp(const std::string& appId) const {
+  std::lock_guard lock(mutex_);
+  auto found = apps_.find(appId);
+  if (found == apps_.end()) return std::nullopt;
+  return found->second;
+}
+
 UserCredentials EmulatorState::createUser(const std::string& appId) {
   std::lock_guard lock(mutex_);
   if (!apps_.count(appId)) throw std::invalid_argument("unknown app id: " + appId);

@@ -50,6 +50,8 @@ class EmulatorState {
   void addApp(AppConfig app);
   // The base URL that default upload endpoints are made from.
   void setBaseUrl(std::string baseUrl);
+  // The settings of the app `appId`, when the emulator serves it.
+  std::optional<AppConfig> findApp(const std::string& appId) const;
 
   // Creates a user of the app with a numeric id and a server-made password.
   // Throws std::invalid_argument for an unknown app.

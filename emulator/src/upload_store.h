@@ -1,0 +1,134 @@
+// The emulator's media uploads: the server side of the tus 1.0.0 resumable-upload protocol (creating an
+// upload with its length and metadata, telling its offset, appending bytes at that offset), the
+// readiness check the SDK polls once an upload is complete, and the uploaded media, which the
+// emulator serves back unprocessed. An upload's metadata must name a known app ("app"), whose upload
+// size limit bounds its length. Everything is kept in memory.
+//
+// Thread-safe: one lock guards the uploads. One append runs per upload at a time; an offset request
+// or another append waits for it to end, for at most kLockWait.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "emulator/src/emulator_state.h"
+
+namespace tellovant::emulator {
+
+// A refused upload request, with the HTTP status to answer.
+class UploadError : public std::runtime_error {
+ public:
+  UploadError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+class UploadStore {
+ public:
+  using Metadata = std::map<std::string, std::string>;
+
+  static constexpr std::chrono::seconds kLockWait{3};
+  // The header of a ready answer: "format=URL" pairs joined by "|".
+  static constexpr const char* kResourceHeader = "Tellovant-Resource";
+
+  // What the control API shows of an upload.
+  struct UploadInfo {
+    uint64_t length = 0;
+    uint64_t offset = 0;
+    Metadata metadata;
+    std::string bytes;
+    int readinessChecks = 0;
+  };
+
+  // The answer to one readiness check: not ready, or ready with the media URLs by format.
+  struct Readiness {
+    bool ready = false;
+    std::map<std::string, std::string> urls;
+  };
+
+  struct Media {
+    std::string contentType;
+    std::string bytes;
+  };
+
+  // Holds the upload's single append open while it lives; get one from beginAppend.
+  class Append {
+   public:
+    Append(Append&& other) noexcept;
+    Append& operator=(Append&&) = delete;
+    ~Append();
+
+    // Adds bytes at the end; false, keeping none of them, when they would go beyond the length.
+    bool write(const char* data, size_t size);
+    uint64_t offset() const;
+    // The bytes still missing.
+    uint64_t remaining() const;
+
+   private:
+    friend class UploadStore;
+    Append(UploadStore* store, const std::string& id) : store_(store), id_(id) {}
+    UploadStore* store_;
+    std::string id_;
+  };
+
+  // `state` must outlive the store.
+  explicit UploadStore(EmulatorState& state) : state_(state) {}
+  UploadStore(const UploadStore&) = delete;
+  UploadStore& operator=(const UploadStore&) = delete;
+
+  // The base URL the media URLs are made from.
+  void setBaseUrl(std::string baseUrl);
+
+  // The entries of an Upload-Metadata value ("key base64,key2 base64,key3"); a key without a value
+  // maps to "". Throws UploadError 400 for a malformed value or a repeated key.
+  static Metadata parseMetadata(std::string_view header);
+
+  // Makes a new upload and returns its id. Throws UploadError 400 when the metadata names no known
+  // app, 413 when the length exceeds that app's upload size limit.
+  std::string create(uint64_t length, Metadata metadata);
+  // The upload's offset and length. Throws UploadError 404 for an unknown id, 423 when an append
+  // still runs after kLockWait.
+  std::pair<uint64_t, uint64_t> offsetOf(const std::string& id);
+  // Opens the upload's append at `offset`. Throws UploadError 404 for an unknown id, 409 when
+  // `offset` is not the upload's offset, 423 as offsetOf.
+  Append beginAppend(const std::string& id, uint64_t offset);
+
+  // The answer to the next readiness check of the upload: not ready while bytes are missing and for
+  // the first notReadyAnswers checks after, then ready. Throws UploadError 404 for an unknown id.
+  Readiness checkReadiness(const std::string& id);
+  // The media served as "<id>.<format>" once its readiness check answered ready; none otherwise.
+  std::optional<Media> media(const std::string& id, const std::string& format) const;
+
+  // Control API. How many checks of a complete upload answer "not ready" first (1 at the start).
+  void setNotReadyAnswers(int count);
+  std::optional<UploadInfo> find(const std::string& id) const;
+  size_t size() const;
+
+ private:
+  struct Upload {
+    UploadInfo info;
+    bool appending = false;
+    bool ready = false;
+  };
+
+  // Waits until no append runs on the upload; throws as offsetOf. Requires lock held.
+  Upload& idleUploadLocked(std::unique_lock<std::mutex>& lock, const std::string& id);
+
+  EmulatorState& state_;
+  mutable std::mutex mutex_;
+  std::condition_variable appendEnded_;
+  std::string baseUrl_;
+  std::map<std::string, Upload> uploads_;
+  int notReadyAnswers_ = 1;
+};
+
+}  // namespace tellovant::emulator

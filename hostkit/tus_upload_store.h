@@ -1,0 +1,63 @@
+// The on-disk store of one resumable upload: a single file (mode 0600) holding the bytes to upload and
+// the upload's state, namely its length, the URL the server gave it and how many bytes the server has
+// confirmed. The upload streams its requests from this file, so the bytes are read back piece by piece
+// rather than held in memory. Layout: a state block of STATE_BLOCK_SIZE bytes (text lines
+// "tus-upload-store 1", "length N", "offset N" and, once created, "url U", padded with zero bytes),
+// then the bytes. Not thread-safe: a store belongs to one upload.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tellovant::hostkit {
+
+class TusUploadStore {
+ public:
+  static constexpr size_t STATE_BLOCK_SIZE = 4096;
+
+  struct State {
+    uint64_t length = 0;
+    // Bytes the server has confirmed.
+    uint64_t offset = 0;
+    // Where the upload lives on the server; none until it was created there.
+    std::optional<std::string> uploadUrl;
+
+    friend bool operator==(const State&, const State&) = default;
+  };
+
+  // A store at `path`; nothing is written until create.
+  explicit TusUploadStore(std::filesystem::path path);
+  // Closes the file, which stays on disk until remove.
+  ~TusUploadStore();
+  TusUploadStore(const TusUploadStore&) = delete;
+  TusUploadStore& operator=(const TusUploadStore&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Makes the file with `data` and a state of offset 0 and no URL. The file must not exist yet; its
+  // folder is created when missing. Throws std::system_error (the file removed again) on failure.
+  void create(std::span<const uint8_t> data);
+  // The saved state. Throws std::system_error when the file cannot be read, std::runtime_error when
+  // it holds no valid state.
+  State load() const;
+  // Replaces the saved state. Throws std::invalid_argument for a URL that does not fit the state
+  // block or holds a line break, std::system_error when the file cannot be written.
+  void save(const State& state);
+  // Copies up to `capacity` bytes of the data from `offset` into `buffer`; returns how many, 0 at the
+  // end. Throws std::system_error when the file cannot be read.
+  size_t read(uint64_t offset, char* buffer, size_t capacity) const;
+  // Closes and deletes the file; does nothing when there is none.
+  void remove();
+
+ private:
+  int descriptor() const;
+
+  const std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+}  // namespace tellovant::hostkit

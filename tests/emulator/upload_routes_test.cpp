@@ -1,0 +1,196 @@
+#include "emulator/src/upload_routes.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <optional>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "emulator/src/emulator_server.h"
+
+namespace tellovant::emulator {
+namespace {
+
+using namespace std::chrono_literals;
+
+// "app ZW11bGF0b3ItYXBw,owner dTE=": the default app, owner "u1".
+const char* const kMetadata = "app ZW11bGF0b3ItYXBw,owner dTE=";
+
+struct StartedServer : EmulatorServer {
+  StartedServer() { start(); }
+};
+
+class UploadRoutesTest : public ::testing::Test {
+ protected:
+
+  static httplib::Headers tus(httplib::Headers headers = {}) {
+    headers.emplace("Tus-Resumable", "1.0.0");
+    return headers;
+  }
+
+  // Creates an upload of `length` bytes for the default app; returns its path ("/files/<id>").
+  std::string create(size_t length) {
+    auto answer = client.Post("/files/", tus({{"Upload-Length", std::to_string(length)}, {"Upload-Metadata", kMetadata}}),
+                              "", "application/octet-stream");
+    EXPECT_EQ(answer->status, 201);
+    return answer->get_header_value("Location");
+  }
+
+  httplib::Result patch(const std::string& path, size_t offset, const std::string& bytes,
+                        const char* type = "application/offset+octet-stream") {
+    return client.Patch(path.c_str(), tus({{"Upload-Offset", std::to_string(offset)}}), bytes, type);
+  }
+
+  StartedServer server;
+  httplib::Client client{"127.0.0.1", server.port()};
+};
+
+TEST_F(UploadRoutesTest, UploadInPartsThenReadinessAnswersNotReadyOnceThenServesTheMedia) {
+  const std::string image = "\xff\xd8\xff\xe0 a small picture";
+  const std::string path = create(image.size());
+  ASSERT_TRUE(path.starts_with("/files/"));
+  const std::string id = path.substr(7);
+  EXPECT_EQ(server.uploads().find(id)->metadata, (UploadStore::Metadata{{"app", "emulator-app"}, {"owner", "u1"}}));
+
+  auto head = client.Head(path.c_str(), tus());
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->get_header_value("Upload-Offset"), "0");
+  EXPECT_EQ(head->get_header_value("Upload-Length"), std::to_string(image.size()));
+  EXPECT_EQ(head->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(head->get_header_value("Tus-Resumable"), "1.0.0");
+
+  // Not ready while bytes are missing, whatever the count of checks.
+  EXPECT_EQ(client.Get(path.c_str())->status, 204);
+  auto first = patch(path, 0, image.substr(0, 5));
+  EXPECT_EQ(first->status, 204);
+  EXPECT_EQ(first->get_header_value("Upload-Offset"), "5");
+  EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "5");
+  EXPECT_EQ(patch(path, 5, image.substr(5))->get_header_value("Upload-Offset"), std::to_string(image.size()));
+
+  EXPECT_EQ(client.Get(path.c_str())->status, 204);
+  EXPECT_EQ(client.Get(("/media/" + id + ".jpg").c_str())->status, 404) << "served before it is ready";
+  auto ready = client.Get(path.c_str());
+  EXPECT_EQ(ready->status, 200);
+  const std::string url = server.baseUrl() + "/media/" + id + ".jpg";
+  EXPECT_EQ(ready->get_header_value("Tellovant-Resource"), "jpg=" + url);
+
+  auto media = client.Get(("/media/" + id + ".jpg").c_str());
+  EXPECT_EQ(media->status, 200);
+  EXPECT_EQ(media->body, image);
+  EXPECT_EQ(media->get_header_value("Content-Type"), "image/jpeg");
+  EXPECT_EQ(client.Get(("/media/" + id + ".gif").c_str())->status, 404);
+}
+
+TEST_F(UploadRoutesTest, MediaFormatFollowsTheBytes) {
+  server.uploads().setNotReadyAnswers(0);
+  struct Case {
+    std::string bytes;
+    std::string format;
+    std::string type;
+  };
+  for (const Case& c : {Case{"GIF89a....", "gif", "image/gif"}, Case{std::string("\0\0\0\x18" "ftypmp42", 12), "mp4", "video/mp4"},
+                        Case{"\x89PNG\r\n\x1a\n", "jpg", "image/png"}}) {
+    const std::string path = create(c.bytes.size());
+    patch(path, 0, c.bytes);
+    EXPECT_EQ(client.Get(path.c_str())->get_header_value("Tellovant-Resource"),
+              c.format + "=" + server.baseUrl() + "/media/" + path.substr(7) + "." + c.format);
+    EXPECT_EQ(client.Get(("/media/" + path.substr(7) + "." + c.format).c_str())->get_header_value("Content-Type"), c.type);
+  }
+}
+
+TEST_F(UploadRoutesTest, RefusesRequestsTheProtocolOrTheAppDoNotAllow) {
+  AppConfig small;
+  small.appId = "small-app";
+  small.uploadFileSizeLimit = 10;
+  server.state().addApp(small);
+  const std::string path = create(10);
+  patch(path, 0, "12345");
+
+  struct Case {
+    const char* what;
+    std::function<httplib::Result()> send;
+    int status;
+  };
+  const Case cases[] = {
+      {"creation without the version header",
+       [&] { return client.Post("/files/", {{"Upload-Length", "3"}, {"Upload-Metadata", kMetadata}}, "", "text/plain"); }, 412},
+      {"creation without a length",
+       [&] { return client.Post("/files/", tus({{"Upload-Metadata", kMetadata}}), "", "text/plain"); }, 400},
+      {"creation with a negative length",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "-1"}, {"Upload-Metadata", kMetadata}}), "", "text/plain"); }, 400},
+      {"creation for an unknown app",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app bm9uZQ=="}}), "", "text/plain"); }, 400},
+      {"creation over the app's limit",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "11"}, {"Upload-Metadata", "app c21hbGwtYXBw"}}), "", "text/plain"); }, 413},
+      {"creation with metadata that is not base64",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app ZW11bGF0b3ItYXBw,x !!"}}), "", "text/plain"); }, 400},
+      {"offset of an unknown upload", [&] { return client.Head("/files/0123", tus()); }, 404},
+      {"offset without the version header", [&] { return client.Head(path.c_str()); }, 412},
+      {"append at another offset", [&] { return patch(path, 4, "x"); }, 409},
+      {"append of another content type", [&] { return patch(path, 5, "x", "application/octet-stream"); }, 415},
+      {"append beyond the length", [&] { return patch(path, 5, "123456"); }, 413},
+      {"append to an unknown upload", [&] { return patch("/files/0123", 0, "x"); }, 404},
+      {"readiness of an unknown upload", [&] { return client.Get("/files/0123"); }, 404},
+  };
+  for (const auto& c : cases) {
+    auto answer = c.send();
+    ASSERT_TRUE(answer) << c.what;
+    EXPECT_EQ(answer->status, c.status) << c.what << ": " << answer->body;
+  }
+  EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "5") << "refusals change nothing";
+}
+
+TEST_F(UploadRoutesTest, KeepsTheBytesThatArrivedBeforeTheConnectionBroke) {
+  const std::string path = create(1000);
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(server.port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  const std::string request = "PATCH " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\n"
+                              "Upload-Offset: 0\r\nContent-Type: application/offset+octet-stream\r\n"
+                              "Content-Length: 1000\r\n\r\n" + std::string(400, 'a');
+  ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  ::close(fd);
+
+  // The offset request waits until the broken append has ended.
+  EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "400");
+  EXPECT_EQ(patch(path, 400, std::string(600, 'b'))->status, 204);
+  EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, std::string(400, 'a') + std::string(600, 'b'));
+}
+
+TEST(UploadStoreTest, OffsetRequestWaitsForTheRunningAppend) {
+  EmulatorState state({}, std::chrono::hours(1));
+  AppConfig app;
+  app.appId = "app";
+  state.addApp(app);
+  UploadStore store(state);
+  const auto id = store.create(6, {{"app", "app"}});
+  std::optional<UploadStore::Append> append(store.beginAppend(id, 0));
+  auto offset = std::async(std::launch::async, [&] { return store.offsetOf(id); });
+  EXPECT_EQ(offset.wait_for(50ms), std::future_status::timeout);
+  EXPECT_TRUE(append->write("abc", 3));
+  EXPECT_FALSE(append->write("defg", 4)) << "beyond the length";
+  append.reset();
+  EXPECT_EQ(offset.get(), std::make_pair(uint64_t{3}, uint64_t{6}));
+}
+
+TEST(UploadStoreTest, ParsesMetadataAndRefusesMalformedValues) {
+  EXPECT_EQ(UploadStore::parseMetadata("a Zm9v, b ,c YmFyYg=="),
+            (UploadStore::Metadata{{"a", "foo"}, {"b", ""}, {"c", "barb"}}));
+  EXPECT_TRUE(UploadStore::parseMetadata("").empty());
+  for (const char* bad : {"a Zm9", "a Zm9v=", "a Zm=v", "a Zm9v,a YmFy", ",a", "a Zm9v!"}) {
+    EXPECT_THROW(UploadStore::parseMetadata(bad), UploadError) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace tellovant::emulator
