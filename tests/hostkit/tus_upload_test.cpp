@@ -1,0 +1,207 @@
+#include "hostkit/tus_upload.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "emulator/src/emulator_server.h"
+#include "hostkit/http_client.h"
+#include "hostkit/tus_upload_store.h"
+#include "tests/support/cutting_tcp_proxy.h"
+
+namespace tellovant::hostkit {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = std::variant<std::string, Error>;
+
+std::vector<uint8_t> patternBytes(size_t size) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  return bytes;
+}
+
+std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct StartedServer : emulator::EmulatorServer {
+  StartedServer() { start(); }
+};
+
+class TusUploadTest : public ::testing::Test {
+ protected:
+  ~TusUploadTest() override { std::filesystem::remove_all(folder); }
+
+  std::shared_ptr<TusUploadStore> newStore() {
+    return std::make_shared<TusUploadStore>(folder / ("store-" + std::to_string(++stores)));
+  }
+
+  std::shared_ptr<TusUpload> upload(const std::vector<uint8_t>& data, std::string endpoint = "",
+                                    std::shared_ptr<TusUploadStore> store = nullptr,
+                                    const TusUpload::Metadata& metadata = {{"app", "emulator-app"}}) {
+    return TusUpload::createFromData(endpoint.empty() ? server.baseUrl() + "/files/" : endpoint,
+                                     store ? store : newStore(), data, {}, metadata);
+  }
+
+  // Starts the upload and waits for its one outcome.
+  static Outcome run(const std::shared_ptr<TusUpload>& upload, int32_t retries) {
+    auto outcome = std::make_shared<std::promise<Outcome>>();
+    upload->setRetryCount(retries);
+    upload->setResultBlock([outcome](const std::string& url) { outcome->set_value(url); });
+    upload->setFailureBlock([outcome](const Error& error) { outcome->set_value(error); });
+    upload->resume();
+    auto result = outcome->get_future();
+    EXPECT_EQ(result.wait_for(60s), std::future_status::ready);
+    return result.get();
+  }
+
+  std::string uploadedBytes(const std::string& url) {
+    return server.uploads().find(url.substr(url.rfind('/') + 1))->bytes;
+  }
+
+  StartedServer server;
+  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                 ("tus-upload-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  int stores = 0;
+};
+
+TEST_F(TusUploadTest, SendsTheStoredBytesInPartsAndAnswersWithTheResourceUrl) {
+  auto data = patternBytes(2 * TusUpload::CHUNK_SIZE + 12345);
+  const std::string original = asText(data);
+  auto store = newStore();
+  auto tus = upload(data, "", store, {{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}});
+  // The bytes go out from the store, not from the caller's buffer.
+  std::fill(data.begin(), data.end(), 0);
+
+  const auto outcome = run(tus, 0);
+  ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << std::get<Error>(outcome).description;
+  const auto& url = std::get<std::string>(outcome);
+  EXPECT_TRUE(url.starts_with(server.baseUrl() + "/files/")) << url;
+  EXPECT_EQ(uploadedBytes(url), original);
+  EXPECT_EQ(server.uploads().find(url.substr(url.rfind('/') + 1))->metadata,
+            (emulator::UploadStore::Metadata{{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}}));
+  EXPECT_EQ(store->load(), (TusUploadStore::State{original.size(), original.size(), url}));
+}
+
+TEST_F(TusUploadTest, TakesUpFromTheServersOffsetAfterTheConnectionIsCut) {
+  const auto data = patternBytes(3 * TusUpload::CHUNK_SIZE);
+  test_support::CuttingTcpProxy proxy(server.port());
+  // Cut during the second part, after the first one was confirmed.
+  proxy.cutAfter(TusUpload::CHUNK_SIZE + TusUpload::CHUNK_SIZE / 2);
+  const auto outcome = run(upload(data, "http://127.0.0.1:" + std::to_string(proxy.port()) + "/files/"), 2);
+
+  ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << std::get<Error>(outcome).description;
+  EXPECT_EQ(uploadedBytes(std::get<std::string>(outcome)), asText(data));
+  const auto afterCut = proxy.afterCut();
+  EXPECT_TRUE(afterCut.cut);
+  EXPECT_TRUE(afterCut.firstLine.starts_with("HEAD /files/")) << afterCut.firstLine;
+  EXPECT_LT(afterCut.bytesToServer, 2 * TusUpload::CHUNK_SIZE) << "went on from the offset, not from 0";
+}
+
+TEST_F(TusUploadTest, ReportsTheFailureWhenNoRetryIsLeftAndKeepsTheConfirmedOffset) {
+  test_support::CuttingTcpProxy proxy(server.port());
+  proxy.cutAfter(TusUpload::CHUNK_SIZE + TusUpload::CHUNK_SIZE / 2);
+  auto store = newStore();
+  const auto outcome = run(upload(patternBytes(3 * TusUpload::CHUNK_SIZE),
+                                  "http://127.0.0.1:" + std::to_string(proxy.port()) + "/files/", store),
+                           0);
+
+  ASSERT_TRUE(std::holds_alternative<Error>(outcome));
+  EXPECT_EQ(std::get<Error>(outcome).domain, "TusUpload");
+  EXPECT_EQ(std::get<Error>(outcome).code, TusUpload::TRANSPORT_FAILED);
+  EXPECT_EQ(store->load().offset, TusUpload::CHUNK_SIZE);
+  EXPECT_EQ(proxy.afterCut().bytesToServer, 0u) << "no new attempt";
+}
+
+TEST_F(TusUploadTest, RefusalsEndTheUploadAtOnceWithTheirKind) {
+  emulator::AppConfig small;
+  small.appId = "small-app";
+  small.uploadFileSizeLimit = 10;
+  server.state().addApp(small);
+  const auto refused = run(upload(patternBytes(11), "", nullptr, {{"app", "small-app"}}), 2);
+  ASSERT_TRUE(std::holds_alternative<Error>(refused));
+  EXPECT_EQ(std::get<Error>(refused).code, TusUpload::STATUS_REFUSED);
+  EXPECT_NE(std::get<Error>(refused).description.find("413"), std::string::npos);
+
+  // Nothing listens on the port of a stopped server.
+  emulator::EmulatorServer stopped;
+  stopped.start();
+  const std::string deadEndpoint = stopped.baseUrl() + "/files/";
+  stopped.stop();
+  const auto unreachable = run(upload(patternBytes(11), deadEndpoint), 2);
+  ASSERT_TRUE(std::holds_alternative<Error>(unreachable));
+  EXPECT_EQ(std::get<Error>(unreachable).code, TusUpload::TRANSPORT_FAILED);
+  EXPECT_EQ(server.uploads().size(), 0u);
+}
+
+TEST_F(TusUploadTest, CreatesTheUploadAnewWhenTheServerNoLongerKnowsIt) {
+  const auto data = patternBytes(100);
+  auto store = newStore();
+  auto tus = upload(data, "", store);
+  store->save({data.size(), 40, server.baseUrl() + "/files/0123"});
+
+  const auto outcome = run(tus, 0);
+  ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << std::get<Error>(outcome).description;
+  EXPECT_NE(std::get<std::string>(outcome), server.baseUrl() + "/files/0123");
+  EXPECT_EQ(uploadedBytes(std::get<std::string>(outcome)), asText(data));
+}
+
+TEST_F(TusUploadTest, RefusesEndpointsOtherThanHttpAndBadMetadataKeys) {
+  const auto data = patternBytes(4);
+  for (const char* endpoint : {"ftp://127.0.0.1/files/", "file:///tmp/x", "/files/", "http://"}) {
+    EXPECT_THROW(upload(data, endpoint), std::invalid_argument) << endpoint;
+  }
+  for (const char* key : {"", "a b", "a,b"}) {
+    EXPECT_THROW(upload(data, "", nullptr, {{key, "v"}}), std::invalid_argument) << key;
+  }
+  EXPECT_EQ(TusUpload::encodeMetadata({{"k", "value"}, {"empty", ""}, {"u", "é"}}), "k dmFsdWU=,empty,u w6k=");
+}
+
+TEST(TusUploadStoreTest, KeepsStateAndBytesInOneFileAndRefusesADamagedOne) {
+  const auto path = std::filesystem::path(::testing::TempDir()) / ("tus-store-" + std::to_string(::getpid()));
+  TusUploadStore store(path);
+  const std::string bytes = "0123456789";
+  store.create(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(store.load(), (TusUploadStore::State{10, 0, std::nullopt}));
+
+  store.save({10, 4, "http://example.test/files/1"});
+  EXPECT_EQ(TusUploadStore(path).load(), (TusUploadStore::State{10, 4, "http://example.test/files/1"}));
+  char part[8] = {};
+  EXPECT_EQ(store.read(7, part, sizeof(part)), 3u);
+  EXPECT_EQ(std::string(part, 3), "789");
+  EXPECT_THROW(store.save({10, 4, "http://example.test/\r\nx"}), std::invalid_argument);
+  EXPECT_THROW(store.save({10, 4, "http://example.test/" + std::string(TusUploadStore::STATE_BLOCK_SIZE, 'x')}),
+               std::invalid_argument);
+
+  std::filesystem::resize_file(path, TusUploadStore::STATE_BLOCK_SIZE + 5);
+  EXPECT_THROW(TusUploadStore(path).load(), std::runtime_error) << "a store cut short";
+  store.remove();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_NO_THROW(store.remove());
+}
+
+TEST(HttpClientTest, ResolvesLocationsAndKnowsHttpUrls) {
+  struct Case {
+    const char* reference;
+    const char* resolved;
+  };
+  for (const Case& c : {Case{"/files/1", "http://h:1/files/1"}, Case{"1", "http://h:1/up/1"},
+                        Case{"https://other/x", "https://other/x"}, Case{"//other/y", "http://other/y"}}) {
+    EXPECT_EQ(HttpClient::resolve("http://h:1/up/", c.reference), c.resolved) << c.reference;
+  }
+  for (const char* url : {"http://h/x", "https://h:8/"}) EXPECT_TRUE(HttpClient::isHttpUrl(url)) << url;
+  for (const char* url : {"ftp://h/x", "file:///etc/passwd", "/relative", "", "javascript:alert(1)"}) {
+    EXPECT_FALSE(HttpClient::isHttpUrl(url)) << url;
+  }
+}
+
+}  // namespace
+}  // namespace tellovant::hostkit
