@@ -11,6 +11,7 @@
 #include "sdk/error_code.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
 #include "sdk/internal/core/local_storage_key.h"
+#include "sdk/socialgraph/get_friends_count_use_case.h"
 #include "sdk/usermanagement/private_user_access_helper.h"
 #include "sdk/usermanagement/update_session_use_case.h"
 #include "tests/integration/recorded_arguments.h"
@@ -99,9 +100,11 @@ TEST_F(UserJourneysTest, AnExpiredSessionIsRenewedWithTheStoredCredentialsInTheM
   server.state().expireAllSessions();
   server.requests().clear();
 
-  auto outcome = run(layer->getFriendsCount());
-  ASSERT_EQ(outcome.error, nullptr) << core::exception::toStringOf(outcome.error);
-  EXPECT_EQ(outcome.items, std::vector<int32_t>{1});
+  auto count = std::make_shared<AwaitedCallback<int32_t>>();
+  InjectorClass::create<sdk::socialgraph::GetFriendsCountUseCase>()->execute(count);
+  await(count);
+  ASSERT_FALSE(count->failure) << count->failure->toString();
+  EXPECT_EQ(count->value, 1);
 
   const auto sent = authentications();
   ASSERT_EQ(sent.size(), 1u);

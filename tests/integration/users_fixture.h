@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sdk/callback.h"
 #include "sdk/completion_callback.h"
 #include "sdk/internal/analytics/analytics_repo.h"
 #include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/media_uploader.h"
 #include "sdk/internal/functional/tuple.h"
+#include "sdk/internal/mediaupload/media_content.h"
+#include "sdk/internal/mediaupload/media_url_collection.h"
 #include "sdk/pushnotifications/push_notifications_config_session_repo.h"
 #include "sdk/usermanagement/authenticate_func.h"
 #include "sdk/usermanagement/load_user_credentials_from_local_storage_func.h"
@@ -60,11 +65,49 @@ class AwaitedCompletion final : public sdk::CompletionCallback {
   int calls = 0;
 };
 
+// A MediaUploader that answers every upload at once with one image URL, or with the failure set, and
+// counts the uploads by purpose. Thread-safe.
+class FakeMediaUploader final : public core::MediaUploader {
+ public:
+  using Urls = std::shared_ptr<sdk::internal::mediaupload::MediaUrlCollection>;
+
+  void execute(std::shared_ptr<sdk::internal::mediaupload::MediaContent>, sdk::internal::mediaupload::Purpose purpose,
+               std::shared_ptr<sdk::Callback<Urls>> callback) override {
+    std::string url;
+    {
+      std::lock_guard guard(lock_);
+      purposes_.emplace_back(purpose.name());
+      url = "https://media.example/" + std::to_string(purposes_.size()) + ".jpg";
+    }
+    if (failure) {
+      callback->onFailure(sdk::TellovantExceptionPtr::make(sdk::TellovantException(*failure, "upload failed")));
+      return;
+    }
+    callback->onSuccess(std::make_shared<sdk::internal::mediaupload::MediaUrlCollection>(
+        sdk::internal::mediaupload::MediaUrlCollection::UrlMap{{"jpg", url}}));
+  }
+  // The purposes of the uploads so far, in order.
+  std::vector<std::string> purposes() const {
+    std::lock_guard guard(lock_);
+    return purposes_;
+  }
+  // The URL the n-th upload (from 1) answered with.
+  static std::string urlOf(size_t n) { return "https://media.example/" + std::to_string(n) + ".jpg"; }
+
+  std::optional<int32_t> failure;  // set before use
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<std::string> purposes_;
+};
+
 class UsersFixture : public PipelineFixture {
  protected:
   using InjectorClass = core::component::InjectorClass;
 
-  UsersFixture() : env(layer, holder, storage, superProperties, emulator::EmulatorServer::kDefaultAppId) {}
+  UsersFixture() : env(layer, holder, storage, superProperties, emulator::EmulatorServer::kDefaultAppId) {
+    env.resolver->injectComponentInstance<core::MediaUploader>(uploader);
+  }
 
   // Signs the device in as initialisation does: the stored credentials of the session's app, the
   // authentication, the session data, the current user and the other session data, then the stored
@@ -104,6 +147,7 @@ class UsersFixture : public PipelineFixture {
   }
 
   test_support::UseCaseTestResolver env;
+  std::shared_ptr<FakeMediaUploader> uploader = std::make_shared<FakeMediaUploader>();
 };
 
 }  // namespace tellovant::integration

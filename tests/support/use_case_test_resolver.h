@@ -1,9 +1,10 @@
 // A component resolver wired as the running SDK wires it for use cases and their steps, installed as
-// the default injector for the life of the object: background schedulers, the main-thread scheduler
-// and UI-thread handler on a main queue bound to the test thread, the communication layer the test
-// gives (by default one whose every server call fails the test), fake local storage, super properties,
-// settings and push registrator, and committed SESSION and USER repositories. Tests drain the main
-// queue with runUntil to receive callbacks. One per test; create and use it on the test thread.
+// the default injector for the life of the object: a background scheduler per run (the object waits for
+// every run to end before it goes), the main-thread scheduler and UI-thread handler on a main queue
+// bound to the test thread, the communication layer the test gives (by default one whose every server
+// call fails the test), fake local storage, super properties, settings and push registrator, and
+// committed SESSION and USER repositories. Tests drain the main queue with runUntil to receive
+// callbacks. One per test; create and use it on the test thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@
 #include "sdk/internal/core/repository/repository_pool.h"
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/internal/core/ui_thread_handler.h"
-#include "sdk/internal/functional/reactive/default_schedulers_factory.h"
+#include "sdk/internal/functional/reactive/background_scheduler.h"
 #include "sdk/internal/functional/reactive/scheduler.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
 #include "sdk/pushnotifications/push_notifications_config_session_repo.h"
@@ -64,6 +65,38 @@ class UnusedClientFactory final : public sdk::internal::core::network::OlvexClie
   }
 };
 
+// Hands out a new background scheduler per use-case run, as the SDK's factory does, and tells when
+// every run it served has ended (its scheduler shut down). Thread-safe.
+class TrackingSchedulersFactory final : public sdk::internal::functional::reactive::SchedulersFactory {
+ public:
+  std::shared_ptr<sdk::internal::functional::reactive::Scheduler> getScheduler() override {
+    ++handedOut_;
+    return std::make_shared<Tracked>(shutDown_);
+  }
+  bool allRunsEnded() const { return shutDown_.load() == handedOut_.load(); }
+
+ private:
+  class Tracked final : public sdk::internal::functional::reactive::Scheduler {
+   public:
+    explicit Tracked(std::atomic<int>& shutDown) : shutDown_(shutDown) {}
+    void perform(std::shared_ptr<sdk::internal::functional::VoidFunc<>> action) override {
+      inner_.perform(std::move(action));
+    }
+    void shutdown() override {
+      inner_.shutdown();
+      if (!done_.exchange(true)) ++shutDown_;
+    }
+
+   private:
+    std::atomic<int>& shutDown_;
+    std::atomic<bool> done_{false};
+    sdk::internal::functional::reactive::BackgroundScheduler inner_;
+  };
+
+  std::atomic<int> handedOut_{0};
+  std::atomic<int> shutDown_{0};
+};
+
 class UseCaseTestResolver {
  public:
   using CommunicationLayer = sdk::internal::core::communication::CommunicationLayer;
@@ -84,8 +117,7 @@ class UseCaseTestResolver {
     if (localStorage) storage = std::move(localStorage);
     if (properties) superProperties = std::move(properties);
     mainQueue.bindToCurrentThread();
-    resolver->injectComponentInstance<functional::reactive::SchedulersFactory>(
-        std::make_shared<functional::reactive::DefaultSchedulersFactory>());
+    resolver->injectComponentInstance<functional::reactive::SchedulersFactory>(schedulers);
     resolver->injectComponentInstance<functional::reactive::Scheduler>(
         std::make_shared<ios::TellovantRXSchedulerComponent>(mainQueue));
     resolver->injectComponentInstance<core::UiThreadHandler>(std::make_shared<ios::TellovantUiThreadHandler>(mainQueue));
@@ -105,6 +137,14 @@ class UseCaseTestResolver {
     resolver->injectComponentInstance<CommunicationLayer>(layer);
     startNewSession();
   }
+
+  // Lets every use-case run end before the main queue goes: their last steps are delivered through it.
+  ~UseCaseTestResolver() {
+    EXPECT_TRUE(mainQueue.runUntil([this] { return schedulers->allRunsEnded(); }, std::chrono::seconds(10)))
+        << "a use-case run did not end";
+  }
+  UseCaseTestResolver(const UseCaseTestResolver&) = delete;
+  UseCaseTestResolver& operator=(const UseCaseTestResolver&) = delete;
 
   // Commits new SESSION and USER repositories, as an initialisation does, with the session's app id set;
   // the earlier ones stay with whoever holds them. Updates `session`.
@@ -132,6 +172,7 @@ class UseCaseTestResolver {
   }
 
   hostkit::MainQueue mainQueue;
+  std::shared_ptr<TrackingSchedulersFactory> schedulers = std::make_shared<TrackingSchedulersFactory>();
   std::shared_ptr<FakeLocalStorage> storage = std::make_shared<FakeLocalStorage>();
   std::shared_ptr<FakeSuperProperties> superProperties = std::make_shared<FakeSuperProperties>();
   std::shared_ptr<FakeMetaDataReader> metaData = std::make_shared<FakeMetaDataReader>();

@@ -1,0 +1,16 @@
+#include "sdk/socialgraph/remove_friend_use_case.h"
+
+#include <utility>
+
+#include "sdk/internal/core/util/check.h"
+#include "sdk/socialgraph/social_graph_common_functions.h"
+
+namespace tellovant::sdk::socialgraph {
+
+void RemoveFriendUseCase::execute(std::optional<std::string> userId, std::shared_ptr<Callback<int32_t>> callback) {
+  internal::core::util::Check::Argument::is(callback != nullptr, "Can not execute RemoveFriendUseCase with null callback");
+  SocialGraphCommonFunctions::validateUserId(userId);
+  AsyncUseCase::execute(communication()->removeFriend(std::move(userId)), std::move(callback));
+}
+
+}  // namespace tellovant::sdk::socialgraph
