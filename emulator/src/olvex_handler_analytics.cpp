@@ -3,8 +3,10 @@
 
 namespace tellovant::emulator {
 
-bool OlvexHandler::trackAnalyticsEvents(const std::string& sessionId, const olvex::THSuperProperties&, const std::vector<olvex::THAnalyticsBaseEvent> &) {
-  notServed("trackAnalyticsEvents", sessionId);
+bool OlvexHandler::trackAnalyticsEvents(const std::string& sessionId, const olvex::THSuperProperties& commonProperties,
+                                        const std::vector<olvex::THAnalyticsBaseEvent>& events) {
+  stores_.analytics.trackAnalyticsEvents(sessionId, commonProperties, events);
+  return true;
 }
 
 }  // namespace tellovant::emulator

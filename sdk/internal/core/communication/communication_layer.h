@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sdk/internal/analytics/analytics_event.h"
 #include "sdk/internal/core/operation_system.h"
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/internal/functional/func1.h"
@@ -95,6 +96,12 @@ class CommunicationLayer {
 
   // --- Feeds ---------------------------------------------------------------------------------------
   virtual Observable<Void> deleteActivity(OptionalText activityId) = 0;
+
+  // --- Analytics -----------------------------------------------------------------------------------
+  // Sends one batch of events with the device's session properties (required, NullPointerException);
+  // both are converted now, each event without its absent property values.
+  virtual Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
+                                                analytics::AnalyticsEventList events) = 0;
 
   // --- Purchases: the server's records are handed back unchanged ------------------------------------
   // Absent receipt bytes fail with IllegalArgumentException before anything is sent.

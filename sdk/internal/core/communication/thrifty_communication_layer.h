@@ -103,6 +103,8 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   Observable<List<socialgraph::SuggestedFriend>> getSuggestedFriends(int32_t offset, int32_t limit) override;
   Observable<List<usermanagement::UserReference>> getFriendsReferences() override;
   Observable<Void> deleteActivity(OptionalText activityId) override;
+  Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
+                                        analytics::AnalyticsEventList events) override;
   Observable<std::vector<generated::thrifty::THReceiptOld>> parseLocalPurchaseReceipt(Bytes receiptData) override;
   Observable<generated::thrifty::THReceipt> validatePurchaseReceipts(Bytes receiptData, Bytes receiptSignatureData,
                                                                      OptionalText checkpoint) override;

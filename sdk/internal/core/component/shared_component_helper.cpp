@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "sdk/internal/analytics/analytics_dispatcher.h"
+#include "sdk/internal/analytics/analytics_dispatcher_impl.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
 #include "sdk/internal/analytics/analytics_queue_component.h"
 #include "sdk/internal/analytics/analytics_queue_component_impl.h"
@@ -37,7 +39,7 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   registerComponentIfCan<analytics::AnalyticsQueueComponent, analytics::AnalyticsQueueComponentImpl>(resolver);
   registerComponentIfCan<network::OlvexConfigurationProvider, network::OlvexConfigurationProvider>(resolver);
   //  6 TellovantShared            <- TellovantShared
-  //  7 AnalyticsDispatcher        <- AnalyticsDispatcherImpl
+  registerComponentIfCan<analytics::AnalyticsDispatcher, analytics::AnalyticsDispatcherImpl>(resolver);
   //  8 SessionStateChecker        <- RepoSessionStateChecker
   registerComponentIfCan<analytics::TimestampCalculator, analytics::TimestampCalculatorImpl>(resolver);
   registerComponentIfCan<analytics::AnalyticsEventTracker, analytics::AnalyticsEventTracker>(resolver);

@@ -89,6 +89,11 @@ class AsyncUseCase : public UseCase {
     requireCallback(callback.get());
     run(configureOnCurrentThread(stream), callback, [callback](T) { callback->onSuccess(); });
   }
+  // The same on the calling thread with nobody to report to: the outcome is only logged.
+  template <class T>
+  void executeOnCurrentThread(const Observable<T>& stream) {
+    run(configureOnCurrentThread(stream), std::shared_ptr<CompletionCallback>(), [](T) {});
+  }
 
   // The simple name of the concrete use case ("GetActivitiesUseCase"), used in every log line.
   std::string getDerivedClass() const;

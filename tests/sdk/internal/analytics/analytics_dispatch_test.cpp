@@ -1,0 +1,255 @@
+#include "sdk/internal/analytics/analytics_dispatcher_impl.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "emulator/src/emulator_server.h"
+#include "hostkit/main_queue.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
+#include "sdk/error_code.h"
+#include "sdk/internal/analytics/send_queued_analytics_events_use_case.h"
+#include "sdk/internal/core/application_info.h"
+#include "sdk/internal/core/communication/core_session_repo_holder.h"
+#include "sdk/internal/core/communication/thrifty_communication_layer.h"
+#include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/functional/reactive/scheduler.h"
+#include "tests/sdk/internal/analytics/analytics_fixture.h"
+#include "tests/support/fake_sleeper.h"
+#include "tests/support/in_process_emulator_client_factory.h"
+#include "tests/support/reactive_recording_subscriber.h"
+
+namespace analytics_test {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using analytics::AnalyticsDispatcherImpl;
+using analytics::SendQueuedAnalyticsEventsUseCase;
+using core::communication::CoreSessionRepoHolder;
+using core::communication::ThriftyCommunicationLayer;
+using core::component::InjectorClass;
+using tellovant::emulator::EmulatorServer;
+using tellovant::emulator::Fault;
+using tellovant::emulator::ReceivedAnalyticsEvent;
+using tellovant::sdk::ErrorCode;
+using tellovant::sdk::TellovantExceptionPtr;
+using Code = ::olvex::THErrorCode;
+
+// A client factory that runs a hook before each call reaches the emulator.
+class HookedFactory final : public core::network::OlvexClientFactory {
+ public:
+  explicit HookedFactory(std::shared_ptr<tellovant::test_support::InProcessEmulatorClientFactory> inner)
+      : inner_(std::move(inner)) {}
+  std::shared_ptr<tellovant::sdk::internal::generated::thrifty::OlvexSync> create() override {
+    if (beforeCall) beforeCall();
+    return inner_->create();
+  }
+  std::function<void()> beforeCall;
+
+ private:
+  std::shared_ptr<tellovant::test_support::InProcessEmulatorClientFactory> inner_;
+};
+
+class SendingTest : public AnalyticsFixture {
+ protected:
+  SendingTest() {
+    mainQueue.bindToCurrentThread();
+    resolver->overrideComponentInstance<tellovant::sdk::internal::functional::reactive::Scheduler>(
+        std::make_shared<tellovant::ios::TellovantRXSchedulerComponent>(mainQueue));
+    layer = std::make_shared<ThriftyCommunicationLayer>(factory, resolver->getComponent<CoreSessionRepoHolder>());
+    resolver->overrideComponentInstance<core::communication::CommunicationLayer>(layer);
+
+    auto request = std::make_shared<tellovant::sdk::usermanagement::AuthRequest>();
+    request->setAppId(std::string(EmulatorServer::kDefaultAppId));
+    request->setSuperProperties(superProperties);
+    auto subscriber = std::make_shared<tellovant::test_support::RecordingSubscriber<
+        std::shared_ptr<tellovant::sdk::usermanagement::AuthResponse>>>();
+    layer->authenticateSdk(request).subscribe(subscriber);
+    const auto sessionId = subscriber->items().at(0)->getSessionId();
+    session->setSessionId(sessionId);
+    userId = server.state().findSession(*sessionId)->userId;
+    storage->putString(core::LocalStorageKey::USER_ID, userId);
+  }
+
+  void track(const std::string& name, std::shared_ptr<Properties> properties = nullptr) {
+    tracker()->trackAnalyticsEvent(name, std::move(properties));
+  }
+  void sendNow() { InjectorClass::create<SendQueuedAnalyticsEventsUseCase>()->execute(); }
+  void allowRetries(const std::string& count) {
+    session->setApplicationInfo(std::make_shared<core::ApplicationInfo>(
+        std::string("app"), std::nullopt, core::ApplicationInfo::Properties{{"retry_count", count}}));
+  }
+  std::vector<ReceivedAnalyticsEvent> received() {
+    return server.analytics().eventsOf(EmulatorServer::kDefaultAppId, userId);
+  }
+  size_t batchesSent() { return server.requests().of("trackAnalyticsEvents").size(); }
+  std::vector<int64_t> retryCounts() {
+    std::vector<int64_t> counts;
+    for (const auto& event : queue->getQueuedEvents()) counts.push_back(event->getRetryCount());
+    return counts;
+  }
+
+  tellovant::test_support::ScopedFakeSleeper sleeper;  // the pipeline's time-out retries
+  tellovant::hostkit::MainQueue mainQueue;
+  EmulatorServer server;
+  std::shared_ptr<tellovant::test_support::InProcessEmulatorClientFactory> emulatorClients =
+      std::make_shared<tellovant::test_support::InProcessEmulatorClientFactory>(server);
+  std::shared_ptr<HookedFactory> factory = std::make_shared<HookedFactory>(emulatorClients);
+  std::shared_ptr<ThriftyCommunicationLayer> layer;
+  std::string userId;
+};
+
+TEST_F(SendingTest, SendsTheQueueAsOneBatchAndRemovesItOnceTheServerAcceptedIt) {
+  track("first", props({{"kept", "v"}, {"empty", ""}, {"dropped", std::nullopt}}));
+  track("second");
+  track("third");
+  const auto ids = queue->getQueuedEvents();
+  sendNow();
+
+  ASSERT_EQ(batchesSent(), 1u);
+  auto batches = server.analytics().batchesOf(EmulatorServer::kDefaultAppId, userId);
+  ASSERT_EQ(batches.size(), 1u);
+  const auto& events = batches[0].events;
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].name, "first");
+  EXPECT_EQ(events[1].name, "second");
+  EXPECT_EQ(events[2].name, "third");
+  EXPECT_EQ(events[0].id, ids[0]->getUniqueId());
+  EXPECT_EQ(events[0].customProperties,
+            (std::map<std::string, std::string>{{"kept", "v"}, {"empty", ""}, {"is_online", "true"}}));
+  EXPECT_EQ(events[0].deviceTime, superProperties->currentTimestamp);
+  EXPECT_EQ(events[0].retryCount, 0);
+  EXPECT_EQ(batches[0].commonProperties.appName, "Test App");
+
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  writer->advance(100ms);
+  EXPECT_THAT(storedNames(), IsEmpty());
+}
+
+TEST_F(SendingTest, EventsTrackedWhileABatchIsInFlightWaitForTheNextOne) {
+  track("before");
+  factory->beforeCall = [&] {
+    factory->beforeCall = nullptr;
+    track("during");
+  };
+  sendNow();
+  EXPECT_EQ(namesOf(queue->getQueuedEvents()), (std::vector<std::string>{"during"}));
+  sendNow();
+  ASSERT_EQ(received().size(), 2u);
+  EXPECT_EQ(received()[1].event.name, "during");
+}
+
+TEST_F(SendingTest, ATimedOutBatchStaysQueuedCountingRetriesUntilTheServersLimit) {
+  struct Case {
+    const char* allowed;
+    int keptTimeOuts;  // time-outs after which the events are still queued
+  };
+  for (const Case c : {Case{"0", 1}, Case{"2", 3}}) {
+    SCOPED_TRACE(std::string("retry_count ") + c.allowed);
+    allowRetries(c.allowed);
+    tellovant::test_support::recordingLogPrinter()->clear();
+    track("a");
+    track("b");
+    for (int i = 1; i <= c.keptTimeOuts; ++i) {
+      emulatorClients->loseReplies(4);  // the call and its three time-out retries
+      sendNow();
+      EXPECT_EQ(retryCounts(), (std::vector<int64_t>{i, i}));
+    }
+    EXPECT_THAT(linesWith("Dropped"), IsEmpty());
+    emulatorClients->loseReplies(4);
+    sendNow();
+    EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+    EXPECT_EQ(linesWith("[WARN] Tellovant_SendQueuedAnalyticsEventsUseCase: Dropped 2 analytics events after").size(), 1u);
+    // The server saw each event under one id, resent with a higher retry count each time.
+    const auto events = received();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event.retryCount, c.keptTimeOuts);
+    EXPECT_EQ(events[0].receipts, 4 * (c.keptTimeOuts + 1));
+    server.analytics().clear();
+  }
+}
+
+TEST_F(SendingTest, ABatchTheServerRefusesIsDroppedAfterTheRetryLimitOtherFailuresKeepIt) {
+  // A failure of the transport keeps the batch unchanged, however often it happens.
+  track("a");
+  server.faults().arm(Fault::httpStatus(503).forFunction("trackAnalyticsEvents").times(3));
+  for (int i = 0; i < 3; ++i) sendNow();
+  EXPECT_EQ(retryCounts(), (std::vector<int64_t>{0}));
+
+  // A refusal counts as a failed send: once within the limit, dropped at the second.
+  server.faults().arm(Fault::serverError(Code::EMInvalidProperties, "bad event").forFunction("trackAnalyticsEvents").times(2));
+  sendNow();
+  EXPECT_EQ(retryCounts(), (std::vector<int64_t>{1}));
+  sendNow();
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  EXPECT_THAT(linesWith("Dropped 1 analytics events after 0 retries (bad event)"), ::testing::SizeIs(1));
+  EXPECT_THAT(received(), IsEmpty());
+}
+
+TEST_F(SendingTest, ObserveSendsWhatIsQueuedWhenSubscribedAndReportsFailuresWithoutTouchingTheQueue) {
+  using Subscriber = tellovant::test_support::RecordingSubscriber<tellovant::sdk::internal::functional::Void>;
+  auto useCase = InjectorClass::create<SendQueuedAnalyticsEventsUseCase>();
+  auto empty = std::make_shared<Subscriber>();
+  useCase->observe().subscribe(empty);
+  EXPECT_EQ(empty->items().size(), 1u);
+  EXPECT_EQ(batchesSent(), 0u);
+
+  auto flush = useCase->observe();
+  track("a");  // queued after observe was called, before the subscription
+  server.faults().arm(Fault::serverError(Code::EMInvalidProperties, "no").forFunction("trackAnalyticsEvents"));
+  auto failed = std::make_shared<Subscriber>();
+  flush.subscribe(failed);
+  ASSERT_EQ(failed->errors().size(), 1u);
+  EXPECT_EQ(retryCounts(), (std::vector<int64_t>{0})) << "the caller handles the failure";
+
+  auto sent = std::make_shared<Subscriber>();
+  flush.subscribe(sent);
+  EXPECT_EQ(sent->items().size(), 1u);
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  EXPECT_EQ(received().size(), 1u);
+}
+
+TEST_F(SendingTest, TheDispatcherSendsEveryPeriodWhileOnlineAndOn) {
+  auto clock = std::make_shared<tellovant::test_support::ManualScheduledExecutor>();
+  AnalyticsDispatcherImpl dispatcher(connectivity, clock);
+  EXPECT_FALSE(dispatcher.isDispatching());
+  dispatcher.startDispatching();
+  dispatcher.startDispatching();  // one schedule, not two
+  EXPECT_EQ(clock->pending(), 1u);
+
+  clock->advance(30s);
+  EXPECT_EQ(batchesSent(), 0u) << "an empty queue sends nothing";
+
+  connectivity->online = false;
+  track("offline-1");
+  track("offline-2");
+  clock->advance(20s);
+  EXPECT_EQ(batchesSent(), 0u);
+  EXPECT_EQ(queue->getQueueSize(), 2);
+
+  connectivity->online = true;
+  clock->advance(9999ms);
+  EXPECT_EQ(batchesSent(), 0u);
+  clock->advance(1ms);
+  EXPECT_EQ(batchesSent(), 1u);
+  EXPECT_EQ(received().size(), 2u);
+
+  dispatcher.setUpDispatchPeriod(5000);
+  track("later");
+  clock->advance(4999ms);
+  EXPECT_EQ(batchesSent(), 1u);
+  clock->advance(1ms);
+  EXPECT_EQ(batchesSent(), 2u);
+
+  dispatcher.stopDispatching();
+  EXPECT_FALSE(dispatcher.isDispatching());
+  track("stays");
+  clock->advance(1min);
+  EXPECT_EQ(batchesSent(), 2u);
+  EXPECT_EQ(clock->pending(), 0u);
+}
+
+}  // namespace analytics_test
