@@ -1,0 +1,388 @@
+// Events survive a killed app. The test re-runs its own program as a child that tracks numbered events
+// against an emulator of this process, over the real HTTP path, with storage in a file, while it sends
+// a batch every few milliseconds; the child is killed with SIGKILL at a random moment, several times,
+// and a last child starts, sends what is left and exits. Every event tracked long enough before a kill
+// for its write to storage to have happened must reach the server, and each under one unique id only
+// (a resend keeps its id, so the server can tell it from a new event).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emulator/src/emulator_server.h"
+#include "examples/demo_platform.h"
+#include "sdk/internal/analytics/analytics_dispatcher_impl.h"
+#include "sdk/internal/analytics/analytics_event_tracker.h"
+#include "sdk/internal/analytics/analytics_queue_component_impl.h"
+#include "sdk/internal/analytics/send_queued_analytics_events_use_case.h"
+#include "sdk/internal/core/communication/core_session_repo_holder.h"
+#include "sdk/internal/core/communication/thrifty_communication_layer.h"
+#include "sdk/internal/core/component/component_resolver.h"
+#include "sdk/internal/core/component/injector.h"
+#include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/component/shared_component_helper.h"
+#include "sdk/internal/core/local_storage_key.h"
+#include "sdk/internal/core/repository/core_session_repo.h"
+#include "sdk/internal/core/util/thread_scheduled_executor.h"
+#include "sdk/internal/functional/reactive/sync_scheduler.h"
+#include "tests/support/fake_local_storage.h"
+#include "tests/support/fake_session_state_checker.h"
+#include "tests/support/fake_super_properties.h"
+#include "tests/support/injection_scoped_default_injector.h"
+
+extern char** environ;
+
+namespace tellovant::integration {
+namespace {
+
+namespace analytics = sdk::internal::analytics;
+namespace core = sdk::internal::core;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// What the child learns from its environment.
+constexpr const char* kChildMode = "TV_KILL_CHILD_MODE";  // "track" or "flush"
+constexpr const char* kChildPort = "TV_KILL_CHILD_PORT";
+constexpr const char* kChildStore = "TV_KILL_CHILD_STORE";
+constexpr const char* kChildUser = "TV_KILL_CHILD_USER";
+constexpr const char* kChildPassword = "TV_KILL_CHILD_PASSWORD";
+constexpr const char* kChildFirstSeq = "TV_KILL_CHILD_FIRST_SEQ";
+// The child writes one line per tracked event to this descriptor: "<seq> <steady-clock nanoseconds>".
+constexpr int kReportFd = 3;
+
+// The child's queue writes soon and often, so that a run of a fraction of a second holds many writes.
+constexpr analytics::AnalyticsQueueComponentImpl::Delays kChildDelays{10ms, 40ms};
+constexpr int64_t kChildDispatchMillis = 15;
+// Longer than the queue's write delay, so a batch is still on its way when the queue is written.
+constexpr auto kChildLatency = 30ms;
+// How long after tracking an event must be stored at the latest: the longest write delay, plus room
+// for a loaded machine to get the write done.
+constexpr auto kWriteWindow = kChildDelays.maxPersist + 80ms;
+
+// A LocalStorage in one file that survives the process: each change rewrites the file atomically
+// (a new file renamed over the old), so a kill leaves either the old or the new content.
+class FileStorage final : public core::LocalStorage {
+ public:
+  explicit FileStorage(std::filesystem::path path) : path_(std::move(path)) {
+    std::ifstream in(path_);
+    if (in) values_ = nlohmann::json::parse(in).get<std::map<std::string, std::string>>();
+  }
+  bool contains(std::string_view key) override {
+    std::lock_guard guard(lock_);
+    return values_.count(std::string(key)) != 0;
+  }
+  std::optional<std::string> getString(std::string_view key) override {
+    std::lock_guard guard(lock_);
+    auto found = values_.find(std::string(key));
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+  }
+  void putString(std::string_view key, std::string_view value) override {
+    std::lock_guard guard(lock_);
+    values_[std::string(key)] = std::string(value);
+    save();
+  }
+  int64_t getLong(std::string_view) override { return 0; }
+  void putLong(std::string_view, int64_t) override {}
+  int32_t getInteger(std::string_view) override { return 0; }
+  void putInteger(std::string_view, int32_t) override {}
+  void remove(std::string_view key) override {
+    std::lock_guard guard(lock_);
+    values_.erase(std::string(key));
+    save();
+  }
+  void reset() override {
+    std::lock_guard guard(lock_);
+    values_.clear();
+    save();
+  }
+
+ private:
+  void save() {
+    const auto temporary = path_.string() + ".new";
+    {
+      std::ofstream out(temporary, std::ios::trunc);
+      out << nlohmann::json(values_).dump();
+    }
+    std::filesystem::rename(temporary, path_);
+  }
+
+  const std::filesystem::path path_;
+  std::mutex lock_;
+  std::map<std::string, std::string> values_;
+};
+
+// A slow network: every call waits a while before it reaches the server.
+class SlowClientFactory final : public core::network::OlvexClientFactory {
+ public:
+  explicit SlowClientFactory(std::shared_ptr<core::network::OlvexClientFactory> inner) : inner_(std::move(inner)) {}
+  std::shared_ptr<sdk::internal::generated::thrifty::OlvexSync> create() override {
+    std::this_thread::sleep_for(kChildLatency);
+    return inner_->create();
+  }
+
+ private:
+  const std::shared_ptr<core::network::OlvexClientFactory> inner_;
+};
+
+class AlwaysOnline final : public core::network::InternetConnectivity {
+ public:
+  bool isInternetAvailable() override { return true; }
+};
+
+// The SDK as an app runs it for analytics: the shared table over platform fakes, storage in a file,
+// the real HTTP path to the emulator, and dispatching on.
+struct ChildSdk {
+  ChildSdk() {
+    storage = std::make_shared<FileStorage>(std::getenv(kChildStore));
+    storage->putString(core::LocalStorageKey::USER_ID, std::getenv(kChildUser));
+    const std::string host = "127.0.0.1:" + std::string(std::getenv(kChildPort)) + "/sdk";
+    auto factory = std::make_shared<SlowClientFactory>(
+        demo::localClientFactory(host, std::make_shared<test_support::FakeLocalStorage>(), properties));
+    holder->setProvider(core::communication::CoreSessionRepoHolder::RepoProvider::of([repo = session] { return repo; }));
+    auto layer = std::make_shared<core::communication::ThriftyCommunicationLayer>(factory, holder);
+    auto request = std::make_shared<sdk::usermanagement::AuthRequest>();
+    request->setAppId(std::string(emulator::EmulatorServer::kDefaultAppId));
+    request->setUserId(std::string(std::getenv(kChildUser)));
+    request->setPassword(std::string(std::getenv(kChildPassword)));
+    request->setSuperProperties(properties);
+    session->setSessionId(demo::await(layer->authenticateSdk(request))->getSessionId());
+
+    queue = std::make_shared<analytics::AnalyticsQueueComponentImpl>(
+        storage, std::make_shared<core::util::ThreadScheduledExecutor>(), kChildDelays);
+    resolver->injectComponentInstance<core::LocalStorage>(storage);
+    resolver->injectComponentInstance<core::SuperProperties>(properties);
+    resolver->injectComponentInstance<core::network::InternetConnectivity>(online);
+    resolver->injectComponentInstance<core::SessionStateChecker>(
+        std::make_shared<test_support::FakeSessionStateChecker>(false));
+    resolver->injectComponentInstance<core::communication::CoreSessionRepoHolder>(holder);
+    resolver->injectComponentInstance<core::communication::CommunicationLayer>(layer);
+    resolver->injectComponentInstance<sdk::internal::functional::reactive::Scheduler>(
+        sdk::internal::functional::reactive::SyncScheduler::INSTANCE());
+    resolver->injectComponentInstance<analytics::AnalyticsQueueComponent>(queue);
+    core::component::SharedComponentHelper::registerSharedComponentProviders(*resolver);
+  }
+
+  std::shared_ptr<FileStorage> storage;
+  std::shared_ptr<test_support::FakeSuperProperties> properties = std::make_shared<test_support::FakeSuperProperties>();
+  std::shared_ptr<AlwaysOnline> online = std::make_shared<AlwaysOnline>();
+  std::shared_ptr<core::repository::CoreSessionRepo> session = std::make_shared<core::repository::CoreSessionRepo>();
+  std::shared_ptr<core::communication::CoreSessionRepoHolder> holder =
+      std::make_shared<core::communication::CoreSessionRepoHolder>();
+  std::shared_ptr<analytics::AnalyticsQueueComponentImpl> queue;
+  std::shared_ptr<core::component::ComponentResolver> resolver = std::make_shared<core::component::ComponentResolver>();
+  test_support::InjectionScopedDefaultInjector injector{std::make_shared<core::component::Injector>(resolver)};
+};
+
+// The child's side. In "track" mode it tracks numbered events until it is killed, dispatching all the
+// while; in "flush" mode it sends what the stored queue holds, writes the queue and ends.
+TEST(AnalyticsKillChild, TracksOrFlushesAsTheKillTestAsks) {
+  const char* mode = std::getenv(kChildMode);
+  if (mode == nullptr) GTEST_SKIP() << "runs only as the child of AnalyticsKillTest";
+  ChildSdk sdk;
+  if (std::string(mode) == "flush") {
+    demo::await(core::component::InjectorClass::create<analytics::SendQueuedAnalyticsEventsUseCase>()->observe());
+    sdk.queue->flush();
+    return;
+  }
+  analytics::AnalyticsDispatcherImpl dispatcher(sdk.online);
+  dispatcher.setUpDispatchPeriod(kChildDispatchMillis);
+  dispatcher.startDispatching();
+  auto tracker = sdk.resolver->getComponent<analytics::AnalyticsEventTracker>();
+  std::mt19937 random(static_cast<unsigned>(getpid()));
+  for (int64_t seq = std::atoll(std::getenv(kChildFirstSeq));; ++seq) {
+    tracker->trackAnalyticsEvent(std::string("kill_test"),
+                                 std::make_shared<analytics::AnalyticsEvent::Properties>(
+                                     analytics::AnalyticsEvent::Properties{{"seq", std::to_string(seq)}}));
+    const auto line = std::to_string(seq) + " " + std::to_string(Clock::now().time_since_epoch().count()) + "\n";
+    if (write(kReportFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+  }
+}
+
+// A running child with the reports it wrote.
+class Child {
+ public:
+  Child(const std::map<std::string, std::string>& settings) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    for (const auto& [key, value] : settings) environment.push_back(key + "=" + value);
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe");
+    std::string filter = "--gtest_filter=AnalyticsKillChild.*";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      close(fds[0]);
+      throw std::runtime_error("posix_spawn failed");
+    }
+    reader_ = std::thread([this, fd = fds[0]] { read(fd); });
+  }
+  ~Child() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    finish();
+  }
+
+  // Waits for the first report; false when none came within `timeout`.
+  bool awaitFirstReport(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(lock_);
+    return changed_.wait_for(lock, timeout, [&] { return !reports_.empty() || ended_; }) && !reports_.empty();
+  }
+  // Kills the child now; returns the moment of the kill.
+  Clock::time_point kill9() {
+    const auto at = Clock::now();
+    kill(pid_, SIGKILL);
+    finish();
+    return at;
+  }
+  // Waits for the child to end by itself; its exit status, or -1 when it did not end within `timeout`.
+  int awaitExit(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        finish();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return -1;
+  }
+  // Event number to the moment it was tracked; complete once the child has ended.
+  std::map<int64_t, Clock::time_point> reports() {
+    std::lock_guard guard(lock_);
+    return reports_;
+  }
+
+ private:
+  void read(int fd) {
+    std::string pending;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+      pending.append(buffer, static_cast<size_t>(got));
+      size_t end = 0;
+      std::lock_guard guard(lock_);
+      while ((end = pending.find('\n')) != std::string::npos) {
+        std::istringstream line(pending.substr(0, end));
+        int64_t seq = 0;
+        int64_t nanos = 0;
+        line >> seq >> nanos;
+        reports_[seq] = Clock::time_point(Clock::duration(nanos));
+        pending.erase(0, end + 1);
+      }
+      changed_.notify_all();
+    }
+    close(fd);
+    std::lock_guard guard(lock_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+  void finish() {
+    if (pid_ > 0) {
+      waitpid(pid_, nullptr, 0);
+      pid_ = 0;
+    }
+    if (reader_.joinable()) reader_.join();
+  }
+
+  pid_t pid_ = 0;
+  std::thread reader_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::map<int64_t, Clock::time_point> reports_;
+  bool ended_ = false;
+};
+
+TEST(AnalyticsKillTest, EveryEventPastItsWriteWindowReachesTheServerOnceAfterRandomKills) {
+  emulator::EmulatorServer server;
+  server.start();
+  const auto user = server.state().createUser(emulator::EmulatorServer::kDefaultAppId);
+  const auto directory = std::filesystem::temp_directory_path() / ("tv-kill-" + std::to_string(getpid()));
+  std::filesystem::create_directories(directory);
+  const auto store = directory / "defaults.json";
+  std::map<std::string, std::string> settings{{kChildPort, std::to_string(server.port())},
+                                              {kChildStore, store.string()},
+                                              {kChildUser, user.userId},
+                                              {kChildPassword, user.password}};
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::map<int64_t, Clock::time_point> tracked;
+  std::set<int64_t> required;
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    settings[kChildMode] = "track";
+    settings[kChildFirstSeq] = std::to_string(round * 1000000);
+    // Every other run the server refuses every batch, so events pile up and are always on their way
+    // again; in the others it takes each batch and answers a little late, so kills also fall between
+    // the server taking a batch and the child learning of it.
+    server.faults().clear();
+    server.faults().arm((round % 2 == 0 ? emulator::Fault::httpStatus(503) : emulator::Fault::delay(3ms))
+                            .forFunction("trackAnalyticsEvents")
+                            .times(emulator::Fault::kUnlimited));
+    Child child(settings);
+    ASSERT_TRUE(child.awaitFirstReport(20s)) << "the child did not start tracking";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 100));
+    const auto killedAt = child.kill9();
+    for (const auto& [seq, at] : child.reports()) {
+      tracked[seq] = at;
+      if (at + kWriteWindow <= killedAt) required.insert(seq);
+    }
+  }
+  server.faults().clear();
+  settings[kChildMode] = "flush";
+  Child flusher(settings);
+  ASSERT_EQ(flusher.awaitExit(30s), 0) << "the flushing child failed";
+
+  std::map<int64_t, std::set<std::string>> idsBySeq;
+  for (const auto& received : server.analytics().eventsOf(emulator::EmulatorServer::kDefaultAppId, user.userId)) {
+    idsBySeq[std::stoll(received.event.customProperties.at("seq"))].insert(received.event.id);
+  }
+  ASSERT_FALSE(required.empty());
+  for (const int64_t seq : required) EXPECT_EQ(idsBySeq.count(seq), 1u) << "event " << seq << " was lost";
+  for (const auto& [seq, ids] : idsBySeq) {
+    EXPECT_EQ(ids.size(), 1u) << "event " << seq << " reached the server under " << ids.size() << " ids";
+    // Only events the children tracked, the last one of a child perhaps killed before reporting it.
+    EXPECT_TRUE(tracked.count(seq) != 0 || tracked.count(seq - 1) != 0) << "event " << seq << " was never tracked";
+  }
+  const auto stored = nlohmann::json::parse(FileStorage(store).getString(core::LocalStorageKey::ANALYTICS_QUEUE).value());
+  EXPECT_TRUE(stored.at("queue").empty()) << "the last child sent everything";
+  std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace tellovant::integration
