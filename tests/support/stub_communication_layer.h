@@ -69,6 +69,10 @@ class StubCommunicationLayer : public sdk::internal::core::communication::Commun
     return unstubbed<List<sdk::usermanagement::UserReference>>("getFriendsReferences");
   }
   Observable<Void> deleteActivity(OptionalText activityId) override { return unstubbed<Void>("deleteActivity"); }
+  Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
+                                        sdk::internal::analytics::AnalyticsEventList events) override {
+    return unstubbed<Void>("trackAnalyticsEvents");
+  }
   Observable<std::vector<sdk::internal::generated::thrifty::THReceiptOld>> parseLocalPurchaseReceipt(
       Bytes receiptData) override {
     return unstubbed<std::vector<sdk::internal::generated::thrifty::THReceiptOld>>("parseLocalPurchaseReceipt");

@@ -1,6 +1,7 @@
 #include "sdk/internal/analytics/analytics_queue_component_impl.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -46,10 +47,9 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
   // Moves the pending write to its new time: PERSIST_DELAY from now, but no later than MAX_PERSIST_DELAY
   // after the first change it covers. Requires `lock`.
   void scheduleWriteLocked();
-  // The scheduled write number `generation`.
-  void runScheduledWrite(uint64_t generation);
-  // Writes the queue as it is now, dropping the pending write.
-  void writeNow();
+  // Writes the queue as it is now: for the scheduled write number `scheduled`, or, without one, at
+  // once in place of the pending write.
+  void write(std::optional<uint64_t> scheduled);
   // Drops the oldest events beyond MAX_QUEUE_SIZE; returns how many. Requires `lock`.
   size_t trimLocked();
   void store(const std::optional<std::string>& owner, const AnalyticsEventList& events);
@@ -60,7 +60,7 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
 
   std::mutex writeLock;  // serialises writes; taken before `lock`
   std::mutex lock;
-  AnalyticsEventList queue;                                      // guarded by lock
+  std::deque<AnalyticsEventPtr> queue;                           // guarded by lock
   std::optional<std::string> ownerUserId;                        // guarded by lock
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
   uint64_t writeGeneration = 0;                                  // guarded by lock
@@ -90,7 +90,7 @@ void AnalyticsQueueComponentImpl::State::load() {
           removed = true;
           break;
       }
-      queue = std::move(read.events);
+      queue.assign(read.events.begin(), read.events.end());
     }
   } catch (...) {
     logger().error("Failed to load the persisted analytics queue: %s", core::exception::toStringOf(std::current_exception()));
@@ -111,38 +111,27 @@ void AnalyticsQueueComponentImpl::State::scheduleWriteLocked() {
   const uint64_t generation = ++writeGeneration;
   pendingWrite = writer->schedule(
       [weak = weak_from_this(), generation] {
-        if (auto state = weak.lock()) state->runScheduledWrite(generation);
+        if (auto state = weak.lock()) state->write(generation);
       },
       delay);
 }
 
-void AnalyticsQueueComponentImpl::State::runScheduledWrite(uint64_t generation) {
+void AnalyticsQueueComponentImpl::State::write(std::optional<uint64_t> scheduled) {
   std::lock_guard writing(writeLock);
   AnalyticsEventList snapshot;
   std::optional<std::string> owner;
   {
     std::lock_guard guard(lock);
-    if (generation == writeGeneration) {
+    if (!scheduled) {
+      if (pendingWrite) pendingWrite->cancel();
+      ++writeGeneration;
+    }
+    // A write scheduled before the latest change leaves the latest one pending.
+    if (writeGeneration == scheduled.value_or(writeGeneration)) {
       pendingWrite.reset();
       firstUnwrittenChange.reset();
     }
-    snapshot = queue;
-    owner = ownerUserId;
-  }
-  store(owner, snapshot);
-}
-
-void AnalyticsQueueComponentImpl::State::writeNow() {
-  std::lock_guard writing(writeLock);
-  AnalyticsEventList snapshot;
-  std::optional<std::string> owner;
-  {
-    std::lock_guard guard(lock);
-    if (pendingWrite) pendingWrite->cancel();
-    pendingWrite.reset();
-    firstUnwrittenChange.reset();
-    ++writeGeneration;
-    snapshot = queue;
+    snapshot.assign(queue.begin(), queue.end());
     owner = ownerUserId;
   }
   store(owner, snapshot);
@@ -181,7 +170,7 @@ AnalyticsQueueComponentImpl::~AnalyticsQueueComponentImpl() {
     std::lock_guard guard(state_->lock);
     pending = state_->pendingWrite != nullptr;
   }
-  if (pending) state_->writeNow();
+  if (pending) state_->write(std::nullopt);
 }
 
 void AnalyticsQueueComponentImpl::queueEvent(AnalyticsEventPtr event) {
@@ -244,7 +233,7 @@ int32_t AnalyticsQueueComponentImpl::getQueueSize() {
 
 AnalyticsEventList AnalyticsQueueComponentImpl::getQueuedEvents() {
   std::lock_guard guard(state_->lock);
-  return state_->queue;
+  return AnalyticsEventList(state_->queue.begin(), state_->queue.end());
 }
 
 void AnalyticsQueueComponentImpl::clearQueue() {
@@ -254,6 +243,6 @@ void AnalyticsQueueComponentImpl::clearQueue() {
   state_->scheduleWriteLocked();
 }
 
-void AnalyticsQueueComponentImpl::flush() { state_->writeNow(); }
+void AnalyticsQueueComponentImpl::flush() { state_->write(std::nullopt); }
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -16,6 +16,7 @@
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
 #include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/functional/reactive/scheduler.h"
 #include "tests/sdk/internal/analytics/analytics_fixture.h"
 #include "tests/support/fake_sleeper.h"
@@ -127,6 +128,21 @@ TEST_F(SendingTest, SendsTheQueueAsOneBatchAndRemovesItOnceTheServerAcceptedIt) 
   EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
   writer->advance(100ms);
   EXPECT_THAT(storedNames(), IsEmpty());
+}
+
+TEST_F(SendingTest, TheLayerConvertsTheBatchWhenCalledAndSendsAnEmptyOneToo) {
+  EXPECT_THROW(layer->trackAnalyticsEvents(nullptr, {}), core::exception::NullPointerException);
+  EXPECT_THROW(layer->trackAnalyticsEvents(superProperties, {nullptr}), core::exception::NullPointerException);
+  EXPECT_EQ(batchesSent(), 0u);
+
+  auto done = std::make_shared<tellovant::test_support::RecordingSubscriber<tellovant::sdk::internal::functional::Void>>();
+  layer->trackAnalyticsEvents(superProperties, {}).subscribe(done);
+  EXPECT_EQ(done->items().size(), 1u);
+  const auto batches = server.analytics().batchesOf(EmulatorServer::kDefaultAppId, userId);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_THAT(batches[0].events, IsEmpty());
+  EXPECT_THAT(linesWith("Calling trackAnalyticsEvents with params: {events=[], superProperties=THSuperProperties{"),
+              ::testing::SizeIs(1));
 }
 
 TEST_F(SendingTest, EventsTrackedWhileABatchIsInFlightWaitForTheNextOne) {
