@@ -68,6 +68,13 @@ class StubCommunicationLayer : public sdk::internal::core::communication::Commun
   Observable<List<sdk::usermanagement::UserReference>> getFriendsReferences() override {
     return unstubbed<List<sdk::usermanagement::UserReference>>("getFriendsReferences");
   }
+  Observable<std::shared_ptr<sdk::invites::InviteChannelsDescriptor>> getInviteChannels() override {
+    return unstubbed<std::shared_ptr<sdk::invites::InviteChannelsDescriptor>>("getInviteChannels");
+  }
+  Observable<std::shared_ptr<sdk::invites::InviteLinkDescriptor>> createInviteUrl(
+      OptionalText channelId, std::shared_ptr<const sdk::invites::LinkParams> linkParams) override {
+    return unstubbed<std::shared_ptr<sdk::invites::InviteLinkDescriptor>>("createInviteUrl");
+  }
   Observable<Void> deleteActivity(OptionalText activityId) override { return unstubbed<Void>("deleteActivity"); }
   Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
                                         sdk::internal::analytics::AnalyticsEventList events) override {

@@ -1,7 +1,5 @@
 #include "sdk/internal/analytics/analytics_event_tracker.h"
 
-#include <charconv>
-#include <cmath>
 #include <sstream>
 #include <utility>
 
@@ -12,6 +10,7 @@
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/exception/tellovant_exception_ranking_util.h"
 #include "sdk/internal/core/log/tv_log.h"
+#include "sdk/internal/core/util/float_text.h"
 #include "sdk/internal/core/util/uuid.h"
 
 namespace tellovant::sdk::internal::analytics {
@@ -29,18 +28,6 @@ core::log::Log& logger() {
 
 void put(Properties& properties, std::string_view key, std::optional<std::string> value) {
   properties.insert_or_assign(std::string(key), std::move(value));
-}
-
-// "1.2345678e+07" -> "1.2345678E7"; a mantissa without a point gets ".0".
-std::string javaScientific(std::string text) {
-  const auto e = text.find('e');
-  std::string mantissa = text.substr(0, e);
-  if (mantissa.find('.') == std::string::npos) mantissa += ".0";
-  std::string exponent = text.substr(e + 1);
-  const bool negative = exponent.front() == '-';
-  if (exponent.front() == '-' || exponent.front() == '+') exponent.erase(0, 1);
-  exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
-  return mantissa + "E" + (negative ? "-" : "") + exponent;
 }
 
 }  // namespace
@@ -129,20 +116,6 @@ void AnalyticsEventTracker::addNetworkState(AnalyticsEvent& event) {
   put(*event.getProperties(), Key::IS_ONLINE, internetConnectivity_->isInternetAvailable() ? "true" : "false");
 }
 
-std::string AnalyticsEventTracker::priceText(float price) {
-  if (std::isnan(price)) return "NaN";
-  if (std::isinf(price)) return price > 0 ? "Infinity" : "-Infinity";
-  if (price == 0.0F) return std::signbit(price) ? "-0.0" : "0.0";
-  char buffer[64];
-  const float magnitude = std::fabs(price);
-  if (magnitude >= 1e-3F && magnitude < 1e7F) {
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed).ptr;
-    std::string text(buffer, end);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
-  }
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::scientific).ptr;
-  return javaScientific(std::string(buffer, end));
-}
+std::string AnalyticsEventTracker::priceText(float price) { return core::util::FloatText::of(price); }
 
 }  // namespace tellovant::sdk::internal::analytics

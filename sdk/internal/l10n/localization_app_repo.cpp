@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sdk/invites/access_helper.h"
+
 namespace tellovant::sdk::internal::l10n {
 
 std::optional<std::string> LocalizationAppRepo::getUserLanguageCode() const {
@@ -10,8 +12,11 @@ std::optional<std::string> LocalizationAppRepo::getUserLanguageCode() const {
 }
 
 void LocalizationAppRepo::setUserLanguageCode(std::optional<std::string> code) {
-  std::lock_guard<std::mutex> guard(lock_);
-  currentLanguage_ = std::move(code);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    currentLanguage_ = code;
+  }
+  invites::AccessHelper::setCurrentLanguage(std::move(code));
 }
 
 }  // namespace tellovant::sdk::internal::l10n

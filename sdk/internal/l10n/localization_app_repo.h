@@ -19,7 +19,7 @@ class LocalizationAppRepo : public core::repository::Repository {
   core::repository::RepositoryScope getScope() const override { return core::repository::RepositoryScope::APP; }
 
   std::optional<std::string> getUserLanguageCode() const;
-  // Stores the code.
+  // Stores the code and makes it the language every invite text reads (AccessHelper).
   void setUserLanguageCode(std::optional<std::string> code);
 
  private:

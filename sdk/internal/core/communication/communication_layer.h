@@ -5,7 +5,7 @@
 // reports arrive as TellovantApiException. Operations may be called from any thread; the call runs on
 // the thread that subscribes.
 //
-// Operations whose arguments or results are feature models (invites, feeds, analytics) join this
+// Operations whose arguments or results are feature models (referrals, feeds, analytics) join this
 // interface together with those models.
 #pragma once
 
@@ -23,6 +23,9 @@
 #include "sdk/internal/functional/reactive/observable.h"
 #include "sdk/internal/generated/thrifty/th_receipt.h"
 #include "sdk/internal/generated/thrifty/th_receipt_old.h"
+#include "sdk/invites/invite_channels_descriptor.h"
+#include "sdk/invites/invite_link_descriptor.h"
+#include "sdk/invites/link_params.h"
 #include "sdk/pushnotifications/notification.h"
 #include "sdk/pushnotifications/notification_content.h"
 #include "sdk/pushnotifications/notifications_query.h"
@@ -93,6 +96,14 @@ class CommunicationLayer {
   virtual Observable<List<socialgraph::SuggestedFriend>> getSuggestedFriends(int32_t offset, int32_t limit) = 0;
   // The friends the user may mention.
   virtual Observable<List<usermanagement::UserReference>> getFriendsReferences() = 0;
+
+  // --- Invites -------------------------------------------------------------------------------------
+  // The app's invite channels in the server's order, with its default invite content.
+  virtual Observable<std::shared_ptr<invites::InviteChannelsDescriptor>> getInviteChannels() = 0;
+  // A new invite link for the channel (any id, "manual" for a link made without sending). Only the
+  // text values of the link parameters are sent, read now; without parameters none are sent.
+  virtual Observable<std::shared_ptr<invites::InviteLinkDescriptor>> createInviteUrl(
+      OptionalText channelId, std::shared_ptr<const invites::LinkParams> linkParams) = 0;
 
   // --- Feeds ---------------------------------------------------------------------------------------
   virtual Observable<Void> deleteActivity(OptionalText activityId) = 0;

@@ -102,6 +102,9 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   Observable<List<usermanagement::PublicUser>> getFriends(int32_t offset, int32_t limit) override;
   Observable<List<socialgraph::SuggestedFriend>> getSuggestedFriends(int32_t offset, int32_t limit) override;
   Observable<List<usermanagement::UserReference>> getFriendsReferences() override;
+  Observable<std::shared_ptr<invites::InviteChannelsDescriptor>> getInviteChannels() override;
+  Observable<std::shared_ptr<invites::InviteLinkDescriptor>> createInviteUrl(
+      OptionalText channelId, std::shared_ptr<const invites::LinkParams> linkParams) override;
   Observable<Void> deleteActivity(OptionalText activityId) override;
   Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
                                         analytics::AnalyticsEventList events) override;

@@ -31,6 +31,12 @@ char32_t simpleLowerCase(char32_t codePoint) {
   return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(codePoint), locale)) : codePoint;
 }
 
+char32_t simpleUpperCase(char32_t codePoint) {
+  if (codePoint < 0x80) return codePoint >= 'a' && codePoint <= 'z' ? codePoint - ('a' - 'A') : codePoint;
+  locale_t locale = unicodeLocale();
+  return locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(codePoint), locale)) : codePoint;
+}
+
 bool isCased(char32_t codePoint) {
   if (codePoint < 0x80) return (codePoint | 0x20) >= 'a' && (codePoint | 0x20) <= 'z';
   locale_t locale = unicodeLocale();
@@ -86,6 +92,18 @@ std::optional<std::string> TextUtils::toLowerCaseIfNotNull(std::optional<std::st
     }
   }
   return lower;
+}
+
+int TextUtils::compareIgnoreCase(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t x = simpleLowerCase(simpleUpperCase(Unicode::nextCodePoint(a, i)));
+    const char32_t y = simpleLowerCase(simpleUpperCase(Unicode::nextCodePoint(b, j)));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  return j < b.size() ? -1 : 0;
 }
 
 }  // namespace tellovant::sdk::internal::core::util

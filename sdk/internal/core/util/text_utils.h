@@ -21,6 +21,10 @@ class TextUtils {
   static bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
   // The text in lower case by the Unicode rules, whatever the process's locale; none for none.
   static std::optional<std::string> toLowerCaseIfNotNull(std::optional<std::string_view> text);
+  // Orders two texts ignoring case: character by character, each mapped to upper and then to lower
+  // case by the simple Unicode mappings; a text that is a prefix of the other comes first. Negative,
+  // zero or positive as `a` sorts before, with or after `b`.
+  static int compareIgnoreCase(std::string_view a, std::string_view b);
 };
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -52,6 +52,20 @@ TEST(TextUtilsTest, ToLowerCaseFollowsUnicodeWhateverTheLocale) {
   std::setlocale(LC_CTYPE, previous.c_str());
 }
 
+TEST(TextUtilsTest, CompareIgnoreCaseOrdersByFoldedCharactersThenByLength) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  for (const Case& c : {Case{"sms", "SMS", 0}, Case{"email", "Facebook", -1}, Case{"Zeta", "alpha", 1},
+                        Case{"mail", "Mailbox", -1}, Case{"", "", 0}, Case{"", "a", -1},
+                        Case{"ÄRGER", "ärger", 0}, Case{"Ärger", "Zebra", 1}}) {
+    const int result = TextUtils::compareIgnoreCase(c.a, c.b);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
 TEST(StringUtilsTest, JoinPutsTheSeparatorOnlyBetweenItems) {
   EXPECT_EQ(StringUtils::join(std::vector<std::string>{"a", "b", "c"}, ", "), "a, b, c");
   EXPECT_EQ(StringUtils::join(std::vector<int>{7}, ", "), "7");
