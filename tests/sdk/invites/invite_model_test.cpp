@@ -23,7 +23,7 @@ namespace {
 
 using internal::core::exception::IllegalArgumentException;
 using internal::core::exception::NullPointerException;
-using testing::ChannelSpec;
+using testing::ChannelFields;
 using testing::CurrentLanguage;
 using testing::LanguageMap;
 using testing::texts;

@@ -38,7 +38,7 @@ inline std::shared_ptr<InviteProperties> propertiesWithPackage(std::optional<std
                                             std::nullopt, std::move(packageName), std::nullopt);
 }
 
-struct ChannelSpec {
+struct ChannelFields {
   std::optional<std::string> id = std::string("email");
   LanguageMap name = {{"en", "E-mail"}};
   bool enabled = true;
@@ -47,10 +47,10 @@ struct ChannelSpec {
   std::shared_ptr<const InviteProperties> properties = propertiesWithPackage(std::nullopt);
 };
 
-inline std::shared_ptr<InviteChannel> channel(ChannelSpec spec) {
-  return AccessHelper::newInviteChannel(std::move(spec.id), texts(std::move(spec.name)), std::string("https://icon"),
-                                        spec.enabled, spec.displayOrder, std::move(spec.properties),
-                                        std::move(spec.content));
+inline std::shared_ptr<InviteChannel> channel(ChannelFields fields) {
+  return AccessHelper::newInviteChannel(std::move(fields.id), texts(std::move(fields.name)), std::string("https://icon"),
+                                        fields.enabled, fields.displayOrder, std::move(fields.properties),
+                                        std::move(fields.content));
 }
 
 }  // namespace tellovant::sdk::invites::testing
