@@ -4,6 +4,7 @@
 // hash) and print.
 #include <thrift/Thrift.h>
 #include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TBufferTransports.h>
 
 #include <cstdint>
@@ -83,7 +84,16 @@ void readAs(const uint8_t* data, size_t size) {
   auto output = std::make_shared<TMemoryBuffer>();
   Protocol out(output);
   WireCodec::write(out, value);
-  const T again = WireCodec::read<T>(out);
+  const uint32_t encodedSize = output->available_read();
+  T again;
+  try {
+    again = WireCodec::read<T>(out);
+  } catch (const apache::thrift::protocol::TProtocolException& e) {
+    // The memory budget of a read grows with its input: a value read from an input padded with
+    // skipped or repeated fields may not fit the budget of its shorter encoding, and only then.
+    if (e.getType() != apache::thrift::protocol::TProtocolException::SIZE_LIMIT || encodedSize >= size) std::abort();
+    return;
+  }
   if (!(again == value)) std::abort();
   if constexpr (WireRecord<T>) {
     if (again.hashCode() != value.hashCode()) std::abort();

@@ -23,6 +23,12 @@ void throwTooFewBytes(const char* what, int64_t count, int64_t needed, int64_t l
                                std::to_string(needed) + " bytes, only " + std::to_string(left) + " left");
 }
 
+void throwOverMemoryBudget(const char* what, int64_t count, int64_t needed, int64_t left) {
+  throw TProtocolException(TProtocolException::SIZE_LIMIT,
+                           std::string(what) + " of size " + std::to_string(count) + " needs " + std::to_string(needed) +
+                               " bytes of memory, only " + std::to_string(left) + " left of the read's memory budget");
+}
+
 void throwTooDeep(int limit) {
   throw TProtocolException(TProtocolException::DEPTH_LIMIT,
                            "Nesting deeper than " + std::to_string(limit) + " levels");

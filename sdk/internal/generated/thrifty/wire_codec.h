@@ -5,7 +5,8 @@
 // calls and its read a branch on the field id.
 //
 // Reading treats its input as hostile: a container or string longer than the bytes left in the buffer
-// fails before anything is allocated for it, and nesting deeper than kMaxDepth fails. All functions are
+// fails before anything is allocated for it, the memory a read builds is bounded by a budget in
+// proportion to its input (WireReader), and nesting deeper than kMaxDepth fails. All functions are
 // stateless; a protocol object must not be shared between threads while it is in use.
 #pragma once
 
@@ -121,6 +122,7 @@ constexpr bool kDependentFalse = false;
 [[noreturn]] void throwUnknownEnumValue(const std::string& enumName, int32_t value);
 [[noreturn]] void throwNegativeSize(const char* container, int32_t size);
 [[noreturn]] void throwTooFewBytes(const char* what, int64_t count, int64_t needed, int64_t left);
+[[noreturn]] void throwOverMemoryBudget(const char* what, int64_t count, int64_t needed, int64_t left);
 [[noreturn]] void throwTooDeep(int limit);
 [[noreturn]] void throwUnknownType(int typeCode);
 
@@ -161,8 +163,15 @@ constexpr int64_t minWireSize() {
   }
 }
 
-// Reading state shared by one top-level read: the protocol, the byte budget when the transport is a
-// memory buffer, and the nesting depth.
+// Reading state shared by one top-level read: the protocol, the byte and memory budgets when the
+// transport is a memory buffer, and the nesting depth.
+//
+// The memory budget bounds what the read builds, since a few input bytes can stand for much more
+// memory (an empty record is one byte on the wire and hundreds in memory). Every container charges
+// its elements' in-memory size before it reserves them, and every string its length; a read that would
+// go beyond kMemoryPerInputByte bytes for each byte the buffer held at the start, plus
+// kMemoryAllowance, fails. Real replies stay inside: a record holding as little as one id already
+// takes fewer than kMemoryPerInputByte bytes of memory per byte of input.
 template <BinaryProtocol P>
 class WireReader {
  public:
@@ -170,8 +179,17 @@ class WireReader {
   static constexpr int kMaxDepth = 64;
   // Without a byte budget, a container reserves at most this many slots up front.
   static constexpr uint32_t kBlindReserve = 1024;
+  // The memory budget: so many bytes per input byte, plus a fixed allowance for small inputs.
+  static constexpr int64_t kMemoryPerInputByte = 32;
+  static constexpr int64_t kMemoryAllowance = 64 * 1024;
+  // What a map entry takes beyond its key and value: the node's link and cached hash, and a bucket.
+  static constexpr int64_t kMapEntryOverhead = 3 * sizeof(void*);
 
-  explicit WireReader(P& protocol) : protocol_(protocol), buffer_(memoryBufferOf(protocol)) {}
+  explicit WireReader(P& protocol)
+      : protocol_(protocol),
+        buffer_(memoryBufferOf(protocol)),
+        memoryLeft_(buffer_ == nullptr ? 0
+                                       : kMemoryAllowance + kMemoryPerInputByte * int64_t(buffer_->available_read())) {}
 
   WireReader(const WireReader&) = delete;
   WireReader& operator=(const WireReader&) = delete;
@@ -186,6 +204,15 @@ class WireReader {
     if (needed > left) detail::throwTooFewBytes(what, count, needed, left);
   }
 
+  // Takes `count` items of `bytesEach` bytes of memory from the memory budget, failing when it does
+  // not hold them; call it before allocating them. Without a byte budget nothing is counted.
+  void charge(const char* what, uint32_t count, int64_t bytesEach) {
+    if (buffer_ == nullptr) return;
+    const int64_t needed = int64_t(count) * bytesEach;
+    if (needed > memoryLeft_) detail::throwOverMemoryBudget(what, count, needed, memoryLeft_);
+    memoryLeft_ -= needed;
+  }
+
   // How many slots a container of `count` items may reserve before its items have arrived.
   uint32_t reserveFor(uint32_t count) const {
     return buffer_ != nullptr || count < kBlindReserve ? count : kBlindReserve;
@@ -196,10 +223,11 @@ class WireReader {
   }
   void leave() { --depth_; }
 
-  // Reads a string: a 4-byte length and the bytes. A length beyond the bytes left fails before
+  // Reads a string: a 4-byte length and the bytes, charged to the memory budget unless `kept` is
+  // false (a skipped value that is thrown away). A length beyond the bytes left fails before
   // anything is allocated; without a byte budget the bytes are taken in bounded chunks, so memory
   // grows only as fast as input arrives.
-  void readString(std::string& out) {
+  void readString(std::string& out, bool kept = true) {
     int32_t length = 0;
     protocol_.readI32(length);
     if (length < 0) {
@@ -209,6 +237,7 @@ class WireReader {
     if (buffer_ != nullptr) {
       const uint32_t left = buffer_->available_read();
       if (size > left) detail::throwTooFewBytes("string", size, size, left);
+      if (kept) charge("string", size, 1);
       uint32_t got = size;
       const uint8_t* bytes = buffer_->borrow(nullptr, &got);
       out.assign(reinterpret_cast<const char*>(bytes), size);
@@ -297,7 +326,7 @@ class WireReader {
         return;
       }
       case T_STRING:
-        readString(scratch_);
+        readString(scratch_, false);
         return;
       case T_STRUCT: {
         enter();
@@ -373,6 +402,7 @@ class WireReader {
 
   P& protocol_;
   apache::thrift::transport::TMemoryBuffer* buffer_;
+  int64_t memoryLeft_;
   int depth_ = 0;
   int8_t lastKeyType_ = 0;
   int8_t lastElementType_ = 0;
@@ -417,10 +447,10 @@ class WireCodec {
   }
 
   // Reads one value of type T from `protocol`. Throws TApplicationException(PROTOCOL_ERROR) for an
-  // unknown enum value, TProtocolException for lengths beyond the buffer (SIZE_LIMIT), nesting beyond
-  // WireReader::kMaxDepth (DEPTH_LIMIT) or an unknown type code (INVALID_DATA),
-  // IllegalArgumentException for a negative container size, and TTransportException when the input
-  // ends early.
+  // unknown enum value, TProtocolException for lengths beyond the buffer or values beyond the memory
+  // budget (SIZE_LIMIT), nesting beyond WireReader::kMaxDepth (DEPTH_LIMIT) or an unknown type code
+  // (INVALID_DATA), IllegalArgumentException for a negative container size, and TTransportException
+  // when the input ends early.
   template <class T, BinaryProtocol P>
   static T read(P& protocol) {
     WireReader<P> reader(protocol);
@@ -454,6 +484,7 @@ class WireCodec {
       reader.enter();
       const uint32_t size = reader.readListBegin();  // element type as declared, not as sent
       reader.requireBytes("list", size, minWireSize<Element>());
+      reader.charge("list", size, sizeof(Element));
       out.clear();
       out.reserve(reader.reserveFor(size));
       for (uint32_t i = 0; i < size; ++i) readInto(reader, out.emplace_back());
@@ -464,6 +495,7 @@ class WireCodec {
       reader.enter();
       const uint32_t size = reader.readMapBegin();
       reader.requireBytes("map", size, minWireSize<Key>() + minWireSize<Mapped>());
+      reader.charge("map", size, sizeof(typename T::value_type) + WireReader<P>::kMapEntryOverhead);
       out.clear();
       out.reserve(reader.reserveFor(size));
       for (uint32_t i = 0; i < size; ++i) {

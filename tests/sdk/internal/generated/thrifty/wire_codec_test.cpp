@@ -5,11 +5,37 @@
 #include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "tests/sdk/internal/generated/thrifty/all_wire_types.h"
 #include "tests/sdk/internal/generated/thrifty/wire_bytes.h"
+#include "tests/support/fake_exchange_transport.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The allocation hooks of the sanitizer runtimes (declared by their allocator interface header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                          void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+
+namespace heap {
+// Heap held and its peak on this thread while tracking is on.
+thread_local bool tracking = false;
+thread_local int64_t held = 0;
+thread_local int64_t peak = 0;
+
+void onMalloc(const volatile void*, size_t size) {
+  if (!tracking) return;
+  held += int64_t(size);
+  if (held > peak) peak = held;
+}
+void onFree(const volatile void* pointer) {
+  if (tracking && pointer != nullptr) held -= int64_t(__sanitizer_get_allocated_size(pointer));
+}
+}  // namespace heap
+#endif
 
 namespace tellovant::sdk::internal::generated::thrifty::testing {
 namespace {
@@ -301,6 +327,131 @@ TEST(WireCodecTest, SizesBeyondTheRemainingBytesFailBeforeAnythingIsReserved) {
       EXPECT_EQ(e.getType(), TProtocolException::SIZE_LIMIT);
       EXPECT_STREQ(e.what(), c.message);
     }
+  }
+}
+
+// ---------------------------------------------------------------- memory
+
+// The most heap this thread held above its starting point while `body` ran, measured with the
+// allocation hooks of the sanitizer runtime that every test build links; absent without one.
+std::optional<int64_t> peakHeapDuring(const std::function<void()>& body) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(heap::onMalloc, heap::onFree) != 0;
+  if (!hooked) return std::nullopt;
+  heap::held = heap::peak = 0;
+  heap::tracking = true;
+  try {
+    body();
+  } catch (...) {
+    heap::tracking = false;
+    throw;
+  }
+  heap::tracking = false;
+  return heap::peak;
+#else
+  body();
+  return std::nullopt;
+#endif
+}
+
+// Bytes written by `write` through the binary protocol.
+std::string written(const std::function<void(Protocol&)>& write) {
+  auto buffer = std::make_shared<Buffer>();
+  Protocol protocol(buffer);
+  write(protocol);
+  return buffer->getBufferAsString();
+}
+
+// `count` times `element`, after a list header.
+std::string listOf(TType elementType, uint32_t count, const std::function<void(Protocol&)>& element) {
+  return written([&](Protocol& p) {
+    p.writeListBegin(elementType, count);
+    for (uint32_t i = 0; i < count; ++i) element(p);
+  });
+}
+
+void emptyRecord(Protocol& p) { p.writeFieldStop(); }
+
+TEST(WireCodecTest, WhatAReadBuildsStaysWithinASmallMultipleOfItsInput) {
+  using apache::thrift::protocol::T_LIST;
+  using apache::thrift::protocol::T_STRING;
+  using apache::thrift::protocol::T_STRUCT;
+  constexpr uint32_t kInput = 256 * 1024;  // well beyond the fixed allowance of small reads
+  struct Case {
+    const char* name;
+    std::string input;
+    std::function<void(const std::string&)> read;
+    bool fits;
+  };
+  const Case cases[] = {
+      // An empty record is one byte on the wire and hundreds in memory.
+      {"list of empty records", listOf(T_STRUCT, kInput, emptyRecord), reads<std::vector<THPublicUser>>(), false},
+      {"map of short keys to empty records", written([&](Protocol& p) {
+         p.writeMapBegin(T_STRING, T_STRUCT, kInput / 10);
+         for (uint32_t i = 0; i < kInput / 10; ++i) {
+           p.writeString(std::to_string(i));
+           emptyRecord(p);
+         }
+       }),
+       reads<std::unordered_map<std::string, THPublicUser>>(), false},
+      {"records each holding a list of empty records", listOf(T_STRUCT, kInput / 73, [](Protocol& p) {
+         p.writeFieldBegin("mentions", T_LIST, 11);
+         p.writeListBegin(T_STRUCT, 64);
+         for (int i = 0; i < 64; ++i) emptyRecord(p);
+         p.writeFieldStop();
+       }),
+       reads<std::vector<THActivityPost>>(), false},
+      {"reply to getFriends of empty users", written([&](Protocol& p) {
+         p.writeMessageBegin("getFriends", apache::thrift::protocol::T_REPLY, 1);
+         p.writeFieldBegin("success", T_LIST, 0);
+         p.writeListBegin(T_STRUCT, kInput);
+         for (uint32_t i = 0; i < kInput; ++i) emptyRecord(p);
+         p.writeFieldStop();
+       }),
+       [](const std::string& reply) {
+         auto transport = std::make_shared<test_support::FakeExchangeTransport>([&](const std::string&) { return reply; });
+         test_support::clientOver(transport)->getFriends("s", 0, 10);
+       },
+       false},
+      // Texts cost no more than their bytes, and records carrying a value stay well inside.
+      {"list of empty texts", listOf(T_STRING, kInput / 4, [](Protocol& p) { p.writeString(std::string()); }),
+       reads<std::vector<std::string>>(), true},
+      {"map of empty texts", written([&](Protocol& p) {
+         p.writeMapBegin(T_STRING, T_STRING, kInput / 8);
+         for (uint32_t i = 0; i < kInput / 8; ++i) {
+           p.writeString(std::to_string(i));
+           p.writeString(std::string());
+         }
+       }),
+       reads<StringMap>(), true},
+      {"one long text", written([](Protocol& p) {
+         p.writeFieldBegin("buttonTitle", T_STRING, 2);
+         p.writeString(std::string(kInput, 't'));
+         p.writeFieldStop();
+       }),
+       reads<THButton>(), true},
+      {"posts carrying only their id", listOf(T_STRUCT, kInput / 32, [](Protocol& p) {
+         p.writeFieldBegin("id", T_STRING, 1);
+         p.writeString(std::string("5f1c0a3e9b7d4c2a8e6f1000"));
+         p.writeFieldStop();
+       }),
+       reads<std::vector<THActivityPost>>(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool failed = false;
+    const auto peak = peakHeapDuring([&] {
+      try {
+        c.read(c.input);
+      } catch (const TProtocolException& e) {
+        failed = true;
+        EXPECT_EQ(e.getType(), TProtocolException::SIZE_LIMIT);
+        EXPECT_NE(std::string(e.what()).find("bytes of memory"), std::string::npos) << e.what();
+      }
+    });
+    EXPECT_EQ(failed, !c.fits);
+    if (!peak) GTEST_SKIP() << "no sanitizer runtime to count allocations";
+    EXPECT_LE(*peak, 32 * int64_t(c.input.size()) + 128 * 1024) << "input of " << c.input.size() << " bytes";
   }
 }
 
