@@ -83,6 +83,12 @@ fs::path AppContainer::documentsDirectory() const {
 
 fs::path AppContainer::libraryDirectory() const { return root_ / "Library"; }
 
+fs::path AppContainer::applicationSupportDirectory() const {
+  auto folder = libraryDirectory() / "Application Support";
+  FileManager::createPrivateDirectory(folder);
+  return folder;
+}
+
 fs::path AppContainer::preferencesFile() const {
   return libraryDirectory() / "Preferences" / (folderNameFor(*mainBundle_) + ".plist");
 }

@@ -34,6 +34,8 @@ class AppContainer {
   std::filesystem::path documentsDirectory() const;
   // <root>/Library; not created here.
   std::filesystem::path libraryDirectory() const;
+  // <root>/Library/Application Support, the app's own files, created (0700) when missing.
+  std::filesystem::path applicationSupportDirectory() const;
   // The user-defaults file: <root>/Library/Preferences/<name>.plist, named like the default folder.
   std::filesystem::path preferencesFile() const;
   // The folder of the protected credential store: <root>/Library/Credentials; not created here.

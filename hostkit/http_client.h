@@ -47,6 +47,8 @@ struct HttpBody {
 
 class HttpClient {
  public:
+  // The domain of errors that report an HttpTransportError.
+  static constexpr std::string_view ERROR_DOMAIN = "HttpClient";
   // The platform's default: a request fails once nothing has moved for this long.
   static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT{60000};
 

@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "emulator/src/emulator_server.h"
+#include "tests/support/started_emulator.h"
 
 namespace tellovant::emulator {
 namespace {
@@ -22,10 +23,6 @@ using namespace std::chrono_literals;
 
 // "app ZW11bGF0b3ItYXBw,owner dTE=": the default app, owner "u1".
 const char* const kMetadata = "app ZW11bGF0b3ItYXBw,owner dTE=";
-
-struct StartedServer : EmulatorServer {
-  StartedServer() { start(); }
-};
 
 class UploadRoutesTest : public ::testing::Test {
  protected:
@@ -48,7 +45,7 @@ class UploadRoutesTest : public ::testing::Test {
     return client.Patch(path.c_str(), tus({{"Upload-Offset", std::to_string(offset)}}), bytes, type);
   }
 
-  StartedServer server;
+  test_support::StartedEmulator server;
   httplib::Client client{"127.0.0.1", server.port()};
 };
 

@@ -49,6 +49,8 @@ TEST(AppContainerTest, TheBundleReadsItsInfoPlistAndNamesTheContainersFiles) {
   EXPECT_EQ(container->credentialsDirectory(), app.dataPath() / "Library/Credentials");
 
   EXPECT_EQ(test_support::fileModeOf(container->documentsDirectory()), 0700u);
+  EXPECT_EQ(container->applicationSupportDirectory(), app.dataPath() / "Library/Application Support");
+  EXPECT_EQ(test_support::fileModeOf(container->applicationSupportDirectory()), 0700u);
 }
 
 TEST(AppContainerTest, ABundleWithoutAReadableInfoPlistHasNoEntries) {

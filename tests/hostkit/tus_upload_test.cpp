@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "emulator/src/emulator_server.h"
+#include "tests/support/started_emulator.h"
 #include "hostkit/http_client.h"
 #include "hostkit/tus_upload_store.h"
 #include "tests/support/cutting_tcp_proxy.h"
@@ -28,10 +29,6 @@ std::vector<uint8_t> patternBytes(size_t size) {
 }
 
 std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-struct StartedServer : emulator::EmulatorServer {
-  StartedServer() { start(); }
-};
 
 class TusUploadTest : public ::testing::Test {
  protected:
@@ -64,7 +61,7 @@ class TusUploadTest : public ::testing::Test {
     return server.uploads().find(url.substr(url.rfind('/') + 1))->bytes;
   }
 
-  StartedServer server;
+  test_support::StartedEmulator server;
   std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
                                  ("tus-upload-" + std::to_string(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -6,6 +6,7 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_link_handler.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_file_provider.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_meta_data_reader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
@@ -27,6 +28,7 @@ using sdk::internal::core::Fingerprint;
 using sdk::internal::core::LinkHandler;
 using sdk::internal::core::LocalFileProvider;
 using sdk::internal::core::LocalStorage;
+using sdk::internal::core::MediaUploader;
 using sdk::internal::core::MetaDataReader;
 using sdk::internal::core::PendingUiThreadHandler;
 using sdk::internal::core::SuperProperties;
@@ -71,7 +73,7 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
   // 10 TellovantExecutionPolicy  <- TellovantExecutionPolicy
   // 11 TellovantPushNotificationsController <- TellovantPushNotificationsController
   // 12 TellovantExecutionPolicyDelegate     <- TellovantSilentExecutionPolicyDelegate
-  // 13 MediaUploader             <- TellovantMediaUploaderComponent
+  resolver.registerComponent<MediaUploader, TellovantMediaUploaderComponent>();  // 13
   resolver.registerComponent<LinkHandler, TellovantIosLinkHandler>();  // 14
   resolver.registerComponentProvider<UiThreadHandler>(  // 15
       TellovantComponentProviderAdapter<UiThreadHandler>::providerWithBlock(uiThreadHandlerProvider()));

@@ -8,6 +8,7 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_link_handler.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_file_provider.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_meta_data_reader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
@@ -30,6 +31,7 @@ using namespace tellovant::ios;
 using tellovant::sdk::internal::core::DebugModeChecker;
 using tellovant::sdk::internal::core::Fingerprint;
 using tellovant::sdk::internal::core::LinkHandler;
+using tellovant::sdk::internal::core::MediaUploader;
 using tellovant::sdk::internal::core::LocalFileProvider;
 using tellovant::sdk::internal::core::LocalStorage;
 using tellovant::sdk::internal::core::MetaDataReader;
@@ -121,6 +123,8 @@ TEST_F(TellovantComponentHelperTest, NativeTableServesThePlatformServices) {
   EXPECT_NE(std::dynamic_pointer_cast<TellovantMetaDataReaderComponent>(resolver->getComponent<MetaDataReader>()),
             nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<TellovantIosLinkHandler>(resolver->getComponent<LinkHandler>()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantMediaUploaderComponent>(resolver->getComponent<MediaUploader>()),
+            nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<TellovantIosDebugModeChecker>(resolver->getComponent<DebugModeChecker>()),
             nullptr);
   EXPECT_EQ(*resolver->getComponent<Platform>(), Platform::IOS);

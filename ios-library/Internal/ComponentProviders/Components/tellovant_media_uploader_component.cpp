@@ -1,0 +1,154 @@
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
+
+#include <string>
+#include <utility>
+
+#include "hostkit/app_container.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_system_information.h"
+#include "ios-library/Internal/ComponentProviders/Components/tus_ready_checker.h"
+#include "sdk/error_code.h"
+#include "sdk/internal/core/log/tv_log.h"
+#include "sdk/internal/core/media_upload_settings.h"
+#include "sdk/internal/core/util/uuid.h"
+#include "sdk/internal/generated/tellovant_build_config.h"
+
+namespace tellovant::ios {
+
+namespace {
+
+using sdk::TellovantException;
+using sdk::TellovantExceptionPtr;
+using sdk::internal::core::MediaUploadSettings;
+using sdk::internal::mediaupload::MediaUrlCollection;
+using UploadCallback = sdk::Callback<std::shared_ptr<MediaUrlCollection>>;
+
+auto& log() {
+  static auto logger = sdk::internal::core::log::TvLog::create<TellovantMediaUploaderComponent>();
+  return *logger;
+}
+
+TellovantException uploadFailure(const std::string& message) {
+  return TellovantException(sdk::ErrorCode::MEDIAUPLOAD_RESOURCE_NOT_READY, message);
+}
+
+void fail(const std::shared_ptr<UploadCallback>& callback, const std::string& message) {
+  callback->onFailure(TellovantExceptionPtr::make(uploadFailure(message)));
+}
+
+std::string describe(const hostkit::Error& error) {
+  return error.domain + " " + std::to_string(error.code) + ": " + error.description;
+}
+
+std::string describe(const TUSReadyChecker::UrlMap& urls) {
+  std::string text;
+  for (const auto& [format, url] : urls) text += (text.empty() ? "" : ", ") + format + "=" + url;
+  return "{" + text + "}";
+}
+
+// The session's upload endpoint; raises 801 when there is none or it is not http or https.
+std::string uploadEndpoint(const TellovantMediaUploaderComponent::Dependencies& dependencies) {
+  const auto settings = dependencies.coreSessionRepo ? dependencies.coreSessionRepo->getMediaUploadSettings() : nullptr;
+  if (!settings || !settings->getUploadUrl() || settings->getUploadUrl()->empty()) {
+    throw uploadFailure("The session has no media upload endpoint");
+  }
+  if (!hostkit::HttpClient::isHttpUrl(*settings->getUploadUrl())) {
+    throw uploadFailure("The media upload endpoint must be an http or https URL");
+  }
+  return *settings->getUploadUrl();
+}
+
+void removeStore(hostkit::TusUploadStore& store) {
+  try {
+    store.remove();
+  } catch (const std::exception& error) {
+    log().warn("Could not remove the upload store: %s", std::string(error.what()));
+  }
+}
+
+}  // namespace
+
+TellovantDependencies<TellovantMediaUploaderComponent::Dependencies>
+TellovantMediaUploaderComponent::Dependencies::tellovant_dependencies() {
+  return TellovantInjection::dependenciesForClass<Dependencies>(
+      {tellovantProperty("coreSessionRepo", &Dependencies::coreSessionRepo),
+       tellovantProperty("userManagementRepo", &Dependencies::userManagementRepo),
+       tellovantProperty("superProperties", &Dependencies::superProperties)});
+}
+
+TellovantMediaUploaderComponent::TellovantMediaUploaderComponent()
+    : TellovantMediaUploaderComponent(
+          [] {
+            Dependencies dependencies;
+            TellovantInjection::inject(dependencies, Dependencies::tellovant_dependencies());
+            return dependencies;
+          },
+          hostkit::AppContainer::current()->applicationSupportDirectory()) {}
+
+TellovantMediaUploaderComponent::TellovantMediaUploaderComponent(DependencySource dependencies,
+                                                                 std::filesystem::path storeFolder)
+    : dependencies_(std::move(dependencies)), storeFolder_(std::move(storeFolder)) {}
+
+hostkit::TusUpload::Metadata TellovantMediaUploaderComponent::metadataFor(sdk::internal::mediaupload::Purpose purpose,
+                                                                          const Dependencies& dependencies) {
+  const auto user = dependencies.userManagementRepo ? dependencies.userManagementRepo->getPrivateUser() : nullptr;
+  if (!user || !user->getId()) throw uploadFailure("There is no current user to upload media for");
+  const auto network =
+      dependencies.superProperties ? dependencies.superProperties->getDeviceNetworkInformation() : nullptr;
+  const auto appId = dependencies.coreSessionRepo ? dependencies.coreSessionRepo->getAppId() : std::nullopt;
+  return {
+      {std::string(METADATA_KEY_PURPOSE), std::string(purpose.name())},
+      {std::string(METADATA_KEY_OWNER), *user->getId()},
+      {std::string(METADATA_KEY_OS_VERSION), TellovantSystemInformation::OSVersion()},
+      {std::string(METADATA_KEY_SDK_VERSION),
+       std::string(sdk::internal::generated::TellovantBuildConfig::SDK_VERSION)},
+      {std::string(METADATA_KEY_CONNECTION_TYPE), network ? network->getFullNetworkName() : std::string()},
+      {std::string(METADATA_KEY_PLATFORM), TellovantSystemInformation::OSName()},
+      {std::string(METADATA_KEY_APP), appId ? appId->getValue() : std::string()},
+  };
+}
+
+void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::mediaupload::MediaContent> content,
+                                              sdk::internal::mediaupload::Purpose purpose,
+                                              std::shared_ptr<UploadCallback> callback) {
+  if (!callback) {
+    log().warn("A media upload without a callback is not started");
+    return;
+  }
+  std::shared_ptr<hostkit::TusUploadStore> store;
+  try {
+    if (!content) throw uploadFailure("There is no media content to upload");
+    const auto dependencies = dependencies_();
+    const auto endpoint = uploadEndpoint(dependencies);
+    const auto metadata = metadataFor(purpose, dependencies);
+    store = std::make_shared<hostkit::TusUploadStore>(storeFolder_ / sdk::internal::core::util::Uuid::randomText());
+    auto upload = hostkit::TusUpload::createFromData(endpoint, store, content->contentView(), {}, metadata);
+    upload->setRetryCount(MediaUploadSettings::UPLOAD_RETRY_COUNT);
+    upload->setResultBlock([store, callback](const std::string& url) {
+      removeStore(*store);
+      log().debug("Media upload finished: %s", url);
+      TUSReadyChecker::initWithURL(url, MediaUploadSettings::READY_CHECK_RETRY_COUNT)
+          ->checkWithCompletion(
+              [callback](const TUSReadyChecker::UrlMap& urls) {
+                auto collection = std::make_shared<MediaUrlCollection>(urls);
+                log().debug("Uploaded media is processed, result: %s", describe(urls));
+                callback->onSuccess(std::move(collection));
+              },
+              [callback](const hostkit::Error& error) {
+                log().debug("Uploaded media processing failed, error: %s", describe(error));
+                fail(callback, error.description);
+              });
+    });
+    upload->setFailureBlock([store, callback](const hostkit::Error& error) {
+      removeStore(*store);
+      log().debug("Media upload failed: %s", describe(error));
+      fail(callback, error.description);
+    });
+    upload->resume();
+  } catch (const std::exception& error) {
+    if (store) removeStore(*store);
+    log().debug("Media upload failed: %s", std::string(error.what()));
+    fail(callback, error.what());
+  }
+}
+
+}  // namespace tellovant::ios

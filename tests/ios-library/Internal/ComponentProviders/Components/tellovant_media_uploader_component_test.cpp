@@ -1,0 +1,190 @@
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <vector>
+
+#include "hostkit/device.h"
+#include "sdk/error_code.h"
+#include "sdk/internal/generated/tellovant_build_config.h"
+#include "tests/support/fake_sleeper.h"
+#include "tests/support/fake_super_properties.h"
+#include "tests/support/started_emulator.h"
+
+namespace tellovant::ios {
+namespace {
+
+using namespace std::chrono_literals;
+using sdk::internal::core::AppId;
+using sdk::internal::core::DeviceNetworkInformation;
+using sdk::internal::core::MediaUploadSettings;
+using sdk::internal::core::repository::CoreSessionRepo;
+using sdk::internal::mediaupload::MediaContent;
+using sdk::internal::mediaupload::MediaUrlCollection;
+using sdk::internal::mediaupload::Purpose;
+using sdk::usermanagement::PrivateUser;
+using sdk::usermanagement::UserManagementUserRepo;
+
+// Records the one answer of an upload; a second answer fails the test.
+class AwaitedCallback final : public sdk::Callback<std::shared_ptr<MediaUrlCollection>> {
+ public:
+  void onSuccess(std::shared_ptr<MediaUrlCollection> urls) override { answer(std::move(urls), {}); }
+  void onFailure(sdk::TellovantExceptionPtr error) override { answer(nullptr, error); }
+
+  // Waits for the answer.
+  std::pair<std::shared_ptr<MediaUrlCollection>, sdk::TellovantExceptionPtr> get() {
+    auto future = promise_.get_future();
+    EXPECT_EQ(future.wait_for(60s), std::future_status::ready);
+    return future.get();
+  }
+
+ private:
+  void answer(std::shared_ptr<MediaUrlCollection> urls, sdk::TellovantExceptionPtr error) {
+    ASSERT_EQ(answers_++, 0) << "answered twice";
+    promise_.set_value({std::move(urls), std::move(error)});
+  }
+  std::atomic<int> answers_{0};
+  std::promise<std::pair<std::shared_ptr<MediaUrlCollection>, sdk::TellovantExceptionPtr>> promise_;
+};
+
+std::vector<uint8_t> jpegBytes(size_t size, uint8_t fill) {
+  std::vector<uint8_t> bytes(size, fill);
+  bytes[0] = 0xff;
+  bytes[1] = 0xd8;
+  bytes[2] = 0xff;
+  return bytes;
+}
+
+class TellovantMediaUploaderComponentTest : public ::testing::Test {
+ protected:
+  TellovantMediaUploaderComponentTest() {
+    session->setAppId(AppId(std::string("emulator-app")));
+    session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>(server.baseUrl() + "/files/", std::nullopt));
+    users->setPrivateUser(PrivateUser::Builder("1000001").build());
+    properties->networkInformation = std::make_shared<DeviceNetworkInformation>("MOBILE", "LTE");
+    hostkit::DeviceProfile profile;
+    profile.systemVersion = "17.2";
+    hostkit::Device::setProfile(profile);
+  }
+  ~TellovantMediaUploaderComponentTest() override {
+    hostkit::Device::setProfile({});
+    std::filesystem::remove_all(folder);
+  }
+
+  // Uploads and waits for the answer.
+  std::pair<std::shared_ptr<MediaUrlCollection>, sdk::TellovantExceptionPtr> upload(
+      const std::vector<uint8_t>& bytes, Purpose purpose = Purpose::USER_AVATAR) {
+    auto callback = std::make_shared<AwaitedCallback>();
+    uploader.execute(MediaContent::withImageData(bytes), purpose, callback);
+    return callback->get();
+  }
+
+  bool storesLeft() const { return std::filesystem::exists(folder) && !std::filesystem::is_empty(folder); }
+
+  test_support::ScopedFakeSleeper sleeper;
+  test_support::StartedEmulator server;
+  std::shared_ptr<CoreSessionRepo> session = std::make_shared<CoreSessionRepo>();
+  std::shared_ptr<UserManagementUserRepo> users = std::make_shared<UserManagementUserRepo>();
+  std::shared_ptr<test_support::FakeSuperProperties> properties = std::make_shared<test_support::FakeSuperProperties>();
+  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                 ("uploader-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TellovantMediaUploaderComponent uploader{
+      [this] { return TellovantMediaUploaderComponent::Dependencies{session, users, properties}; }, folder};
+};
+
+TEST_F(TellovantMediaUploaderComponentTest, UploadsWithTheMetadataThenAnswersWithTheProcessedMediaThatCanBeFetched) {
+  const auto image = jpegBytes(1500000, 'p');
+  const auto [urls, error] = upload(image);
+  ASSERT_FALSE(error) << error->what();
+  ASSERT_TRUE(urls && urls->getImageUrl());
+  const std::string url = *urls->getImageUrl();
+  const std::string id = url.substr(url.rfind('/') + 1, url.rfind('.') - url.rfind('/') - 1);
+  EXPECT_EQ(url, server.baseUrl() + "/media/" + id + ".jpg");
+
+  EXPECT_EQ(server.uploads().find(id)->metadata,
+            (emulator::UploadStore::Metadata{
+                {"purpose", "USER_AVATAR"},
+                {"owner", "1000001"},
+                {"os_version", "17.2"},
+                {"sdk_version", std::string(sdk::internal::generated::TellovantBuildConfig::SDK_VERSION)},
+                {"network_type", "MOBILE/LTE"},
+                {"platform", "iOS"},
+                {"app", "emulator-app"}}));
+  // One answer "not ready" first: a poll after 1 second, another 5 seconds later.
+  EXPECT_EQ(sleeper->durations(), (std::vector<std::chrono::milliseconds>{1s, 5s}));
+  EXPECT_FALSE(storesLeft());
+
+  httplib::Client media("127.0.0.1", server.port());
+  auto fetched = media.Get(url.substr(server.baseUrl().size()).c_str());
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(fetched->status, 200);
+  EXPECT_EQ(fetched->body, std::string(image.begin(), image.end()));
+}
+
+TEST_F(TellovantMediaUploaderComponentTest, EveryFailureIsA801WithItsReasonAndLeavesNoStore) {
+  emulator::AppConfig small;
+  small.appId = "small-app";
+  small.uploadFileSizeLimit = 10;
+  server.state().addApp(small);
+
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string message;  // contained in the failure's message
+  };
+  const Case cases[] = {
+      {"no current user", [&] { users = std::make_shared<UserManagementUserRepo>(); },
+       "There is no current user to upload media for"},
+      {"no user repository", [&] { users = nullptr; }, "There is no current user to upload media for"},
+      {"no upload settings", [&] { session->setMediaUploadSettings(nullptr); }, "The session has no media upload endpoint"},
+      {"an endpoint that is not http",
+       [&] { session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>("ftp://127.0.0.1/files/", std::nullopt)); },
+       "The media upload endpoint must be an http or https URL"},
+      {"an upload the server refuses", [&] { session->setAppId(AppId(std::string("small-app"))); }, "413"},
+      {"media that never gets ready", [&] { server.uploads().setNotReadyAnswers(100); }, "ResourceNotReady"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    const auto [urls, error] = upload(jpegBytes(20, 'f'));
+    EXPECT_EQ(urls, nullptr);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->getErrorCode(), sdk::ErrorCode::MEDIAUPLOAD_RESOURCE_NOT_READY);
+    EXPECT_NE(std::string(error->what()).find(c.message), std::string::npos) << error->what();
+    EXPECT_FALSE(storesLeft());
+
+    users = std::make_shared<UserManagementUserRepo>();
+    users->setPrivateUser(PrivateUser::Builder("1000001").build());
+    session->setAppId(AppId(std::string("emulator-app")));
+    session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>(server.baseUrl() + "/files/", std::nullopt));
+    server.uploads().setNotReadyAnswers(1);
+  }
+  EXPECT_EQ(server.uploads().size(), 1u) << "only the never-ready media reached the server";
+}
+
+TEST_F(TellovantMediaUploaderComponentTest, OverlappingUploadsEachAnswerTheirOwnCallback) {
+  server.uploads().setNotReadyAnswers(0);
+  const auto first = jpegBytes(700000, '1');
+  const auto second = jpegBytes(900000, '2');
+  auto firstCallback = std::make_shared<AwaitedCallback>();
+  auto secondCallback = std::make_shared<AwaitedCallback>();
+  uploader.execute(MediaContent::withImageData(first), Purpose::ACTIVITY_FEED, firstCallback);
+  uploader.execute(MediaContent::withImageData(second), Purpose::CHAT, secondCallback);
+
+  httplib::Client media("127.0.0.1", server.port());
+  for (const auto& [callback, bytes] : {std::pair{firstCallback, first}, std::pair{secondCallback, second}}) {
+    const auto [urls, error] = callback->get();
+    ASSERT_FALSE(error) << error->what();
+    const auto fetched = media.Get(urls->getImageUrl()->substr(server.baseUrl().size()).c_str());
+    EXPECT_EQ(fetched->body, std::string(bytes.begin(), bytes.end()));
+  }
+}
+
+}  // namespace
+}  // namespace tellovant::ios
