@@ -76,6 +76,8 @@ bool UploadStore::Append::write(const char* data, size_t size) {
   std::lock_guard lock(store_->mutex_);
   auto& info = store_->uploads_.at(id_).info;
   if (size > info.length - info.offset) return false;
+  // One allocation of the final size rather than a chain of doublings.
+  if (info.bytes.capacity() < info.length) info.bytes.reserve(info.length);
   info.bytes.append(data, size);
   info.offset += size;
   return true;
@@ -197,6 +199,11 @@ std::optional<UploadStore::UploadInfo> UploadStore::find(const std::string& id) 
 size_t UploadStore::size() const {
   std::lock_guard lock(mutex_);
   return uploads_.size();
+}
+
+void UploadStore::clear() {
+  std::lock_guard lock(mutex_);
+  uploads_.clear();
 }
 
 }  // namespace tellovant::emulator

@@ -112,6 +112,8 @@ class UploadStore {
   void setNotReadyAnswers(int count);
   std::optional<UploadInfo> find(const std::string& id) const;
   size_t size() const;
+  // Forgets every upload; call it only while no upload request runs.
+  void clear();
 
  private:
   struct Upload {
