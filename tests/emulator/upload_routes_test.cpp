@@ -9,6 +9,7 @@
 #include <future>
 #include <string>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -158,7 +159,11 @@ TEST_F(UploadRoutesTest, KeepsTheBytesThatArrivedBeforeTheConnectionBroke) {
   ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
   ::close(fd);
 
-  // The offset request waits until the broken append has ended.
+  // The server reads what arrived and then finds the connection closed.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (server.uploads().find(path.substr(7))->offset < 400 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
   EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "400");
   EXPECT_EQ(patch(path, 400, std::string(600, 'b'))->status, 204);
   EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, std::string(400, 'a') + std::string(600, 'b'));

@@ -31,8 +31,16 @@ TellovantException uploadFailure(const std::string& message) {
   return TellovantException(sdk::ErrorCode::MEDIAUPLOAD_RESOURCE_NOT_READY, message);
 }
 
+// Answers with a 801 failure. The error is raised in place and handed over whole, so this thread keeps
+// no share of it (nor of its message) once the callback has it.
 void fail(const std::shared_ptr<UploadCallback>& callback, const std::string& message) {
-  callback->onFailure(TellovantExceptionPtr::make(uploadFailure(message)));
+  TellovantExceptionPtr error;
+  try {
+    throw uploadFailure(message);
+  } catch (...) {
+    error = TellovantExceptionPtr::from(std::current_exception());
+  }
+  callback->onFailure(std::move(error));
 }
 
 std::string describe(const hostkit::Error& error) {
@@ -82,10 +90,14 @@ TellovantMediaUploaderComponent::TellovantMediaUploaderComponent()
             TellovantInjection::inject(dependencies, Dependencies::tellovant_dependencies());
             return dependencies;
           },
-          hostkit::AppContainer::current()->applicationSupportDirectory()) {}
+          std::nullopt) {}
 
 TellovantMediaUploaderComponent::TellovantMediaUploaderComponent(DependencySource dependencies,
                                                                  std::filesystem::path storeFolder)
+    : TellovantMediaUploaderComponent(std::move(dependencies), std::optional(std::move(storeFolder))) {}
+
+TellovantMediaUploaderComponent::TellovantMediaUploaderComponent(DependencySource dependencies,
+                                                                 std::optional<std::filesystem::path> storeFolder)
     : dependencies_(std::move(dependencies)), storeFolder_(std::move(storeFolder)) {}
 
 hostkit::TusUpload::Metadata TellovantMediaUploaderComponent::metadataFor(sdk::internal::mediaupload::Purpose purpose,
@@ -120,7 +132,8 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
     const auto dependencies = dependencies_();
     const auto endpoint = uploadEndpoint(dependencies);
     const auto metadata = metadataFor(purpose, dependencies);
-    store = std::make_shared<hostkit::TusUploadStore>(storeFolder_ / sdk::internal::core::util::Uuid::randomText());
+    const auto folder = storeFolder_ ? *storeFolder_ : hostkit::AppContainer::current()->applicationSupportDirectory();
+    store = std::make_shared<hostkit::TusUploadStore>(folder / sdk::internal::core::util::Uuid::randomText());
     auto upload = hostkit::TusUpload::createFromData(endpoint, store, content->contentView(), {}, metadata);
     upload->setRetryCount(MediaUploadSettings::UPLOAD_RETRY_COUNT);
     upload->setResultBlock([store, callback](const std::string& url) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "hostkit/tus_upload.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
@@ -38,8 +39,8 @@ class TellovantMediaUploaderComponent final : public sdk::internal::core::MediaU
   };
   using DependencySource = std::function<Dependencies()>;
 
-  // Resolves the collaborators through the default injector for each upload; the stores go in the
-  // current app container's Application Support folder.
+  // Resolves the collaborators through the default injector for each upload; each store goes in the
+  // Application Support folder of the app container current when the upload starts.
   TellovantMediaUploaderComponent();
   // The stores go in `storeFolder` (created when missing); `dependencies` is asked once per upload.
   TellovantMediaUploaderComponent(DependencySource dependencies, std::filesystem::path storeFolder);
@@ -55,8 +56,10 @@ class TellovantMediaUploaderComponent final : public sdk::internal::core::MediaU
                                                   const Dependencies& dependencies);
 
  private:
+  TellovantMediaUploaderComponent(DependencySource dependencies, std::optional<std::filesystem::path> storeFolder);
+
   const DependencySource dependencies_;
-  const std::filesystem::path storeFolder_;
+  const std::optional<std::filesystem::path> storeFolder_;  // none: the app container's
 };
 
 }  // namespace tellovant::ios

@@ -12,9 +12,13 @@
 #include "hostkit/device.h"
 #include "sdk/error_code.h"
 #include "sdk/internal/generated/tellovant_build_config.h"
+#include "sdk/internal/core/component/component_resolver.h"
+#include "sdk/internal/core/component/injector.h"
 #include "tests/support/fake_sleeper.h"
 #include "tests/support/fake_super_properties.h"
+#include "tests/support/injection_scoped_default_injector.h"
 #include "tests/support/started_emulator.h"
+#include "tests/support/temporary_app_container.h"
 
 namespace tellovant::ios {
 namespace {
@@ -23,6 +27,8 @@ using namespace std::chrono_literals;
 using sdk::internal::core::AppId;
 using sdk::internal::core::DeviceNetworkInformation;
 using sdk::internal::core::MediaUploadSettings;
+using sdk::internal::core::component::ComponentResolver;
+using sdk::internal::core::component::Injector;
 using sdk::internal::core::repository::CoreSessionRepo;
 using sdk::internal::mediaupload::MediaContent;
 using sdk::internal::mediaupload::MediaUrlCollection;
@@ -34,7 +40,8 @@ using sdk::usermanagement::UserManagementUserRepo;
 class AwaitedCallback final : public sdk::Callback<std::shared_ptr<MediaUrlCollection>> {
  public:
   void onSuccess(std::shared_ptr<MediaUrlCollection> urls) override { answer(std::move(urls), {}); }
-  void onFailure(sdk::TellovantExceptionPtr error) override { answer(nullptr, error); }
+  // Moved on, so the uploader's thread keeps no reference to the error that the test reads.
+  void onFailure(sdk::TellovantExceptionPtr error) override { answer(nullptr, std::move(error)); }
 
   // Waits for the answer.
   std::pair<std::shared_ptr<MediaUrlCollection>, sdk::TellovantExceptionPtr> get() {
@@ -166,6 +173,39 @@ TEST_F(TellovantMediaUploaderComponentTest, EveryFailureIsA801WithItsReasonAndLe
     server.uploads().setNotReadyAnswers(1);
   }
   EXPECT_EQ(server.uploads().size(), 1u) << "only the never-ready media reached the server";
+}
+
+TEST_F(TellovantMediaUploaderComponentTest, TheRegisteredUploaderReadsTheCurrentSessionAndUserAtEachUpload) {
+  test_support::TemporaryAppContainer app;
+  auto resolver = std::make_shared<ComponentResolver>();
+  resolver->injectTestRepository<CoreSessionRepo>(session);
+  resolver->injectTestRepository<UserManagementUserRepo>(users);
+  resolver->injectComponentInstance<sdk::internal::core::SuperProperties>(properties);
+  test_support::InjectionScopedDefaultInjector coreInjector(std::make_shared<Injector>(resolver));
+  const auto previous = TellovantInjector::defaultInjector().getComponentResolver();
+  TellovantInjector::defaultInjector().setComponentResolver(resolver);
+  server.uploads().setNotReadyAnswers(0);
+
+  TellovantMediaUploaderComponent registered;
+  const auto ownerOf = [&](const std::vector<uint8_t>& bytes) -> std::string {
+    auto callback = std::make_shared<AwaitedCallback>();
+    registered.execute(MediaContent::withImageData(bytes), Purpose::USER_AVATAR, callback);
+    const auto [urls, error] = callback->get();
+    if (error) return error->what();
+    const auto url = *urls->getImageUrl();
+    return server.uploads().find(url.substr(url.rfind('/') + 1, 32))->metadata.at("owner");
+  };
+  EXPECT_EQ(ownerOf(jpegBytes(50, 'a')), "1000001");
+  // A new initialisation brings a new user repository.
+  auto nextUsers = std::make_shared<UserManagementUserRepo>();
+  nextUsers->setPrivateUser(PrivateUser::Builder("1000002").build());
+  resolver->injectTestRepository<UserManagementUserRepo>(nextUsers);
+  EXPECT_EQ(ownerOf(jpegBytes(50, 'b')), "1000002");
+
+  const auto stores = app.dataPath() / "Library/Application Support";
+  EXPECT_TRUE(std::filesystem::is_directory(stores));
+  EXPECT_TRUE(std::filesystem::is_empty(stores));
+  TellovantInjector::defaultInjector().setComponentResolver(previous);
 }
 
 TEST_F(TellovantMediaUploaderComponentTest, OverlappingUploadsEachAnswerTheirOwnCallback) {
