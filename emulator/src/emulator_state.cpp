@@ -123,6 +123,13 @@ EmulatorState::EmulatorState(Clock clock, std::chrono::seconds sessionLifetime)
 
 std::chrono::system_clock::time_point EmulatorState::now() const { return clock_(); }
 
+std::optional<olvex::THPublicUser> EmulatorState::findAppUser(const std::string& appId, const std::string& userId) const {
+  std::lock_guard guard(mutex_);
+  const auto user = users_.find(userId);
+  if (user == users_.end() || user->second.appId != appId) return std::nullopt;
+  return publicRecord(user->second.record);
+}
+
 void EmulatorState::addApp(AppConfig app) {
   if (app.appId.empty()) throw std::invalid_argument("app id must not be empty");
   std::lock_guard lock(mutex_);

@@ -137,6 +137,11 @@ class EmulatorState {
   void updateUserById(const std::string& userId, const olvex::THPrivateUser& request);
   void addIdentityById(const std::string& userId, const olvex::THIdentity& identity);
 
+  // The public record of the user `userId` when it is a user of `appId`.
+  std::optional<olvex::THPublicUser> findAppUser(const std::string& appId, const std::string& userId) const;
+  // The server's current time.
+  std::chrono::system_clock::time_point currentTime() const { return now(); }
+
   // What an identity without a provider user id gets in front of the hash of its access token.
   static constexpr const char* kTokenDerivedIdPrefix = "token-";
 
