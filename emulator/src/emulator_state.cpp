@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <random>
 #include <stdexcept>
 #include <utility>
+
+#include "emulator/src/random_token.h"
 
 namespace tellovant::emulator {
 
@@ -91,20 +92,6 @@ olvex::THUserReference referenceTo(const olvex::THPrivateUser& user) {
   if (user.__isset.displayName) result.__set_displayName(user.displayName);
   if (user.__isset.avatarUrl) result.__set_avatarUrl(user.avatarUrl);
   return result;
-}
-
-// 128 random bits as lower-case hex, from the operating system's generator: session ids and
-// passwords must not be guessable.
-std::string randomToken() {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::random_device device;
-  std::string token;
-  token.reserve(32);
-  for (int word = 0; word < 4; ++word) {
-    uint32_t bits = device();
-    for (int nibble = 0; nibble < 8; ++nibble, bits >>= 4) token.push_back(kHex[bits & 0xF]);
-  }
-  return token;
 }
 
 // Compares in time that does not depend on where the texts differ.

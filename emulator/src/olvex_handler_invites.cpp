@@ -3,12 +3,13 @@
 
 namespace tellovant::emulator {
 
-void OlvexHandler::createInviteUrl(olvex::THCreateTokenResponse&, const std::string& sessionId, const olvex::THCreateTokenRequest&) {
-  notServed("createInviteUrl", sessionId);
+void OlvexHandler::createInviteUrl(olvex::THCreateTokenResponse& result, const std::string& sessionId,
+                                   const olvex::THCreateTokenRequest& request) {
+  result = stores_.invites.createInviteUrl(sessionId, request);
 }
 
-void OlvexHandler::getInviteProviders(olvex::THInviteProviders&, const std::string& sessionId) {
-  notServed("getInviteProviders", sessionId);
+void OlvexHandler::getInviteProviders(olvex::THInviteProviders& result, const std::string& sessionId) {
+  result = stores_.invites.getInviteProviders(sessionId);
 }
 
 void OlvexHandler::processAppOpen(olvex::THTokenInfo&, const std::string& sessionId, const olvex::THProcessAppOpenRequest&) {

@@ -36,6 +36,7 @@
 #include "sdk/internal/functional/reactive/background_scheduler.h"
 #include "sdk/internal/functional/reactive/scheduler.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
+#include "sdk/invites/invites_session_repo.h"
 #include "sdk/pushnotifications/push_notifications_config_session_repo.h"
 #include "sdk/pushnotifications/push_registrator.h"
 #include "sdk/usermanagement/user_management_user_repo.h"
@@ -155,6 +156,7 @@ class UseCaseTestResolver {
     transaction.getRepository<CoreSessionRepo>()->setAppId(core::AppId(appId_));
     transaction.getRepository<analytics::AnalyticsRepo>();
     transaction.getRepository<sdk::pushnotifications::PushNotificationsConfigSessionRepo>();
+    transaction.getRepository<sdk::invites::InvitesSessionRepo>();
     transaction.getRepository<sdk::usermanagement::UserManagementUserRepo>();
     resolver->commitRepositoryTransaction(transaction);
     session = resolver->getRepository<CoreSessionRepo>();
