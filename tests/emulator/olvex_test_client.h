@@ -60,6 +60,15 @@ inline olvex::THError errorOf(const std::function<void()>& call) {
   return {};
 }
 
+// Opens a session for a new anonymous user of `appId`: its session id and user id.
+inline std::pair<std::string, std::string> signUpAnonymous(int port, const std::string& appId) {
+  olvex::THSdkAuthRequest request;
+  request.__set_appId(appId);
+  olvex::THSdkAuthResponse response;
+  OlvexTestClient(port)->authenticateSdk(response, request);
+  return {response.sessionId, response.user.id};
+}
+
 // A request message holding `args` (a generated "_pargs" or "_args" struct).
 template <class Args>
 std::string callMessage(const std::string& function, int32_t sequenceId, const Args& args, bool strict = true,
