@@ -8,9 +8,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include "OlvexService.h"
 #include "bench/bench_ratio.h"
 #include "emulator/src/emulator_server.h"
 #include "examples/demo_platform.h"
@@ -30,6 +35,19 @@ namespace core = tellovant::sdk::internal::core;
 using core::communication::CoreSessionRepoHolder;
 using core::communication::ThriftyCommunicationLayer;
 using tellovant::demo::await;
+
+// getFriendsCount as the layer sends it: a non-strict header with sequence id 1, then the session id.
+std::string callBytes(const std::string& sessionId) {
+  olvex::OlvexService_getFriendsCount_pargs args;
+  args.sessionId = &sessionId;
+  auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+  apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer, 0, 0, false,
+                                                                                               false);
+  protocol.writeMessageBegin("getFriendsCount", apache::thrift::protocol::T_CALL, 1);
+  args.write(&protocol);
+  protocol.writeMessageEnd();
+  return buffer->getBufferAsString();
+}
 
 // The emulator, an authenticated layer, and the request bytes the layer sends for the call.
 struct World {
@@ -51,7 +69,13 @@ struct World {
     session->setSessionId(await(layer->authenticateSdk(request))->getSessionId());
 
     await(layer->getFriendsCount());
-    requestBytes = server.requests().of("getFriendsCount").back().body;
+    const std::string sessionId = session->getSessionId().value_or("");
+    requestBytes = callBytes(sessionId);
+    // The log keeps the request with its session id masked.
+    if (server.requests().of("getFriendsCount").back().body !=
+        callBytes(tellovant::emulator::MaskedSecret::of(sessionId).text())) {
+      throw std::runtime_error("the raw request would differ from the layer's");
+    }
     url = "http://" + host;
     server.requests().clear();
   }

@@ -19,7 +19,7 @@ EmulatorServer::EmulatorServer(Options options)
     : options_(std::move(options)),
       state_(options_.clock, options_.sessionLifetime),
       stores_(state_),
-      requests_(options_.requestLogCapacity),
+      requests_(options_.requestLogCapacity, options_.requestLogBytes),
       endpoint_(state_, stores_, faults_, requests_),
       uploads_(state_) {
   AppConfig app;

@@ -42,8 +42,10 @@ class EmulatorServer {
     std::chrono::seconds sessionLifetime = std::chrono::hours(1);
     // Server time and session expiry; the system clock when empty.
     EmulatorState::Clock clock;
-    // How many requests the request log keeps; the oldest are dropped beyond it.
+    // How many requests, and how many bytes of them, the request log keeps; the oldest are dropped
+    // beyond either.
     std::size_t requestLogCapacity = RequestLog::kDefaultCapacity;
+    std::size_t requestLogBytes = RequestLog::kDefaultByteCapacity;
     // How long an idle kept-alive connection stays open; stop() waits up to this long for one.
     std::chrono::seconds keepAliveTimeout{1};
   };

@@ -21,7 +21,7 @@ struct MessageHeader {
 
   // Reads the header at the start of `message`, accepting both forms. Throws
   // apache::thrift::TException when the bytes are no header (too short, a bad version, a name
-  // longer than the message).
+  // longer than the message, a type that names no kind of message).
   static MessageHeader read(const std::string& message);
   // The header's bytes, in the strict or non-strict form.
   std::string write(bool strictForm) const;

@@ -5,14 +5,19 @@
 
 namespace tellovant::emulator {
 
-RequestLog::RequestLog(std::size_t capacity) : capacity_(capacity) {
+RequestLog::RequestLog(std::size_t capacity, std::size_t byteCapacity)
+    : capacity_(capacity), byteCapacity_(byteCapacity) {
   if (capacity == 0) throw std::invalid_argument("capacity must be at least 1");
 }
 
 void RequestLog::record(RecordedRequest request) {
   std::lock_guard lock(mutex_);
-  if (requests_.size() == capacity_) requests_.pop_front();
+  bytes_ += request.bytes();
   requests_.push_back(std::move(request));
+  while (requests_.size() > 1 && (requests_.size() > capacity_ || bytes_ > byteCapacity_)) {
+    bytes_ -= requests_.front().bytes();
+    requests_.pop_front();
+  }
 }
 
 std::vector<RecordedRequest> RequestLog::all() const {
@@ -34,9 +39,15 @@ std::size_t RequestLog::size() const {
   return requests_.size();
 }
 
+std::size_t RequestLog::bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
 void RequestLog::clear() {
   std::lock_guard lock(mutex_);
   requests_.clear();
+  bytes_ = 0;
 }
 
 }  // namespace tellovant::emulator

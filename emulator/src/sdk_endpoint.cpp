@@ -9,6 +9,7 @@
 #include <thrift/transport/TBufferTransports.h>
 
 #include "emulator/src/message_header.h"
+#include "emulator/src/request_guard.h"
 
 namespace tellovant::emulator {
 
@@ -24,12 +25,6 @@ using Protocol = TBinaryProtocolT<TMemoryBuffer>;
 std::shared_ptr<TMemoryBuffer> observe(const std::string& bytes) {
   return std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
                                          static_cast<uint32_t>(bytes.size()), TMemoryBuffer::OBSERVE);
-}
-
-// A protocol that reads `bytes`; no text or container in them can be larger than the bytes.
-std::shared_ptr<Protocol> readerOf(const std::shared_ptr<TMemoryBuffer>& buffer, std::size_t size) {
-  const auto limit = static_cast<int32_t>(size);
-  return std::make_shared<Protocol>(buffer, limit, limit, /*strict_read=*/false, /*strict_write=*/true);
 }
 
 std::shared_ptr<Protocol> writerOf(const std::shared_ptr<TMemoryBuffer>& buffer, bool strict) {
@@ -79,30 +74,37 @@ std::string withHeader(const std::string& message, const std::string& function, 
   return header.write(header.strict) + rest;
 }
 
-// Field 1 of the arguments when it is a string; absent when the arguments cannot be read that far.
-std::optional<std::string> readSessionId(const std::string& message, const MessageHeader& header) {
-  try {
-    auto buffer = observe(message);
-    auto protocol = readerOf(buffer, message.size());
-    buffer->consume(static_cast<uint32_t>(header.size));
-    std::string name;
-    protocol->readStructBegin(name);
-    while (true) {
-      apache::thrift::protocol::TType type;
-      int16_t id = 0;
-      protocol->readFieldBegin(name, type, id);
-      if (type == apache::thrift::protocol::T_STOP) return std::nullopt;
-      if (id == 1 && type == apache::thrift::protocol::T_STRING) {
-        std::string sessionId;
-        protocol->readString(sessionId);
-        return sessionId;
-      }
-      protocol->skip(type);
-      protocol->readFieldEnd();
-    }
-  } catch (const TException&) {
-    return std::nullopt;
+// Where each function's arguments hold secrets: the session id, the user's password, and the access
+// tokens of identities. The session id comes first.
+const std::vector<FieldPath>& secretPathsOf(const std::string& function) {
+  static const std::vector<FieldPath> none;
+  static const std::vector<FieldPath> authentication = {{1, 3}};
+  static const std::vector<FieldPath> session = {{1}};
+  static const std::vector<FieldPath> userUpdate = {{1}, {2, 2}, {2, 8, 3}};
+  static const std::vector<FieldPath> identity = {{1}, {2, 3}};
+  if (function == "echo") return none;
+  if (function == "authenticateSdk") return authentication;
+  if (function == "updateUser") return userUpdate;
+  if (function == "addIdentity" || function == "removeIdentity" || function == "getPrivateUserByIdentity") {
+    return identity;
   }
+  return session;
+}
+
+// The message with each of the strings replaced by its masked text (and its length prefix with it).
+std::string masked(const std::string& message, const std::vector<FoundString>& secrets) {
+  std::string result;
+  std::size_t copied = 0;
+  for (const FoundString& secret : secrets) {
+    const std::string text = MaskedSecret::of(std::string_view(message).substr(secret.offset, secret.size)).text();
+    result.append(message, copied, secret.offset - 4 - copied);
+    const auto size = static_cast<uint32_t>(text.size());
+    for (int shift = 24; shift >= 0; shift -= 8) result += static_cast<char>((size >> shift) & 0xff);
+    result += text;
+    copied = secret.offset + secret.size;
+  }
+  result.append(message, copied, std::string::npos);
+  return result;
 }
 
 bool isThriftContentType(const std::optional<std::string>& value) {
@@ -127,19 +129,27 @@ bool SdkEndpoint::carriesSession(const std::string& function) {
 SdkReply SdkEndpoint::handle(std::vector<std::pair<std::string, std::string>> headers, std::string body) {
   RecordedRequest request;
   request.headers = std::move(headers);
+  const bool thriftContent = isThriftContentType(request.header("Content-Type"));
   std::optional<MessageHeader> header;
   std::string unreadable;
+  std::optional<std::string> malformed;
   try {
     header = MessageHeader::read(body);
     request.function = header->name;
     request.sequenceId = header->sequenceId;
     request.strictHeader = header->strict;
-    if (carriesSession(header->name)) request.sessionId = readSessionId(body, *header);
+    const std::vector<FoundString> secrets = scanArguments(body, header->size, secretPathsOf(header->name));
+    if (carriesSession(header->name) && !secrets.empty() && secrets.front().path == 0) {
+      request.sessionId = MaskedSecret::of(std::string_view(body).substr(secrets.front().offset, secrets.front().size));
+    }
+    if (thriftContent) request.body = masked(body, secrets);
   } catch (const TException& e) {
-    unreadable = e.what();
+    if (header) {
+      malformed = e.what();
+    } else {
+      unreadable = e.what();
+    }
   }
-  const bool thriftContent = isThriftContentType(request.header("Content-Type"));
-  request.body = body;
   log_.record(std::move(request));
 
   if (!thriftContent) return textReply(400, std::string("Content-Type must be ") + kContentType);
@@ -151,6 +161,10 @@ SdkReply SdkEndpoint::handle(std::vector<std::pair<std::string, std::string>> he
   if (header->type != apache::thrift::protocol::T_CALL) {
     return thriftReply(exceptionMessage(function, sequenceId, strict, TApplicationException::INVALID_MESSAGE_TYPE,
                                         "Expected a call message"));
+  }
+  if (malformed) {
+    return thriftReply(exceptionMessage(function, sequenceId, strict, TApplicationException::PROTOCOL_ERROR,
+                                        "Malformed arguments: " + *malformed));
   }
 
   const std::optional<Fault> fault = faults_.take(function, carriesSession(function));
@@ -196,7 +210,7 @@ std::string SdkEndpoint::process(const std::string& body, const std::string& fun
                                  bool strict) {
   auto output = std::make_shared<TMemoryBuffer>();
   try {
-    processor_.process(readerOf(observe(body), body.size()), writerOf(output, strict), nullptr);
+    processor_.process(guardedReader(observe(body), body.size()), writerOf(output, strict), nullptr);
   } catch (const TException& e) {
     return exceptionMessage(function, sequenceId, strict, TApplicationException::PROTOCOL_ERROR,
                             std::string("Malformed arguments: ") + e.what());

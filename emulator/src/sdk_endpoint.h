@@ -1,6 +1,7 @@
 // The API endpoint "/sdk" without its HTTP server: turns the headers and body of one POST into the
-// reply to send. It records the request, reads the Thrift message header (strict or non-strict),
-// plays the armed fault if one matches, and otherwise runs the call through the generated
+// reply to send. It reads the Thrift message header (strict or non-strict), checks the arguments
+// before any generated code reads them (request_guard.h), records the request with its secrets
+// masked, plays the armed fault if one matches, and otherwise runs the call through the generated
 // processor, which echoes the name and sequence id as a Thrift server does. Bad input gets HTTP 400
 // (no readable message) or a Thrift application exception (a readable header with bad arguments,
 // an unknown function or a message type other than call). Thread-safe.

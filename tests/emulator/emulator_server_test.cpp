@@ -201,6 +201,58 @@ TEST_F(EmulatorServerTest, UpdateSessionReplacesThePropertiesOfAnOpenSession) {
   EXPECT_EQ(error.errorMsg, "Invalid session");
 }
 
+// The arguments of a recorded call.
+template <class Args>
+Args argumentsOf(const RecordedRequest& request) {
+  DecodedReply message(request.body);
+  return message.read<Args>();
+}
+
+TEST_F(EmulatorServerTest, RecordedRequestsHoldSecretsOnlyMasked) {
+  const olvex::THSdkAuthResponse auth = authenticate(anonymousRequest());
+  olvex::THSdkAuthRequest signIn = anonymousRequest();
+  signIn.__set_userId(auth.user.id);
+  signIn.__set_password(auth.user.password);
+  authenticate(signIn);
+
+  OlvexTestClient client(server_.port());
+  olvex::THIdentity identity;
+  identity.__set_provider("facebook");
+  identity.__set_providerId("fb-1");
+  identity.__set_accessToken("token-secret-1");
+  olvex::THPrivateUser user;
+  client->addIdentity(user, auth.sessionId, identity);
+  olvex::THPrivateUser update;
+  update.__set_password("password-secret");
+  identity.__set_accessToken("token-secret-2");
+  update.__set_identities({identity});
+  client->updateUser(user, auth.sessionId, update);
+
+  const std::string secrets[] = {auth.sessionId, auth.user.password, "token-secret-1", "token-secret-2",
+                                 "password-secret"};
+  for (const RecordedRequest& request : server_.requests().all()) {
+    std::string stored = request.function + request.body + (request.sessionId ? request.sessionId->text() : "");
+    for (const auto& [name, value] : request.headers) stored += name + value;
+    for (const std::string& secret : secrets) EXPECT_EQ(stored.find(secret), std::string::npos) << request.function;
+  }
+
+  const RecordedRequest added = server_.requests().of("addIdentity").at(0);
+  EXPECT_EQ(added.sessionId, auth.sessionId);
+  EXPECT_NE(added.sessionId, "another session");
+  const auto addArgs = argumentsOf<olvex::OlvexService_addIdentity_args>(added);
+  EXPECT_EQ(addArgs.sessionId, MaskedSecret::of(auth.sessionId).text());
+  EXPECT_EQ(addArgs.identity.accessToken, MaskedSecret::of("token-secret-1").text());
+  EXPECT_EQ(addArgs.identity.providerId, "fb-1");
+
+  const auto updateArgs = argumentsOf<olvex::OlvexService_updateUser_args>(server_.requests().of("updateUser").at(0));
+  EXPECT_EQ(updateArgs.request.password, MaskedSecret::of("password-secret").text());
+  EXPECT_EQ(updateArgs.request.identities.at(0).accessToken, MaskedSecret::of("token-secret-2").text());
+  const auto signInArgs = argumentsOf<olvex::OlvexService_authenticateSdk_args>(
+      server_.requests().of("authenticateSdk").at(1));
+  EXPECT_EQ(signInArgs.request.userId, auth.user.id);
+  EXPECT_EQ(signInArgs.request.password, MaskedSecret::of(auth.user.password).text());
+}
+
 TEST_F(EmulatorServerTest, SessionsExpireAfterTheirLifetimeOrOnRequest) {
   const olvex::THSdkAuthResponse first = authenticate(anonymousRequest());
   const olvex::THSdkAuthResponse second = authenticate(anonymousRequest());

@@ -102,7 +102,7 @@ TEST_F(UserOperationsTest, UpdateUserSendsTheUpdateConvertedWhenCalledAndGivesTh
   ASSERT_TRUE(password && !password->empty()) << "the server's user comes back with its password";
 
   const auto sent = onlyArgumentsOf<olvex::OlvexService_updateUser_args>("updateUser");
-  EXPECT_EQ(sent.sessionId, session->getSessionId());
+  EXPECT_EQ(sent.sessionId, emulator::MaskedSecret::of(session->getSessionId().value_or("")).text());
   EXPECT_EQ(sent.request.displayName, "Alice");
   EXPECT_FALSE(sent.request.__isset.avatarUrl);
   EXPECT_FALSE(sent.request.__isset.id);
@@ -122,7 +122,7 @@ TEST_F(UserOperationsTest, IdentitiesAreAddedFetchedAndRemovedAndTheTokenNeverLo
   const auto sentAdd = onlyArgumentsOf<olvex::OlvexService_addIdentity_args>("addIdentity");
   EXPECT_EQ(sentAdd.identity.provider, "myprovider");
   EXPECT_EQ(sentAdd.identity.providerId, "pid-1");
-  EXPECT_EQ(sentAdd.identity.accessToken, "token-abc-123");
+  EXPECT_EQ(sentAdd.identity.accessToken, emulator::MaskedSecret::of("token-abc-123").text());
 
   auto owner = run(layer->getPrivateUser(identity));
   ASSERT_EQ(owner.error, nullptr) << core::exception::toStringOf(owner.error);
@@ -327,8 +327,9 @@ TEST_F(FriendsOperationsTest, FriendsReferencesAndCountLogNoParametersAndSendOnl
     const auto requests = server.requests().of(function);
     ASSERT_EQ(requests.size(), 1u) << function;
     EXPECT_EQ(requests.front().sessionId, session->getSessionId()) << function;
-    // Non-strict header (name, CALL, sequence id 1), then the session id as field 1, and the stop byte.
-    const auto sessionId = session->getSessionId().value_or("");
+    // Non-strict header (name, CALL, sequence id 1), then the session id as field 1 (as the log masks
+    // it), and the stop byte.
+    const auto sessionId = emulator::MaskedSecret::of(session->getSessionId().value_or("")).text();
     const std::string expected = bigEndian(static_cast<int32_t>(std::string(function).size())) + function + '\x01' +
                                  bigEndian(1) + std::string("\x0b\x00\x01", 3) +
                                  bigEndian(static_cast<int32_t>(sessionId.size())) + sessionId + '\x00';
