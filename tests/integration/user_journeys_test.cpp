@@ -73,7 +73,9 @@ TEST_F(UserJourneysTest, SecondStartSignsInAsTheStoredUser) {
   const auto sent = authentications();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].userId, first->getId());
-  EXPECT_EQ(sent[1].password, PrivateUserAccessHelper(*first).getPassword());
+  // The emulator's log keeps the password masked.
+  const auto password = PrivateUserAccessHelper(*first).getPassword().value_or("");
+  EXPECT_EQ(sent[1].password, emulator::MaskedSecret::of(password).text());
 }
 
 TEST_F(UserJourneysTest, CredentialsOfAnotherAppAreNotUsedAndGetReplaced) {
