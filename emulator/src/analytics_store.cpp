@@ -1,16 +1,13 @@
 #include "emulator/src/analytics_store.h"
 
+#include "emulator/src/api_error.h"
+
 namespace tellovant::emulator {
 
 namespace {
 
 olvex::THErrors missingEventField(const std::string& name, std::size_t position) {
-  olvex::THError error;
-  error.__set_errorCode(olvex::THErrorCode::MissingFields);
-  error.__set_errorMsg("Missing required field: events[" + std::to_string(position) + "]." + name);
-  olvex::THErrors errors;
-  errors.__set_errors({error});
-  return errors;
+  return missingField("events[" + std::to_string(position) + "]." + name);
 }
 
 }  // namespace

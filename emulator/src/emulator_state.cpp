@@ -1,5 +1,7 @@
 #include "emulator/src/emulator_state.h"
 
+#include "emulator/src/api_error.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -10,19 +12,6 @@
 namespace tellovant::emulator {
 
 namespace {
-
-olvex::THErrors apiError(olvex::THErrorCode::type code, std::string message) {
-  olvex::THError error;
-  error.__set_errorCode(code);
-  error.__set_errorMsg(std::move(message));
-  olvex::THErrors errors;
-  errors.__set_errors({error});
-  return errors;
-}
-
-olvex::THErrors missingField(const std::string& name) {
-  return apiError(olvex::THErrorCode::MissingFields, "Missing required field: " + name);
-}
 
 // Offsets and limits of paged lists must not be negative.
 void checkPage(int32_t offset, int32_t limit) {

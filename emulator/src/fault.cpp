@@ -1,5 +1,7 @@
 #include "emulator/src/fault.h"
 
+#include "emulator/src/api_error.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -14,20 +16,12 @@ Fault Fault::delay(std::chrono::milliseconds delay) {
 
 Fault Fault::expiredSession() {
   Fault fault(Kind::kExpiredSession);
-  olvex::THError error;
-  error.__set_errorCode(olvex::THErrorCode::InvalidSession);
-  error.__set_errorMsg("Session expired");
-  fault.errors_.__set_errors({error});
+  fault.errors_ = apiError(olvex::THErrorCode::InvalidSession, "Session expired");
   return fault;
 }
 
 Fault Fault::serverError(olvex::THErrorCode::type code, std::string message) {
-  olvex::THError error;
-  error.__set_errorCode(code);
-  error.__set_errorMsg(std::move(message));
-  olvex::THErrors errors;
-  errors.__set_errors({error});
-  return serverErrors(std::move(errors));
+  return serverErrors(apiError(code, std::move(message)));
 }
 
 Fault Fault::serverErrors(olvex::THErrors errors) {

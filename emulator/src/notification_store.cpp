@@ -1,5 +1,7 @@
 #include "emulator/src/notification_store.h"
 
+#include "emulator/src/api_error.h"
+
 #include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -13,19 +15,6 @@ namespace tellovant::emulator {
 namespace {
 
 constexpr int32_t kDirect = 12;  // the notification type of a send
-
-olvex::THErrors apiError(olvex::THErrorCode::type code, std::string message) {
-  olvex::THError error;
-  error.__set_errorCode(code);
-  error.__set_errorMsg(std::move(message));
-  olvex::THErrors errors;
-  errors.__set_errors({error});
-  return errors;
-}
-
-olvex::THErrors missingField(const std::string& name) {
-  return apiError(olvex::THErrorCode::MissingFields, "Missing required field: " + name);
-}
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   if (from.empty()) return;

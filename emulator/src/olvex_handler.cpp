@@ -1,5 +1,7 @@
 #include "emulator/src/olvex_handler.h"
 
+#include "emulator/src/api_error.h"
+
 namespace tellovant::emulator {
 
 std::string OlvexHandler::notServedMessage(const std::string& function) {
@@ -8,12 +10,7 @@ std::string OlvexHandler::notServedMessage(const std::string& function) {
 
 void OlvexHandler::notServed(const std::string& function, const std::string& sessionId) {
   state_.requireSession(sessionId);
-  olvex::THError error;
-  error.__set_errorCode(olvex::THErrorCode::UnknownError);
-  error.__set_errorMsg(notServedMessage(function));
-  olvex::THErrors errors;
-  errors.__set_errors({error});
-  throw errors;
+  throw apiError(olvex::THErrorCode::UnknownError, notServedMessage(function));
 }
 
 void OlvexHandler::echo(std::string& result, const std::string& text) { result = text; }

@@ -20,10 +20,7 @@ using testing::errorOf;
 using testing::OlvexTestClient;
 using Code = olvex::THErrorCode;
 
-struct Account {
-  std::string sessionId;
-  std::string userId;
-};
+using Account = testing::TestAccount;
 
 olvex::THPushTarget target(const std::string& token, const std::string& language = "en") {
   olvex::THPushTarget result;
@@ -66,16 +63,7 @@ class NotificationsTest : public ::testing::Test {
 
   Account signUp(const std::optional<std::string>& displayName = std::nullopt,
                  const std::string& appId = EmulatorServer::kDefaultAppId) {
-    olvex::THSdkAuthRequest request;
-    request.__set_appId(appId);
-    olvex::THSdkAuthResponse response;
-    client()->authenticateSdk(response, request);
-    if (displayName) {
-      olvex::THPrivateUser update;
-      update.__set_displayName(*displayName);
-      server_.state().updateUserById(response.user.id, update);
-    }
-    return {response.sessionId, response.user.id};
+    return testing::signUp(client(), server_.state(), displayName, appId);
   }
 
   std::vector<olvex::THNotification> list(const Account& account, const olvex::THNotificationsQuery& query) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -46,6 +47,29 @@ class OlvexTestClient {
   std::shared_ptr<apache::thrift::transport::THttpClient> http_;
   std::unique_ptr<olvex::OlvexServiceClient> client_;
 };
+
+// A user of the emulator with an open session.
+struct TestAccount {
+  std::string sessionId;
+  std::string userId;
+  std::string password;
+};
+
+// Opens a session for a new anonymous user of `appId` through `client`, named `displayName` when given.
+inline TestAccount signUp(OlvexTestClient& client, EmulatorState& state,
+                          const std::optional<std::string>& displayName = std::nullopt,
+                          const std::string& appId = EmulatorServer::kDefaultAppId) {
+  olvex::THSdkAuthRequest request;
+  request.__set_appId(appId);
+  olvex::THSdkAuthResponse response;
+  client->authenticateSdk(response, request);
+  if (displayName) {
+    olvex::THPrivateUser update;
+    update.__set_displayName(*displayName);
+    state.updateUserById(response.user.id, update);
+  }
+  return {response.sessionId, response.user.id, response.user.password};
+}
 
 // The first error the call reports; fails the test when it reports none.
 inline olvex::THError errorOf(const std::function<void()>& call) {

@@ -29,11 +29,7 @@ using Properties = std::map<std::string, std::string>;
 
 constexpr const char* kOtherApp = "other-app";
 
-struct Account {
-  std::string sessionId;
-  std::string userId;
-  std::string password;
-};
+using Account = testing::TestAccount;
 
 olvex::THIdentity identity(const std::optional<std::string>& provider, const std::optional<std::string>& providerId,
                            const std::optional<std::string>& accessToken) {
@@ -64,16 +60,7 @@ class UsersAndFriendsTest : public ::testing::Test {
   // A new anonymous user of `appId` with an open session, named `displayName` when given.
   Account signUp(const std::optional<std::string>& displayName = std::nullopt,
                  const std::string& appId = EmulatorServer::kDefaultAppId) {
-    olvex::THSdkAuthRequest request;
-    request.__set_appId(appId);
-    olvex::THSdkAuthResponse response;
-    client()->authenticateSdk(response, request);
-    if (displayName) {
-      olvex::THPrivateUser update;
-      update.__set_displayName(*displayName);
-      server_.state().updateUserById(response.user.id, update);
-    }
-    return {response.sessionId, response.user.id, response.user.password};
+    return testing::signUp(client(), server_.state(), displayName, appId);
   }
 
   OlvexTestClient& client() { return *client_; }

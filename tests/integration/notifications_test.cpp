@@ -4,21 +4,13 @@
 // service delivers is parsed and processed like a tapped push.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "OlvexService.h"
-#include "hostkit/main_queue.h"
-#include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
-#include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
-#include "sdk/internal/core/component/component_resolver.h"
-#include "sdk/internal/core/component/injector.h"
-#include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/link_handler.h"
-#include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/internal/l10n/localization_app_repo.h"
 #include "sdk/pushnotifications/get_notifications_count_use_case.h"
 #include "sdk/pushnotifications/get_notifications_use_case.h"
@@ -30,38 +22,13 @@
 #include "sdk/pushnotifications/set_notifications_read_use_case.h"
 #include "sdk/pushnotifications/set_push_notifications_enabled_use_case.h"
 #include "sdk/tellovant_api_exception.h"
-#include "tests/integration/pipeline_fixture.h"
+#include "tests/integration/users_fixture.h"
 #include "tests/support/fake_session_state_checker.h"
-#include "tests/support/injection_scoped_default_injector.h"
 
 namespace tellovant::integration {
 namespace {
 
 using namespace sdk::pushnotifications;
-using core::component::ComponentResolver;
-using core::component::Injector;
-using core::component::InjectorClass;
-using namespace std::chrono_literals;
-
-// The outcome of one use-case run, delivered on the main thread.
-template <class T>
-class Answer final : public sdk::Callback<T> {
- public:
-  void onSuccess(T result) override { value = std::move(result); }
-  void onFailure(sdk::TellovantExceptionPtr failure) override { error = failure; }
-  std::optional<T> value;
-  sdk::TellovantExceptionPtr error;
-  bool done() const { return value.has_value() || static_cast<bool>(error); }
-};
-
-class Completion final : public sdk::CompletionCallback {
- public:
-  void onSuccess() override { succeeded = true; }
-  void onFailure(sdk::TellovantExceptionPtr failure) override { error = failure; }
-  bool succeeded = false;
-  sdk::TellovantExceptionPtr error;
-  bool done() const { return succeeded || static_cast<bool>(error); }
-};
 
 class RecordingListener final : public NotificationListener {
  public:
@@ -79,78 +46,75 @@ class NoLinks final : public core::LinkHandler {
   void openUrl(std::string_view) override { ADD_FAILURE() << "no URL was to be opened"; }
 };
 
-class NotificationsTest : public PipelineFixture {
+struct Account {
+  std::string userId;
+  std::string sessionId;
+};
+
+class NotificationsTest : public UsersFixture {
  protected:
   NotificationsTest() {
-    mainQueue.bindToCurrentThread();
-    resolver->injectComponentInstance<core::communication::CommunicationLayer>(layer);
-    resolver->injectComponentInstance<CoreSessionRepoHolder>(holder);
-    resolver->injectComponentInstance<sdk::internal::functional::reactive::SchedulersFactory>(
-        std::make_shared<sdk::internal::functional::reactive::DefaultSchedulersFactory>());
-    resolver->injectComponentInstance<sdk::internal::functional::reactive::Scheduler>(
-        std::make_shared<ios::TellovantRXSchedulerComponent>(mainQueue));
-    resolver->injectComponentInstance<core::SuperProperties>(superProperties);
-    resolver->injectComponentInstance<core::LocalStorage>(storage);
-    resolver->injectComponentInstance<core::SessionStateChecker>(
+    env.resolver->injectComponentInstance<core::SessionStateChecker>(
         std::make_shared<test_support::FakeSessionStateChecker>(true));
-    resolver->injectComponentInstance<core::UiThreadHandler>(
-        std::make_shared<ios::TellovantUiThreadHandler>(mainQueue));
-    resolver->injectComponentInstance<core::LinkHandler>(std::make_shared<NoLinks>());
-    resolver->getRepository<sdk::internal::l10n::LocalizationAppRepo>()->setUserLanguageCode(std::string("de"));
+    env.resolver->injectComponentInstance<core::LinkHandler>(std::make_shared<NoLinks>());
+    env.repository<sdk::internal::l10n::LocalizationAppRepo>()->setUserLanguageCode(std::string("de"));
   }
 
-  // Opens a session for a new user named `displayName` and makes it the layer's current one.
-  std::string signIn(const std::string& displayName) {
-    const auto answer = authenticate();
-    const std::string userId = answer->getPrivateUser()->getId().value();
+  // Signs a new user named `displayName` in on the device; the device is theirs until `become`.
+  Account signUp(const std::string& displayName) {
+    storage->remove("user_id");
+    storage->remove("user_password");
+    const auto user = signIn();
+    if (!user) return {};
     olvex::THPrivateUser update;
     update.__set_displayName(displayName);
-    server.state().updateUserById(userId, update);
-    storage->putString("user_id", userId);
-    return userId;
+    server.state().updateUserById(user->getId().value(), update);
+    return {user->getId().value(), env.session->getSessionId().value()};
   }
-  void become(const std::string& sessionId, const std::string& userId) {
-    session->setSessionId(sessionId);
-    storage->putString("user_id", userId);
+  // Makes the device `account`'s again.
+  void become(const Account& account) {
+    env.session->setSessionId(account.sessionId);
+    storage->putString("user_id", account.userId);
   }
 
-  template <class C>
-  void await(const C& callback) {
-    ASSERT_TRUE(mainQueue.runUntil([&] { return callback->done(); }, 10s));
-  }
-  void expectCompleted(const std::shared_ptr<Completion>& completion) {
+  void expectCompleted(const std::shared_ptr<AwaitedCompletion>& completion) {
     await(completion);
-    EXPECT_TRUE(completion->succeeded) << (completion->error ? completion->error->toString() : "");
+    EXPECT_TRUE(completion->succeeded) << (completion->failure ? completion->failure->toString() : "");
   }
   bool pushEnabled() {
-    auto answer = std::make_shared<Answer<bool>>();
+    auto answer = std::make_shared<AwaitedCallback<bool>>();
     InjectorClass::create<IsPushNotificationsEnabledUseCase>()->execute(answer);
     await(answer);
     return answer->value.value_or(false);
   }
   int32_t count(std::shared_ptr<NotificationsCountQuery> query) {
-    auto answer = std::make_shared<Answer<int32_t>>();
+    auto answer = std::make_shared<AwaitedCallback<int32_t>>();
     InjectorClass::create<GetNotificationsCountUseCase>()->execute(std::move(query), answer);
     await(answer);
     return answer->value.value_or(-1);
   }
-
-  hostkit::MainQueue mainQueue;
-  std::shared_ptr<ComponentResolver> resolver = std::make_shared<ComponentResolver>();
-  test_support::InjectionScopedDefaultInjector injector{std::make_shared<Injector>(resolver)};
+  void registerDevice(const std::string& token) {
+    auto registered = std::make_shared<AwaitedCompletion>();
+    InjectorClass::create<RegisterOnPushServerUseCase>()->execute(token, registered);
+    expectCompleted(registered);
+  }
+  std::shared_ptr<NotificationsSummary> send(std::vector<std::string> recipients,
+                                             std::shared_ptr<NotificationContent> content) {
+    auto summary = std::make_shared<AwaitedCallback<std::shared_ptr<NotificationsSummary>>>();
+    InjectorClass::create<SendNotificationsUseCase>()->execute(std::move(recipients), std::move(content), summary);
+    await(summary);
+    EXPECT_TRUE(summary->value) << (summary->failure ? summary->failure->toString() : "");
+    return summary->value.value_or(nullptr);
+  }
 };
 
 TEST_F(NotificationsTest, TokenSwitchSendListCountAndMarkRead) {
-  const std::string ann = signIn("Ann");
-  const std::string annSession = *session->getSessionId();
-  const std::string bob = signIn("Bob");
-  const std::string bobSession = *session->getSessionId();
+  const Account ann = signUp("Ann");
+  const Account bob = signUp("Bob");
 
   // Bob's device registers its token with his language, the system and no sandbox flag.
-  auto registered = std::make_shared<Completion>();
-  InjectorClass::create<RegisterOnPushServerUseCase>()->execute(std::string("bob-device-token"), registered);
-  expectCompleted(registered);
-  const auto targets = server.notifications().pushTargetsOf(bob);
+  registerDevice("bob-device-token");
+  const auto targets = server.notifications().pushTargetsOf(bob.userId);
   ASSERT_EQ(targets.size(), 1u);
   EXPECT_EQ(targets.front().token, "bob-device-token");
   EXPECT_EQ(targets.front().language, "de");
@@ -158,26 +122,24 @@ TEST_F(NotificationsTest, TokenSwitchSendListCountAndMarkRead) {
   EXPECT_FALSE(targets.front().__isset.iosSandbox);
 
   for (const bool enabled : {false, true}) {
-    auto switched = std::make_shared<Completion>();
+    auto switched = std::make_shared<AwaitedCompletion>();
     InjectorClass::create<SetPushNotificationsEnabledUseCase>()->execute(enabled, switched);
     expectCompleted(switched);
     EXPECT_EQ(pushEnabled(), enabled);
   }
 
-  become(annSession, ann);
+  become(ann);
   auto content = NotificationContent::notificationWithText(std::string("[SENDER_DISPLAY_NAME] says hi"));
   content->withTitle(std::string("Hello [RECEIVER_DISPLAY_NAME]"));
-  auto summary = std::make_shared<Answer<std::shared_ptr<NotificationsSummary>>>();
-  InjectorClass::create<SendNotificationsUseCase>()->execute({bob}, content, summary);
-  await(summary);
-  ASSERT_TRUE(summary->value) << (summary->error ? summary->error->toString() : "");
-  EXPECT_EQ((*summary->value)->getSuccessfullySentCount(), 1);
+  const auto summary = send({bob.userId}, content);
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->getSuccessfullySentCount(), 1);
 
-  become(bobSession, bob);
-  auto listed = std::make_shared<Answer<std::vector<std::shared_ptr<Notification>>>>();
+  become(bob);
+  auto listed = std::make_shared<AwaitedCallback<std::vector<std::shared_ptr<Notification>>>>();
   InjectorClass::create<GetNotificationsUseCase>()->execute(NotificationsQuery::unread(), listed);
   await(listed);
-  ASSERT_TRUE(listed->value) << (listed->error ? listed->error->toString() : "");
+  ASSERT_TRUE(listed->value) << (listed->failure ? listed->failure->toString() : "");
   ASSERT_EQ(listed->value->size(), 1u);
   const auto& notification = *listed->value->front();
   EXPECT_EQ(notification.getText(), "Ann says hi");
@@ -186,7 +148,7 @@ TEST_F(NotificationsTest, TokenSwitchSendListCountAndMarkRead) {
   EXPECT_FALSE(notification.wasRead());
   EXPECT_EQ(count(NotificationsCountQuery::unread()), 1);
 
-  auto marked = std::make_shared<Completion>();
+  auto marked = std::make_shared<AwaitedCompletion>();
   InjectorClass::create<SetNotificationsReadUseCase>()->execute({notification.getId()}, true, marked);
   expectCompleted(marked);
   EXPECT_EQ(count(NotificationsCountQuery::unread()), 0);
@@ -194,7 +156,7 @@ TEST_F(NotificationsTest, TokenSwitchSendListCountAndMarkRead) {
 }
 
 TEST_F(NotificationsTest, LayerSendsTheArgumentsAsGivenAndLeavesAbsentOnesOut) {
-  const std::string ann = signIn("Ann");
+  const std::string ann = signUp("Ann").userId;
   ASSERT_EQ(
       run(layer->registerPushTarget(std::string("t1"), std::nullopt, core::OperationSystem::TEST_ENV, std::nullopt))
           .completions,
@@ -233,47 +195,41 @@ TEST_F(NotificationsTest, LayerSendsTheArgumentsAsGivenAndLeavesAbsentOnesOut) {
 }
 
 TEST_F(NotificationsTest, ServerRefusalsReachTheCallback) {
-  signIn("Ann");
-  auto summary = std::make_shared<Answer<std::shared_ptr<NotificationsSummary>>>();
+  signUp("Ann");
+  auto summary = std::make_shared<AwaitedCallback<std::shared_ptr<NotificationsSummary>>>();
   InjectorClass::create<SendNotificationsUseCase>()->execute(
       {"123"}, NotificationContent::notificationFromTemplate(std::string("missing")), summary);
   await(summary);
-  ASSERT_TRUE(summary->error);
-  const auto* apiError = dynamic_cast<const sdk::TellovantApiException*>(summary->error.get());
+  ASSERT_TRUE(summary->failure);
+  const auto* apiError = dynamic_cast<const sdk::TellovantApiException*>(summary->failure.get());
   ASSERT_NE(apiError, nullptr);
   EXPECT_EQ(apiError->getApiErrors()->front()->getMessage(), "No notification template named missing");
 }
 
 TEST_F(NotificationsTest, DeliveredPushIsParsedMarkedReadAndHandedToTheAppListener) {
-  const std::string ann = signIn("Ann");
-  const std::string annSession = *session->getSessionId();
-  const std::string bob = signIn("Bob");
-  const std::string bobSession = *session->getSessionId();
-  auto registered = std::make_shared<Completion>();
-  InjectorClass::create<RegisterOnPushServerUseCase>()->execute(std::string("bob-device"), registered);
-  expectCompleted(registered);
+  const Account ann = signUp("Ann");
+  const Account bob = signUp("Bob");
+  registerDevice("bob-device");
 
-  become(annSession, ann);
+  become(ann);
   auto content = NotificationContent::notificationWithText(std::string("Look at this"));
-  content->withAction(Notification::ActionType::OPEN_PROFILE).addActionData("$user_id", ann);
-  auto summary = std::make_shared<Answer<std::shared_ptr<NotificationsSummary>>>();
-  InjectorClass::create<SendNotificationsUseCase>()->execute({bob}, content, summary);
-  await(summary);
+  content->withAction(Notification::ActionType::OPEN_PROFILE).addActionData("$user_id", ann.userId);
+  send({bob.userId}, content);
   const auto pushes = server.notifications().deliveredPushes();
   ASSERT_EQ(pushes.size(), 1u);
 
   // Bob's device receives the push and he taps it.
-  become(bobSession, bob);
+  become(bob);
   auto container = std::dynamic_pointer_cast<VisibleNotificationContainer>(
       NotificationContainer::tryCreateByLookUpTellovantData(pushes.front().payload, std::string("Look at this")));
   ASSERT_NE(container, nullptr);
   container->setWasClicked();
   auto listener = std::make_shared<RecordingListener>();
-  resolver->getRepository<PushNotificationsStateAppRepo>()->setNotificationListener(listener);
+  env.repository<PushNotificationsStateAppRepo>()->setNotificationListener(listener);
   InjectorClass::create<ProcessPushNotificationCompositeUseCase>()->execute(container);
-  ASSERT_TRUE(mainQueue.runUntil([&] { return !listener->received.empty(); }, 10s));
+  env.runMainUntil([&] { return !listener->received.empty(); });
   EXPECT_EQ(listener->clicked, std::vector<bool>{true});
-  EXPECT_EQ(listener->received.front()->getActionData().at("$user_id"), ann);
+  EXPECT_EQ(listener->received.front()->getActionData().at("$user_id"), ann.userId);
   EXPECT_EQ(listener->received.front()->getAction(), Notification::Type::OPEN_PROFILE);
   // The read-status change went out before the listener was called.
   EXPECT_EQ(requestsOf("setNotificationsStatus"), 1u);

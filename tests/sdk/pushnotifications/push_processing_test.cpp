@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "hostkit/main_queue.h"
-#include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
 #include "sdk/internal/core/component/component_keys.h"
 #include "sdk/internal/core/component/component_resolver.h"
@@ -20,26 +18,23 @@
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/link_handler.h"
-#include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/pushnotifications/invoke_notification_listeners_and_mart_as_sent_use_case.h"
 #include "sdk/pushnotifications/mark_notification_as_read_and_invoke_listener_use_case.h"
 #include "sdk/pushnotifications/process_push_notification_composite_use_case.h"
 #include "sdk/pushnotifications/push_notifications_state_app_repo.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_session_state_checker.h"
 #include "tests/support/injection_scoped_default_injector.h"
 #include "tests/support/log_recording_environment.h"
 #include "tests/support/stub_communication_layer.h"
+#include "tests/support/use_case_test_resolver.h"
 
 namespace tellovant::sdk::pushnotifications {
 namespace {
 
 using internal::core::LinkHandler;
-using internal::core::LocalStorage;
 using internal::core::SessionStateChecker;
 using internal::core::UiThreadHandler;
-using internal::core::communication::CommunicationLayer;
 using internal::core::component::ComponentKeys;
 using internal::core::component::ComponentResolver;
 using internal::core::component::Injector;
@@ -48,7 +43,6 @@ using internal::core::exception::IllegalArgumentException;
 using internal::functional::Void;
 using internal::functional::reactive::Observable;
 using test_support::recordingLogPrinter;
-using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new test_support::LogRecordingEnvironment);
@@ -143,19 +137,11 @@ std::shared_ptr<VisibleNotificationContainer> openUrl(const std::string& id, std
 class PushProcessingTest : public ::testing::Test {
  protected:
   PushProcessingTest() {
-    mainQueue.bindToCurrentThread();
     recordingLogPrinter()->clear();
-    storage->putString("user_id", kUser);
-    resolver->injectComponentInstance<LocalStorage>(storage);
-    resolver->injectComponentInstance<SessionStateChecker>(checker);
-    resolver->injectComponentInstance<UiThreadHandler>(std::make_shared<ios::TellovantUiThreadHandler>(mainQueue));
-    resolver->injectComponentInstance<LinkHandler>(std::make_shared<RecordingLinkHandler>(journal));
-    resolver->injectComponentInstance<CommunicationLayer>(server);
-    resolver->injectComponentInstance<internal::functional::reactive::SchedulersFactory>(
-        std::make_shared<internal::functional::reactive::DefaultSchedulersFactory>());
-    resolver->injectComponentInstance<internal::functional::reactive::Scheduler>(
-        std::make_shared<ios::TellovantRXSchedulerComponent>(mainQueue));
-    state = resolver->getRepository<PushNotificationsStateAppRepo>();
+    env.storage->putString("user_id", kUser);
+    env.resolver->injectComponentInstance<SessionStateChecker>(checker);
+    env.resolver->injectComponentInstance<LinkHandler>(std::make_shared<RecordingLinkHandler>(journal));
+    state = env.resolver->getRepository<PushNotificationsStateAppRepo>();
     state->setNotificationListener(app);
   }
 
@@ -164,8 +150,8 @@ class PushProcessingTest : public ::testing::Test {
   }
   // Runs the main queue until `count` events were recorded.
   void runUntilEvents(size_t count) {
-    ASSERT_TRUE(mainQueue.runUntil([&] { return journal.events().size() >= count; }, 10s)) << journal.events().size();
-    mainQueue.drain();
+    env.runMainUntil([&] { return journal.events().size() >= count; });
+    env.mainQueue.drain();
   }
   size_t linesWith(const std::string& text) const {
     size_t count = 0;
@@ -173,17 +159,14 @@ class PushProcessingTest : public ::testing::Test {
     return count;
   }
 
-  hostkit::MainQueue mainQueue;
   test_support::ScopedFakeClock clock;
   Journal journal;
-  std::shared_ptr<test_support::FakeLocalStorage> storage = std::make_shared<test_support::FakeLocalStorage>();
   std::shared_ptr<test_support::FakeSessionStateChecker> checker =
       std::make_shared<test_support::FakeSessionStateChecker>(true);
   std::shared_ptr<ReadStatusServer> server = std::make_shared<ReadStatusServer>(journal);
   std::shared_ptr<RecordingListener> app =
       std::make_shared<RecordingListener>("app", RecordingListener::Answer::kPass, journal);
-  std::shared_ptr<ComponentResolver> resolver = std::make_shared<ComponentResolver>();
-  test_support::InjectionScopedDefaultInjector injector{std::make_shared<Injector>(resolver)};
+  test_support::UseCaseTestResolver env{server};
   std::shared_ptr<PushNotificationsStateAppRepo> state;
 };
 
@@ -192,12 +175,12 @@ TEST_F(PushProcessingTest, ReceivedPushReachesTheAppListenerOnceOnTheMainThreadA
   process(received);
   EXPECT_TRUE(journal.events().empty()) << "no listener is called inside the call that hands the push in";
   EXPECT_TRUE(received->wasSentToListeners());
-  mainQueue.drain();
+  env.mainQueue.drain();
   EXPECT_EQ(journal.events(), Events{"app n1"});
   EXPECT_EQ(app->threads, std::vector<std::thread::id>{std::this_thread::get_id()});
 
   process(received);
-  mainQueue.drain();
+  env.mainQueue.drain();
   EXPECT_EQ(journal.events(), Events{"app n1"});
   EXPECT_EQ(linesWith("[DEBUG] Tellovant_InvokeNotificationListenersAndMartAsSentUseCase: Won't notify listeners, "
                       "notification state: alreadySent = true, expired = false"),
@@ -271,12 +254,13 @@ TEST_F(PushProcessingTest, ListenersAreAskedInOrderUntilOneConsumes) {
     // A fresh resolver per case: the optional listener component is resolved once per resolver.
     auto caseResolver = std::make_shared<ComponentResolver>();
     caseResolver->injectTestRepository(state);
-    caseResolver->injectComponentInstance<UiThreadHandler>(std::make_shared<ios::TellovantUiThreadHandler>(mainQueue));
+    caseResolver->injectComponentInstance<UiThreadHandler>(
+        std::make_shared<ios::TellovantUiThreadHandler>(env.mainQueue));
     caseResolver->injectComponentInstance<LinkHandler>(std::make_shared<RecordingLinkHandler>(journal));
     caseResolver->injectComponentInstance<NotificationListener>(injected);
     test_support::InjectionScopedDefaultInjector caseInjector{std::make_shared<Injector>(caseResolver)};
     InjectorClass::create<InvokeNotificationListenersAndMartAsSentUseCase>()->execute(c.container);
-    mainQueue.drain();
+    env.mainQueue.drain();
     EXPECT_EQ(journal.events(), c.events);
     EXPECT_EQ(linesWith("A notification listener failed, the next one is asked: std.runtime_error: listener broke"),
               c.app == Answer::kThrow ? 1u : 0u);
@@ -301,8 +285,8 @@ TEST_F(PushProcessingTest, OnlyWebAndRegisteredSchemesAreOpened) {
       {"no scheme", false, ""},
       {std::nullopt, false, ""},
   };
-  resolver->overrideComponentInstance(ComponentKeys::OPEN_URL_SCHEMES,
-                                      std::make_shared<std::vector<std::string>>(std::vector<std::string>{"myapp"}));
+  env.resolver->overrideComponentInstance(
+      ComponentKeys::OPEN_URL_SCHEMES, std::make_shared<std::vector<std::string>>(std::vector<std::string>{"myapp"}));
   state->setNotificationListener(nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url.value_or("(none)"));
@@ -345,7 +329,7 @@ TEST_F(PushProcessingTest, BeforeInitialisationAPushWaitsWhenItsActionNeedsItOrI
     SCOPED_TRACE(c.name);
     journal.clear();
     process(c.container);
-    mainQueue.drain();
+    env.mainQueue.drain();
     EXPECT_EQ(journal.events(), c.now);
     EXPECT_EQ(state->getAndRemovePendingPushNotification(), c.kept ? c.container : nullptr);
   }
@@ -375,7 +359,7 @@ TEST_F(PushProcessingTest, PendingPushIsProcessedAfterInitialisationUnlessItExpi
     auto pending = state->getAndRemovePendingPushNotification();
     ASSERT_NE(pending, nullptr);
     process(pending);
-    mainQueue.drain();
+    env.mainQueue.drain();
     EXPECT_EQ(journal.events(), c.events);
     EXPECT_EQ(pending->isExpired(), c.events.empty());
     EXPECT_EQ(linesWith("notification state: alreadySent = false, expired = true"), c.events.empty() ? 1u : 0u);
@@ -389,7 +373,7 @@ TEST_F(PushProcessingTest, OfTwoPendingPushesOnlyTheSecondSurvives) {
   checker->setInitialized(true);
   process(state->getAndRemovePendingPushNotification());
   EXPECT_EQ(state->getAndRemovePendingPushNotification(), nullptr);
-  mainQueue.drain();
+  env.mainQueue.drain();
   EXPECT_EQ(journal.events(), Events{"app second"});
 
   state->savePendingPushNotificationWithExpiration(push("third", Notification::ActionType::OPEN_ACTIVITY, false));
@@ -400,13 +384,12 @@ TEST_F(PushProcessingTest, OfTwoPendingPushesOnlyTheSecondSurvives) {
 TEST_F(PushProcessingTest, OpenedPushDeliveredBeforeInitialisationIsMarkedReadAfterwardsButNotDeliveredAgain) {
   checker->setInitialized(false);
   process(push("o", Notification::ActionType::CUSTOM, true));
-  mainQueue.drain();
+  env.mainQueue.drain();
   checker->setInitialized(true);
   process(state->getAndRemovePendingPushNotification());
   // The refused delivery comes after the mark, on the main thread.
-  ASSERT_TRUE(mainQueue.runUntil(
-      [&] { return linesWith("notification state: alreadySent = true, expired = false") == 1; }, 10s));
-  mainQueue.drain();
+  env.runMainUntil([&] { return linesWith("notification state: alreadySent = true, expired = false") == 1; });
+  env.mainQueue.drain();
   EXPECT_EQ(journal.events(), (Events{"app o clicked", "mark o read"}));
 }
 
@@ -414,13 +397,13 @@ TEST_F(PushProcessingTest, PushForAnotherUserOrWithoutASignedInUserIsIgnored) {
   for (const bool signedIn : {true, false}) {
     SCOPED_TRACE(signedIn);
     recordingLogPrinter()->clear();
-    if (!signedIn) storage->remove("user_id");
+    if (!signedIn) env.storage->remove("user_id");
     for (const bool initialised : {true, false}) {
       checker->setInitialized(initialised);
       process(push("x", Notification::ActionType::OPEN_PROFILE, true, std::string("someone-else")));
       process(push("y", Notification::ActionType::CUSTOM, true, std::nullopt));
     }
-    mainQueue.drain();
+    env.mainQueue.drain();
     EXPECT_TRUE(journal.events().empty());
     EXPECT_EQ(state->getAndRemovePendingPushNotification(), nullptr);
     EXPECT_EQ(recordingLogPrinter()->lines(),

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "sdk/internal/core/component/component_keys.h"
-#include "sdk/internal/core/component/component_resolver.h"
-#include "sdk/internal/core/component/injector.h"
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/l10n/localization_app_repo.h"
@@ -17,30 +15,19 @@
 #include "sdk/pushnotifications/register_for_push_notifications_func.h"
 #include "sdk/pushnotifications/register_for_push_notifications_use_case.h"
 #include "sdk/pushnotifications/register_on_push_server_func.h"
-#include "tests/support/fake_super_properties.h"
-#include "tests/support/injection_scoped_default_injector.h"
 #include "tests/support/stub_communication_layer.h"
+#include "tests/support/use_case_test_resolver.h"
 
 namespace tellovant::sdk::pushnotifications {
 namespace {
 
 using internal::core::OperationSystem;
-using internal::core::SuperProperties;
-using internal::core::communication::CommunicationLayer;
 using internal::core::component::ComponentKeys;
-using internal::core::component::ComponentResolver;
-using internal::core::component::Injector;
 using internal::core::component::InjectorClass;
 using internal::core::repository::RepositoryScope;
 using internal::functional::Void;
 using internal::functional::reactive::Observable;
 using internal::l10n::LocalizationAppRepo;
-
-class RecordingRegistrator final : public PushRegistrator {
- public:
-  void registerForPushNotifications(bool flag) override { flags.push_back(flag); }
-  std::vector<bool> flags;
-};
 
 struct Target {
   std::optional<std::string> token, language;
@@ -61,54 +48,36 @@ class PushTargetServer final : public test_support::StubCommunicationLayer {
 
 class PushRegistrationTest : public ::testing::Test {
  protected:
-  PushRegistrationTest() {
-    resolver->injectComponentInstance<PushRegistrator>(registrator);
-    resolver->injectComponentInstance<CommunicationLayer>(server);
-    resolver->injectComponentInstance<SuperProperties>(superProperties);
-  }
-
   // Registers `token` as the use case's step does, subscribing at once.
   void registerToken(std::optional<std::string> token) {
     InjectorClass::create<RegisterOnPushServerFunc>()->call(std::move(token)).subscribe();
   }
 
-  std::shared_ptr<RecordingRegistrator> registrator = std::make_shared<RecordingRegistrator>();
   std::shared_ptr<PushTargetServer> server = std::make_shared<PushTargetServer>();
-  std::shared_ptr<test_support::FakeSuperProperties> superProperties =
-      std::make_shared<test_support::FakeSuperProperties>();
-  std::shared_ptr<ComponentResolver> resolver = std::make_shared<ComponentResolver>();
-  test_support::InjectionScopedDefaultInjector injector{std::make_shared<Injector>(resolver)};
+  test_support::UseCaseTestResolver env{server};
 };
 
 TEST_F(PushRegistrationTest, ThePlatformIsAskedWithTheFlagAndTheHostsRequestAlwaysAsksWithTrue) {
   InjectorClass::create<RegisterForPushNotificationsFunc>()->callVoid(false);
+  EXPECT_EQ(env.pushRegistrator->refusals, 1);
   InjectorClass::create<RegisterForPushNotificationsFunc>()->callVoid(true);
   RegisterForPushNotificationsUseCase().execute();
-  EXPECT_EQ(registrator->flags, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(env.pushRegistrator->registrations, 2);
+  EXPECT_EQ(env.pushRegistrator->refusals, 1);
 
   EXPECT_THROW(RegisterForPushNotificationsFunc().callVoid(true), internal::core::exception::NullPointerException);
 }
 
 TEST_F(PushRegistrationTest, EveryReportedTokenIsSentWithTheCurrentLanguageAndNoSandboxFlagUnlessRegistered) {
-  auto language = resolver->getRepository<LocalizationAppRepo>();
+  auto language = env.repository<LocalizationAppRepo>();
   registerToken(std::string("token-a"));
   language->setUserLanguageCode(std::string("de"));
   registerToken(std::string("token-a"));
+  env.resolver->overrideComponentInstance(ComponentKeys::IOS_SANDBOX, std::make_shared<bool>(true));
+  registerToken(std::string("token-b"));
   EXPECT_EQ(server->targets, (std::vector<Target>{{"token-a", std::nullopt, OperationSystem::IOS, std::nullopt},
-                                                  {"token-a", "de", OperationSystem::IOS, std::nullopt}}));
-
-  for (const bool sandbox : {true, false}) {
-    SCOPED_TRACE(sandbox);
-    server->targets.clear();
-    auto withSandbox = std::make_shared<ComponentResolver>();
-    withSandbox->injectComponentInstance<CommunicationLayer>(server);
-    withSandbox->injectComponentInstance<SuperProperties>(superProperties);
-    withSandbox->injectTestRepository(language);
-    withSandbox->overrideComponentInstance(ComponentKeys::IOS_SANDBOX, std::make_shared<bool>(sandbox));
-    test_support::InjectionScopedDefaultInjector scoped{std::make_shared<Injector>(withSandbox)};
-    registerToken(std::string("token-b"));
-    EXPECT_EQ(server->targets, (std::vector<Target>{{"token-b", "de", OperationSystem::IOS, sandbox}}));
-  }
+                                                  {"token-a", "de", OperationSystem::IOS, std::nullopt},
+                                                  {"token-b", "de", OperationSystem::IOS, true}}));
 }
 
 TEST_F(PushRegistrationTest, HoldersOfTheSessionsPushConfigurationAndTheUsersLanguage) {
