@@ -144,6 +144,7 @@ void HttpTransport::exchange(const std::string& request) {
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
   replyBytes_ = 0;
   replyTooLarge_ = false;
+  replyFailure_ = nullptr;
   connected_ = false;
   errorText_[0] = '\0';
 
@@ -163,8 +164,6 @@ CURLcode HttpTransport::perform() {
     throw IOException("libcurl could not start the request to " + url_);
   }
   TransferGuard guard(multi, easy);
-  curl_off_t lastUp = 0;
-  long lastHeaders = 0;
   lastActivity_ = Clock::now();
   for (;;) {
     int running = 0;
@@ -172,17 +171,7 @@ CURLcode HttpTransport::perform() {
     if (step != CURLM_OK) throw IOException(std::string(curl_multi_strerror(step)));
     if (running == 0) break;
 
-    // Any byte sent or received restarts the read time-out (reply bytes do so in onReplyBytes).
-    curl_off_t up = 0;
-    long headers = 0;
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
-    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headers);
     const auto now = Clock::now();
-    if (up != lastUp || headers != lastHeaders) {
-      lastUp = up;
-      lastHeaders = headers;
-      lastActivity_ = now;
-    }
     int waitMillis = kMaxPollMillis;
     if (readTimeout_ > 0 && connected_) {
       const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity_).count();
@@ -190,8 +179,12 @@ CURLcode HttpTransport::perform() {
         throw SocketTimeoutException("Read timed out after " + std::to_string(idle) + " ms");
       waitMillis = std::min<int>(waitMillis, static_cast<int>(readTimeout_ - idle));
     }
-    const CURLMcode wait = curl_multi_poll(multi, nullptr, 0, std::max(waitMillis, 1), nullptr);
+    int ready = 0;
+    const CURLMcode wait = curl_multi_poll(multi, nullptr, 0, std::max(waitMillis, 1), &ready);
     if (wait != CURLM_OK) throw IOException(std::string(curl_multi_strerror(wait)));
+    // Bytes arrived (or could be sent) on the connection: any byte, even part of a header line,
+    // restarts the read time-out. Reply body bytes also do so in onReplyBytes.
+    if (ready > 0) lastActivity_ = Clock::now();
   }
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
@@ -203,26 +196,37 @@ CURLcode HttpTransport::perform() {
 void HttpTransport::fail(CURLcode result) const {
   const std::string detail = errorText_[0] != '\0' ? std::string(errorText_) : curl_easy_strerror(result);
   if (result == CURLE_OPERATION_TIMEDOUT) throw SocketTimeoutException(detail);
+  if (replyFailure_) {
+    throw IOException("The reply from " + url_ + " could not be kept: " +
+                          exception::messageOf(replyFailure_).value_or(exception::classNameOf(replyFailure_)),
+                      replyFailure_);
+  }
   if (replyTooLarge_) {
     throw IOException("Reply from " + url_ + " is larger than " + std::to_string(MAX_REPLY_BYTES) + " bytes");
   }
   throw IOException(detail);
 }
 
-size_t HttpTransport::onReplyBytes(char* data, size_t size, size_t count, void* self) {
+size_t HttpTransport::onReplyBytes(char* data, size_t size, size_t count, void* self) noexcept {
   auto& transport = *static_cast<HttpTransport*>(self);
   const size_t length = size * count;
   if (transport.replyBytes_ + static_cast<int64_t>(length) > MAX_REPLY_BYTES) {
     transport.replyTooLarge_ = true;
     return 0;  // ends the transfer with CURLE_WRITE_ERROR
   }
+  try {
+    transport.write(reinterpret_cast<const uint8_t*>(data), static_cast<uint32_t>(length));
+  } catch (...) {
+    // Growing the buffer failed; exchange raises this once libcurl has returned.
+    transport.replyFailure_ = std::current_exception();
+    return 0;
+  }
   transport.replyBytes_ += static_cast<int64_t>(length);
   transport.lastActivity_ = Clock::now();
-  transport.write(reinterpret_cast<const uint8_t*>(data), static_cast<uint32_t>(length));
   return length;
 }
 
-int HttpTransport::onConnected(void* self, char*, char*, int, int) {
+int HttpTransport::onConnected(void* self, char*, char*, int, int) noexcept {
   auto& transport = *static_cast<HttpTransport*>(self);
   transport.connected_ = true;
   transport.lastActivity_ = Clock::now();

@@ -6,14 +6,16 @@
 // connections are reused across transports.
 //
 // Failures of flush: SocketTimeoutException for a connect or read time-out; IOException for anything
-// else, a reply status of 400 or more included (its message names the requested address). A transport
-// belongs to one call on one thread.
+// else, a reply status of 400 or more included (its message names the requested address), and a
+// failure to keep the reply's bytes (with that failure as the cause). A transport belongs to one call
+// on one thread.
 #pragma once
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,8 +88,9 @@ class HttpTransport final : public ExchangeTransport {
  private:
   explicit HttpTransport(const Builder& builder);
 
-  static size_t onReplyBytes(char* data, size_t size, size_t count, void* self);
-  static int onConnected(void* self, char* remoteIp, char* localIp, int remotePort, int localPort);
+  // libcurl's callbacks; nothing may unwind through libcurl, so they raise nothing.
+  static size_t onReplyBytes(char* data, size_t size, size_t count, void* self) noexcept;
+  static int onConnected(void* self, char* remoteIp, char* localIp, int remotePort, int localPort) noexcept;
   // Runs the transfer to its end; returns libcurl's result or throws SocketTimeoutException.
   CURLcode perform();
   [[noreturn]] void fail(CURLcode result) const;
@@ -105,6 +108,7 @@ class HttpTransport final : public ExchangeTransport {
   // State of the exchange in progress.
   int64_t replyBytes_ = 0;
   bool replyTooLarge_ = false;
+  std::exception_ptr replyFailure_;  // what keeping reply bytes raised; the transfer then stopped
   bool connected_ = false;
   std::chrono::steady_clock::time_point lastActivity_;
 };

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thrift/transport/TTransportException.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,6 +86,54 @@ class TestServer {
   std::vector<Seen> seen_;
 };
 
+// A loopback server speaking raw HTTP for one exchange: it reads the request, then sends the status
+// line one byte every `gap`, then the rest of the reply at once.
+class TricklingServer {
+ public:
+  explicit TricklingServer(std::chrono::milliseconds gap) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no loopback listener";
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, gap] {
+      const int connection = ::accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      std::string request;
+      char chunk[1024];
+      // The request ends with its one-byte body after the blank line.
+      while (request.find("\r\n\r\n") == std::string::npos || request.size() < request.find("\r\n\r\n") + 5) {
+        const ssize_t got = ::recv(connection, chunk, sizeof chunk, 0);
+        if (got <= 0) break;
+        request.append(chunk, size_t(got));
+      }
+      for (const char c : std::string("HTTP/1.1 200 OK\r\n")) {
+        ::send(connection, &c, 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(gap);
+      }
+      const std::string rest = "Content-Type: application/x-thrift\r\nContent-Length: 5\r\n\r\nreply";
+      ::send(connection, rest.data(), rest.size(), MSG_NOSIGNAL);
+      ::close(connection);
+    });
+  }
+  ~TricklingServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_) + "/sdk"; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
 std::string roundTrip(HttpTransport& transport, const std::string& request) {
   transport.write(reinterpret_cast<const uint8_t*>(request.data()), uint32_t(request.size()));
   transport.flush();
@@ -129,6 +182,41 @@ TEST(HttpTransportTest, AReplyThatStopsComingIsAReadTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(roundTrip(*transport, "x"), SocketTimeoutException);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(HttpTransportTest, HeaderBytesArrivingSlowlyKeepTheReadTimeOutAway) {
+  // Every byte comes well within the time-out, though the status line as a whole takes longer.
+  TricklingServer server(std::chrono::milliseconds(25));
+  auto transport = HttpTransport::Builder(server.host()).setReadTimeout(200).setConnectionTimeout(5000).build();
+  transport->connect();
+  EXPECT_EQ(roundTrip(*transport, "x"), "reply");
+}
+
+TEST(HttpTransportTest, AFailureToKeepTheReplyEndsTheTransferAsAnIOException) {
+  TestServer server;
+  server.reply_.assign(64 * 1024, 'r');
+  auto transport = HttpTransport::Builder(server.host()).build();
+  transport->connect();
+  transport->setMaxBufferSize(transport->getBufferSize());  // the reply cannot grow the buffer
+  try {
+    roundTrip(*transport, "x");
+    FAIL() << "expected IOException";
+  } catch (const IOException& error) {
+    EXPECT_EQ(error.message()->rfind("The reply from http://" + server.host() + " could not be kept: ", 0), 0u)
+        << *error.message();
+    try {
+      std::rethrow_exception(error.cause());
+    } catch (const apache::thrift::transport::TTransportException&) {
+      // the buffer's own error, kept as the cause
+    } catch (...) {
+      ADD_FAILURE() << "the cause is not the buffer's error";
+    }
+  }
+  // The transfer ended cleanly: the transport serves the next exchange.
+  transport->setMaxBufferSize(std::numeric_limits<uint32_t>::max());
+  transport->resetBuffer();
+  server.reply_ = "again";
+  EXPECT_EQ(roundTrip(*transport, "y"), "again");
 }
 
 TEST(HttpTransportTest, ARefusedConnectionIsAnIOExceptionNotATimeOut) {
