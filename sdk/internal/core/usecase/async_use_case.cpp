@@ -21,6 +21,11 @@ log::Log& useCaseLog() {
 
 std::string AsyncUseCase::getDerivedClass() const { return util::simpleNameOf(util::qualifiedName(typeid(*this))); }
 
+std::exception_ptr AsyncUseCase::noResult() {
+  return std::make_exception_ptr(
+      exception::IllegalStateException(std::string("The operation completed without a result")));
+}
+
 void AsyncUseCase::requireCallback(const void* callback) {
   if (callback == nullptr) throw exception::NullPointerException(std::string("Callback can not be null"));
 }

@@ -19,6 +19,7 @@
 // run. The object may be dropped as soon as execute returns: a run keeps alive what it needs.
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ class AsyncUseCase : public UseCase {
 
   // Runs `stream` in the background and returns once the run's scheduler has taken its start. Each item
   // goes to callback->onSuccess and a failure, upgraded to a TellovantException, to onFailure, both on
-  // the callback scheduler; a stream that completes without an item reports nothing. An error the
+  // the callback scheduler. A stream that completes without an item fails the run once with an
+  // IllegalStateException (code ILLEGAL_STATE), so the host always hears an outcome. An error the
   // callback itself raises is written to the error stream and does not become a second outcome.
   // Raises NullPointerException for an absent stream or callback, before anything runs.
   template <class T>
@@ -104,7 +106,7 @@ class AsyncUseCase : public UseCase {
   Observable<T> configure(const Observable<T>& stream) const {
     requireStream(static_cast<bool>(stream));
     logStart();
-    return stream.observeOn(callbackScheduler()).subscribeOn(newBackgroundScheduler());
+    return requireItem(stream).observeOn(callbackScheduler()).subscribeOn(newBackgroundScheduler());
   }
   // Logs the start and returns `stream` observed on the callback scheduler; it keeps its own subscribe
   // scheduler, the immediate one for chains built from the factories and operators.
@@ -112,10 +114,42 @@ class AsyncUseCase : public UseCase {
   Observable<T> configureOnCurrentThread(const Observable<T>& stream) const {
     requireStream(static_cast<bool>(stream));
     logStart();
-    return stream.observeOn(callbackScheduler());
+    return requireItem(stream).observeOn(callbackScheduler());
   }
 
  private:
+  // Passes on what `stream` signals, but turns a completion that no item preceded into the error
+  // noResult(). Signals come from one thread at a time, perhaps a different one each time.
+  template <class T>
+  class ItemRequired final : public functional::reactive::Subscriber<T> {
+   public:
+    explicit ItemRequired(std::shared_ptr<functional::reactive::Subscriber<T>> downstream)
+        : downstream_(std::move(downstream)) {}
+    void onNext(T item) override {
+      delivered_ = true;
+      downstream_->onNext(std::move(item));
+    }
+    void onError(std::exception_ptr error) override { downstream_->onError(std::move(error)); }
+    void onCompleted() override {
+      if (delivered_) {
+        downstream_->onCompleted();
+      } else {
+        downstream_->onError(noResult());
+      }
+    }
+
+   private:
+    const std::shared_ptr<functional::reactive::Subscriber<T>> downstream_;
+    std::atomic<bool> delivered_{false};
+  };
+
+  template <class T>
+  static Observable<T> requireItem(const Observable<T>& stream) {
+    return Observable<T>::create([stream](const std::shared_ptr<functional::reactive::Subscriber<T>>& downstream) {
+      stream.subscribe(std::make_shared<ItemRequired<T>>(downstream));
+    });
+  }
+
   // Subscribes the prepared stream: items are logged and handed to `onItem`, the error is logged and,
   // when there is a callback, delivered upgraded. The stream shuts its schedulers down when it ends.
   template <class T, class C, class F>
@@ -132,6 +166,8 @@ class AsyncUseCase : public UseCase {
         });
   }
 
+  // The failure of a run whose stream completed without an item.
+  static std::exception_ptr noResult();
   static void requireCallback(const void* callback);
   static void requireStream(bool present);
   void logStart() const;

@@ -49,6 +49,7 @@ using tellovant::sdk::internal::functional::reactive::Observable;
 using tellovant::sdk::internal::functional::reactive::Scheduler;
 using tellovant::sdk::internal::functional::reactive::SchedulersFactory;
 using tellovant::sdk::internal::functional::reactive::Subscriber;
+using tellovant::sdk::internal::functional::Void;
 using tellovant::test_support::InjectionScopedDefaultInjector;
 using tellovant::test_support::LogRecordingEnvironment;
 using tellovant::test_support::recordingLogPrinter;
@@ -313,18 +314,51 @@ TEST_F(AsyncUseCaseTest, FailureReachesOnFailureUpgradedAndLogged) {
   }
 }
 
-TEST_F(AsyncUseCaseTest, ItemsAreReportedOneByOneAndAnEmptyStreamReportsNothing) {
+TEST_F(AsyncUseCaseTest, ItemsAreReportedOneByOne) {
   auto two = std::make_shared<RecordingCallback<int>>(events);
   useCase->execute(Observable<int>::from({1, 2}), two);
   runMainUntil([&] { return shutDown(1); });
   EXPECT_EQ(two->values(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(two->failures().empty());
+}
 
-  auto none = std::make_shared<RecordingCallback<int>>(events);
-  useCase->execute(Observable<int>::empty(), none);
-  runMainUntil([&] { return shutDown(2); });
-  EXPECT_TRUE(none->values().empty());
-  EXPECT_TRUE(none->failures().empty());
-  EXPECT_EQ(factory->handedOut(), 2);
+TEST_F(AsyncUseCaseTest, AStreamEndingWithoutAnItemFailsTheRunOnce) {
+  auto failing = std::make_exception_ptr(IllegalArgumentException(std::string("first try")));
+  struct Case {
+    const char* name;
+    Observable<int> stream;
+  };
+  const Case cases[] = {
+      {"empty stream", Observable<int>::empty()},
+      // A retry policy whose trigger completes without an item ends the retrying stream the same way.
+      {"retry given up without an item",
+       Observable<int>::error(failing).retryWhen([](std::exception_ptr) { return Observable<Void>::empty(); })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recordingLogPrinter()->clear();
+    const size_t runs = factory->handedOut() + 1;
+    auto callback = std::make_shared<RecordingCallback<int>>(events);
+    useCase->execute(c.stream, callback);
+    runMainUntil([&] { return shutDown(runs); });
+    mainQueue.drain();
+
+    EXPECT_TRUE(callback->values().empty());
+    ASSERT_EQ(callback->failures().size(), 1u);
+    EXPECT_EQ(callback->failures()[0]->getErrorCode(), ErrorCode::ILLEGAL_STATE);
+    EXPECT_EQ(callback->failures()[0]->message(), "The operation completed without a result");
+    EXPECT_EQ(callback->threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
+    const auto lines = recordingLogPrinter()->lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], line("ProbeUseCase callback failure"));
+  }
+
+  auto completion = std::make_shared<RecordingCompletionCallback>();
+  useCase->executeOnCurrentThread(Observable<int>::empty(), completion);
+  mainQueue.drain();
+  ASSERT_EQ(completion->outcomes().size(), 1u);
+  ASSERT_TRUE(completion->outcomes()[0]);
+  EXPECT_EQ(completion->outcomes()[0]->getErrorCode(), ErrorCode::ILLEGAL_STATE);
 }
 
 TEST_F(AsyncUseCaseTest, CompletionCallbackGetsNoValue) {
