@@ -17,6 +17,7 @@
 
 #include "OlvexService.h"
 #include "bench/bench_ratio.h"
+#include "bench/raw_post.h"
 #include "emulator/src/emulator_server.h"
 #include "examples/demo_platform.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
@@ -108,37 +109,16 @@ void sdkCall(benchmark::State& state) {
   }
 }
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
 void rawCall(benchmark::State& state) {
   auto& w = world();
-  CURL* curl = curl_easy_init();
-  curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: application/x-thrift");
-  headers = curl_slist_append(headers, "Accept: application/x-thrift");
-  headers = curl_slist_append(headers, ("User-Agent: " + w.userAgent).c_str());
-  headers = curl_slist_append(headers, "Expect:");
-  std::string reply;
-  curl_easy_setopt(curl, CURLOPT_URL, w.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, w.requestBytes.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(w.requestBytes.size()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-  curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+  tellovant::bench::RawPoster poster(w.url, w.userAgent);
   for (auto _ : state) {
-    reply.clear();
-    if (curl_easy_perform(curl) != CURLE_OK) {
+    if (!poster.post(w.requestBytes)) {
       state.SkipWithError("raw POST failed");
       break;
     }
-    benchmark::DoNotOptimize(reply.data());
+    benchmark::DoNotOptimize(poster.reply().data());
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Events survive a killed app. The test re-runs its own program as a child that tracks numbered events
-// against an emulator of this process, over the real HTTP path, with storage in a file, while it sends
+// against an emulator of this process, over the real HTTP path, with the platform's storage, while it sends
 // a batch every few milliseconds; the child is killed with SIGKILL at a random moment, several times,
 // and a last child starts, sends what is left and exits. Every event tracked long enough before a kill
 // for its write to storage to have happened must reach the server, and each under one unique id only
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -29,6 +28,9 @@
 #include <vector>
 
 #include "emulator/src/emulator_server.h"
+#include "hostkit/credential_store.h"
+#include "hostkit/user_defaults.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
 #include "examples/demo_platform.h"
 #include "sdk/internal/analytics/analytics_dispatcher_impl.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
@@ -62,7 +64,7 @@ using Clock = std::chrono::steady_clock;
 // What the child learns from its environment.
 constexpr const char* kChildMode = "TV_KILL_CHILD_MODE";  // "track" or "flush"
 constexpr const char* kChildPort = "TV_KILL_CHILD_PORT";
-constexpr const char* kChildStore = "TV_KILL_CHILD_STORE";
+constexpr const char* kChildStore = "TV_KILL_CHILD_STORE";  // the folder of the child's storage
 constexpr const char* kChildUser = "TV_KILL_CHILD_USER";
 constexpr const char* kChildPassword = "TV_KILL_CHILD_PASSWORD";
 constexpr const char* kChildFirstSeq = "TV_KILL_CHILD_FIRST_SEQ";
@@ -78,58 +80,13 @@ constexpr auto kChildLatency = 30ms;
 // for a loaded machine to get the write done.
 constexpr auto kWriteWindow = kChildDelays.maxPersist + 80ms;
 
-// A LocalStorage in one file that survives the process: each change rewrites the file atomically
-// (a new file renamed over the old), so a kill leaves either the old or the new content.
-class FileStorage final : public core::LocalStorage {
- public:
-  explicit FileStorage(std::filesystem::path path) : path_(std::move(path)) {
-    std::ifstream in(path_);
-    if (in) values_ = nlohmann::json::parse(in).get<std::map<std::string, std::string>>();
-  }
-  bool contains(std::string_view key) override {
-    std::lock_guard guard(lock_);
-    return values_.count(std::string(key)) != 0;
-  }
-  std::optional<std::string> getString(std::string_view key) override {
-    std::lock_guard guard(lock_);
-    auto found = values_.find(std::string(key));
-    if (found == values_.end()) return std::nullopt;
-    return found->second;
-  }
-  void putString(std::string_view key, std::string_view value) override {
-    std::lock_guard guard(lock_);
-    values_[std::string(key)] = std::string(value);
-    save();
-  }
-  int64_t getLong(std::string_view) override { return 0; }
-  void putLong(std::string_view, int64_t) override {}
-  int32_t getInteger(std::string_view) override { return 0; }
-  void putInteger(std::string_view, int32_t) override {}
-  void remove(std::string_view key) override {
-    std::lock_guard guard(lock_);
-    values_.erase(std::string(key));
-    save();
-  }
-  void reset() override {
-    std::lock_guard guard(lock_);
-    values_.clear();
-    save();
-  }
-
- private:
-  void save() {
-    const auto temporary = path_.string() + ".new";
-    {
-      std::ofstream out(temporary, std::ios::trunc);
-      out << nlohmann::json(values_).dump();
-    }
-    std::filesystem::rename(temporary, path_);
-  }
-
-  const std::filesystem::path path_;
-  std::mutex lock_;
-  std::map<std::string, std::string> values_;
-};
+// The platform's storage (user defaults in a property-list file, replaced atomically at each write) in
+// `folder`.
+std::shared_ptr<core::LocalStorage> storageIn(const std::filesystem::path& folder) {
+  return std::make_shared<ios::TellovantLocalStorageComponent>(
+      std::make_shared<hostkit::UserDefaults>(folder / "defaults.plist"),
+      std::make_shared<hostkit::CredentialStore>(folder / "credentials"));
+}
 
 // A slow network: every call waits a while before it reaches the server.
 class SlowClientFactory final : public core::network::OlvexClientFactory {
@@ -153,7 +110,7 @@ class AlwaysOnline final : public core::network::InternetConnectivity {
 // the real HTTP path to the emulator, and dispatching on.
 struct ChildSdk {
   ChildSdk() {
-    storage = std::make_shared<FileStorage>(std::getenv(kChildStore));
+    storage = storageIn(std::getenv(kChildStore));
     storage->putString(core::LocalStorageKey::USER_ID, std::getenv(kChildUser));
     const std::string host = "127.0.0.1:" + std::string(std::getenv(kChildPort)) + "/sdk";
     auto factory = std::make_shared<SlowClientFactory>(
@@ -182,7 +139,7 @@ struct ChildSdk {
     core::component::SharedComponentHelper::registerSharedComponentProviders(*resolver);
   }
 
-  std::shared_ptr<FileStorage> storage;
+  std::shared_ptr<core::LocalStorage> storage;
   std::shared_ptr<test_support::FakeSuperProperties> properties = std::make_shared<test_support::FakeSuperProperties>();
   std::shared_ptr<AlwaysOnline> online = std::make_shared<AlwaysOnline>();
   std::shared_ptr<core::repository::CoreSessionRepo> session = std::make_shared<core::repository::CoreSessionRepo>();
@@ -332,9 +289,8 @@ TEST(AnalyticsKillTest, EveryEventPastItsWriteWindowReachesTheServerOnceAfterRan
   const auto user = server.state().createUser(emulator::EmulatorServer::kDefaultAppId);
   const auto directory = std::filesystem::temp_directory_path() / ("tv-kill-" + std::to_string(getpid()));
   std::filesystem::create_directories(directory);
-  const auto store = directory / "defaults.json";
   std::map<std::string, std::string> settings{{kChildPort, std::to_string(server.port())},
-                                              {kChildStore, store.string()},
+                                              {kChildStore, directory.string()},
                                               {kChildUser, user.userId},
                                               {kChildPassword, user.password}};
 
@@ -379,7 +335,8 @@ TEST(AnalyticsKillTest, EveryEventPastItsWriteWindowReachesTheServerOnceAfterRan
     // Only events the children tracked, the last one of a child perhaps killed before reporting it.
     EXPECT_TRUE(tracked.count(seq) != 0 || tracked.count(seq - 1) != 0) << "event " << seq << " was never tracked";
   }
-  const auto stored = nlohmann::json::parse(FileStorage(store).getString(core::LocalStorageKey::ANALYTICS_QUEUE).value());
+  const auto stored =
+      nlohmann::json::parse(storageIn(directory)->getString(core::LocalStorageKey::ANALYTICS_QUEUE).value());
   EXPECT_TRUE(stored.at("queue").empty()) << "the last child sent everything";
   std::filesystem::remove_all(directory);
 }

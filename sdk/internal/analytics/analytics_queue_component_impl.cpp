@@ -44,9 +44,11 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
 
   // Reads the stored queue into `queue`; see the header for what happens to a foreign or unreadable one.
   void load();
-  // Moves the pending write to its new time: PERSIST_DELAY from now, but no later than MAX_PERSIST_DELAY
-  // after the first change it covers. Requires `lock`.
+  // Records a change: the write comes PERSIST_DELAY after the last change, but no later than
+  // MAX_PERSIST_DELAY after the first change it covers. Requires `lock`.
   void scheduleWriteLocked();
+  // Schedules the write to run at `due`. Requires `lock`.
+  void scheduleWriteAtLocked(ScheduledExecutor::Clock::time_point due);
   // Writes the queue as it is now: for the scheduled write number `scheduled`, or, without one, at
   // once in place of the pending write.
   void write(std::optional<uint64_t> scheduled);
@@ -65,6 +67,7 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
   uint64_t writeGeneration = 0;                                  // guarded by lock
   std::optional<ScheduledExecutor::Clock::time_point> firstUnwrittenChange;  // guarded by lock
+  std::optional<ScheduledExecutor::Clock::time_point> lastChange;            // guarded by lock
 };
 
 void AnalyticsQueueComponentImpl::State::load() {
@@ -103,17 +106,20 @@ void AnalyticsQueueComponentImpl::State::load() {
 }
 
 void AnalyticsQueueComponentImpl::State::scheduleWriteLocked() {
-  const auto now = writer->now();
-  if (!firstUnwrittenChange) firstUnwrittenChange = now;
-  const auto latest = std::chrono::duration_cast<milliseconds>(*firstUnwrittenChange + delays.maxPersist - now);
-  const auto delay = std::max(milliseconds(0), std::min(delays.persist, latest));
-  if (pendingWrite) pendingWrite->cancel();
+  lastChange = writer->now();
+  if (!firstUnwrittenChange) firstUnwrittenChange = lastChange;
+  // A pending write moves itself to its new time when it comes due, so a change costs no timer.
+  if (!pendingWrite) scheduleWriteAtLocked(*lastChange + delays.persist);
+}
+
+void AnalyticsQueueComponentImpl::State::scheduleWriteAtLocked(ScheduledExecutor::Clock::time_point due) {
   const uint64_t generation = ++writeGeneration;
+  const auto delay = std::chrono::ceil<milliseconds>(due - writer->now());
   pendingWrite = writer->schedule(
       [weak = weak_from_this(), generation] {
         if (auto state = weak.lock()) state->write(generation);
       },
-      delay);
+      std::max(milliseconds(0), delay));
 }
 
 void AnalyticsQueueComponentImpl::State::write(std::optional<uint64_t> scheduled) {
@@ -122,15 +128,19 @@ void AnalyticsQueueComponentImpl::State::write(std::optional<uint64_t> scheduled
   std::optional<std::string> owner;
   {
     std::lock_guard guard(lock);
-    if (!scheduled) {
+    if (scheduled) {
+      if (*scheduled != writeGeneration) return;  // replaced by a flush
+      const auto due = std::min(*lastChange + delays.persist, *firstUnwrittenChange + delays.maxPersist);
+      if (writer->now() < due) {
+        scheduleWriteAtLocked(due);
+        return;
+      }
+    } else {
       if (pendingWrite) pendingWrite->cancel();
       ++writeGeneration;
     }
-    // A write scheduled before the latest change leaves the latest one pending.
-    if (writeGeneration == scheduled.value_or(writeGeneration)) {
-      pendingWrite.reset();
-      firstUnwrittenChange.reset();
-    }
+    pendingWrite.reset();
+    firstUnwrittenChange.reset();
     snapshot.assign(queue.begin(), queue.end());
     owner = ownerUserId;
   }

@@ -88,6 +88,7 @@ ThreadScheduledExecutor::~ThreadScheduledExecutor() {
 std::shared_ptr<ScheduledExecutor::ScheduledTask> ThreadScheduledExecutor::schedule(Task task,
                                                                                   std::chrono::milliseconds delay) {
   auto item = std::make_shared<Item>(std::move(task));
+  bool earliest = false;
   {
     std::lock_guard guard(state_->lock);
     if (state_->stopped) {
@@ -95,10 +96,12 @@ std::shared_ptr<ScheduledExecutor::ScheduledTask> ThreadScheduledExecutor::sched
       return item;
     }
     const auto due = Clock::now() + std::max(delay, std::chrono::milliseconds(0));
+    earliest = state_->entries.empty() || due < state_->entries.top().due;
     state_->entries.push(Entry{due, state_->nextSequence++, item});
     if (!state_->worker.joinable()) state_->worker = std::thread([state = state_] { work(state); });
   }
-  state_->changed.notify_all();
+  // The worker waits for the earliest task; a later one does not need to wake it.
+  if (earliest) state_->changed.notify_all();
   return item;
 }
 
