@@ -72,6 +72,7 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
 
 void AnalyticsQueueComponentImpl::State::load() {
   std::optional<std::string> currentUser;
+  AnalyticsEventList loaded;
   bool removed = false;
   try {
     currentUser = storage->getString(LocalStorageKey::USER_ID);
@@ -93,12 +94,13 @@ void AnalyticsQueueComponentImpl::State::load() {
           removed = true;
           break;
       }
-      queue.assign(read.events.begin(), read.events.end());
+      loaded = std::move(read.events);
     }
   } catch (...) {
     logger().error("Failed to load the persisted analytics queue: %s", core::exception::toStringOf(std::current_exception()));
   }
   std::lock_guard guard(lock);
+  queue.assign(loaded.begin(), loaded.end());
   ownerUserId = std::move(currentUser);
   trimLocked();
   // Events kept from a queue that could not be read in full are no longer stored: store them again.

@@ -42,8 +42,8 @@ class Record {
 };
 
 TEST(ThreadScheduledExecutorTest, RunsTasksByDueTimeThenInOrderOfSchedulingAndSkipsCancelledOnes) {
+  Record record;  // outlives the executor, whose worker it records
   ThreadScheduledExecutor executor;
-  Record record;
   executor.schedule([&] { record.add("late"); }, 30ms);
   auto cancelled = executor.schedule([&] { record.add("cancelled"); }, 5ms);
   executor.schedule([&] { record.add("first"); }, 0ms);
@@ -55,11 +55,11 @@ TEST(ThreadScheduledExecutorTest, RunsTasksByDueTimeThenInOrderOfSchedulingAndSk
 }
 
 TEST(ThreadScheduledExecutorTest, AFixedDelayRepeatsUntilCancelledEvenFromItsOwnRun) {
-  ThreadScheduledExecutor executor;
   Record record;
   int runs = 0;
   std::shared_ptr<ScheduledExecutor::ScheduledTask> handle;
   std::mutex handleLock;
+  ThreadScheduledExecutor executor;  // made last, so its worker ends before what its tasks touch goes
   {
     std::lock_guard guard(handleLock);
     handle = executor.scheduleWithFixedDelay(
