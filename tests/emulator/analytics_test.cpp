@@ -41,13 +41,8 @@ class EmulatorAnalyticsTest : public ::testing::Test {
     server_.state().addApp(other);
   }
 
-  // A new anonymous user of `appId`: session id and user id.
   std::pair<std::string, std::string> signUp(const std::string& appId = EmulatorServer::kDefaultAppId) {
-    olvex::THSdkAuthRequest request;
-    request.__set_appId(appId);
-    olvex::THSdkAuthResponse response;
-    OlvexTestClient(server_.port())->authenticateSdk(response, request);
-    return {response.sessionId, response.user.id};
+    return testing::signUpAnonymous(server_.port(), appId);
   }
   bool track(const std::string& sessionId, const std::vector<olvex::THAnalyticsBaseEvent>& events) {
     olvex::THSuperProperties properties;
