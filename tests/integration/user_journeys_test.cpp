@@ -1,13 +1,21 @@
 // What a host app lives through with the user feature, against the emulator over real HTTP: the first
-// and later starts with stored credentials, credentials of another app, an expired session renewed in
-// the middle of a call, and the session update after a language change.
+// and later starts with stored credentials (also on the platform's own storage), credentials of another
+// app, an expired session renewed in the middle of a call, and the session update after a language
+// change.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "OlvexService.h"
 #include "emulator/src/fault.h"
+#include "hostkit/credential_store.h"
+#include "hostkit/user_defaults.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
 #include "sdk/error_code.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
 #include "sdk/internal/core/local_storage_key.h"
@@ -16,6 +24,7 @@
 #include "sdk/usermanagement/update_session_use_case.h"
 #include "tests/integration/recorded_arguments.h"
 #include "tests/integration/users_fixture.h"
+#include "tests/support/temporary_app_container.h"
 
 namespace tellovant::integration {
 namespace {
@@ -135,6 +144,68 @@ TEST_F(UserJourneysTest, SessionUpdateSendsThePropertiesOfTheMomentAndOnlyLogsAF
   InjectorClass::create<UpdateSessionUseCase>()->execute();
   env.runMainUntil([&] { return !linesWith("UpdateSessionUseCase callback failure").empty(); });
   EXPECT_EQ(server.requests().of("updateSession").size(), 2u);
+}
+
+// The same journeys on the platform's own storage: the user defaults in a property-list file, and the
+// password in the protected credential store.
+class PlatformStorageJourneyTest : public UserJourneysTest {
+ protected:
+  PlatformStorageJourneyTest() { env.resolver->overrideComponentInstance<core::LocalStorage>(platformStorage); }
+
+  std::optional<hostkit::PropertyValue> defaultsEntry(std::string_view key) {
+    return defaults->objectForKey(ios::TellovantLocalStorageComponent::storedKey(key));
+  }
+  std::optional<std::string> protectedPassword() {
+    return credentials->secret(ios::TellovantLocalStorageComponent::storedKey(LocalStorageKey::PASSWORD));
+  }
+  // The bytes of the user-defaults file as written to disk.
+  std::string defaultsFile() {
+    std::ifstream file(defaults->file(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  test_support::TemporaryAppContainer app;
+  std::shared_ptr<hostkit::UserDefaults> defaults =
+      std::make_shared<hostkit::UserDefaults>(app.dataPath() / "Preferences" / "defaults.plist");
+  std::shared_ptr<hostkit::CredentialStore> credentials =
+      std::make_shared<hostkit::CredentialStore>(app.dataPath() / "Keychain");
+  std::shared_ptr<ios::TellovantLocalStorageComponent> platformStorage =
+      std::make_shared<ios::TellovantLocalStorageComponent>(defaults, credentials);
+};
+
+TEST_F(PlatformStorageJourneyTest, ThePasswordIsKeptOnlyInTheProtectedStoreAndTheNextStartUsesIt) {
+  const auto user = signIn();
+  ASSERT_NE(user, nullptr);
+  const auto password = *PrivateUserAccessHelper(*user).getPassword();
+  EXPECT_EQ(defaultsEntry(LocalStorageKey::USER_ID), hostkit::PropertyValue(*user->getId()));
+  EXPECT_EQ(defaultsEntry(LocalStorageKey::APP_ID), hostkit::PropertyValue(std::string(emulator::EmulatorServer::kDefaultAppId)));
+  EXPECT_EQ(defaultsEntry(LocalStorageKey::PASSWORD), std::nullopt);
+  EXPECT_EQ(protectedPassword(), password);
+  const std::string onDisk = defaultsFile();
+  EXPECT_NE(onDisk.find(*user->getId()), std::string::npos);
+  EXPECT_EQ(onDisk.find(password), std::string::npos);
+
+  env.startNewSession();
+  const auto again = signIn();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getId(), user->getId());
+}
+
+TEST_F(PlatformStorageJourneyTest, APasswordAnEarlierVersionLeftInTheUserDefaultsSignsInAndMovesToTheProtectedStore) {
+  const auto earlier = server.state().createUser(emulator::EmulatorServer::kDefaultAppId);
+  defaults->setObjectForKey(ios::TellovantLocalStorageComponent::storedKey(LocalStorageKey::USER_ID), earlier.userId);
+  defaults->setObjectForKey(ios::TellovantLocalStorageComponent::storedKey(LocalStorageKey::PASSWORD), earlier.password);
+  defaults->setObjectForKey(ios::TellovantLocalStorageComponent::storedKey(LocalStorageKey::APP_ID),
+                            std::string(emulator::EmulatorServer::kDefaultAppId));
+  defaults->flush();
+
+  const auto user = signIn();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->getId(), earlier.userId);
+  EXPECT_EQ(authentications().at(0).userId, earlier.userId);
+  EXPECT_EQ(defaultsEntry(LocalStorageKey::PASSWORD), std::nullopt);
+  EXPECT_EQ(protectedPassword(), earlier.password);
+  EXPECT_EQ(defaultsFile().find(earlier.password), std::string::npos);
 }
 
 }  // namespace
