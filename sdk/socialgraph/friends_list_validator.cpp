@@ -1,11 +1,13 @@
 #include "sdk/socialgraph/friends_list_validator.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
+#include <exception>
+#include <span>
 #include <utility>
 
+#include "sdk/internal/core/exception/throwable.h"
 #include "sdk/internal/core/log/tv_log.h"
+#include "sdk/internal/core/util/digest.h"
 #include "sdk/internal/core/util/unicode.h"
 
 namespace tellovant::sdk::socialgraph {
@@ -56,21 +58,13 @@ void FriendsListValidator::sortIds(std::vector<std::string>& ids) {
 }
 
 std::string FriendsListValidator::generateHash(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  const EVP_MD* sha256 = EVP_sha256();
-  if (sha256 == nullptr || EVP_Digest(text.data(), text.size(), digest, &length, sha256, nullptr) != 1) {
-    logger().debug("Could not generate hash: SHA-256 is not available");
+  try {
+    return internal::core::util::Digest::sha256Hex(
+        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  } catch (...) {
+    logger().debug("Could not generate hash: %s", internal::core::exception::messageOf(std::current_exception()));
     return "";
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(2 * length);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 0x0f];
-  }
-  return hex;
 }
 
 }  // namespace tellovant::sdk::socialgraph

@@ -1,7 +1,5 @@
 #include "sdk/internal/mediaupload/upload_media_func.h"
 
-#include <openssl/evp.h>
-
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "sdk/error_code.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/log/tv_log.h"
+#include "sdk/internal/core/util/digest.h"
 
 namespace tellovant::sdk::internal::mediaupload {
 
@@ -92,20 +91,7 @@ UploadMediaFunc::UploadMediaFunc(std::shared_ptr<MediaContent> mediaContent, Pur
       coreSessionRepo_(std::move(coreSessionRepo)) {}
 
 std::string UploadMediaFunc::contentKey(const MediaContent& content) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  const auto bytes = content.contentView();
-  const EVP_MD* md5 = EVP_md5();
-  if (md5 == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest, &length, md5, nullptr) != 1) {
-    throw core::exception::RuntimeException(std::string("MD5 is not available"));
-  }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string key;
-  key.reserve(2 * length);
-  for (unsigned int i = 0; i < length; ++i) {
-    key += kDigits[digest[i] >> 4];
-    key += kDigits[digest[i] & 0x0f];
-  }
+  const std::string key = core::util::Digest::md5Hex(content.contentView());
   const auto firstDigit = key.find_first_not_of('0');
   return firstDigit == std::string::npos ? std::string("0") : key.substr(firstDigit);
 }

@@ -11,7 +11,6 @@
 
 #include "sdk/callback.h"
 #include "sdk/internal/core/component/injector_class.h"
-#include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/socialgraph/add_friend_use_case.h"
 #include "sdk/socialgraph/add_friends_by_auth_identity_use_case.h"
 #include "sdk/socialgraph/friends_list_validator.h"
@@ -27,6 +26,7 @@
 #include "sdk/socialgraph/store_friends_hash_func.h"
 #include "sdk/socialgraph/validate_friends_hash_func.h"
 #include "sdk/usermanagement/private_user_access_helper.h"
+#include "tests/support/illegal_argument_message.h"
 #include "tests/support/use_case_test_resolver.h"
 
 namespace friends_test {
@@ -34,7 +34,6 @@ namespace friends_test {
 using tellovant::sdk::Callback;
 using tellovant::sdk::TellovantExceptionPtr;
 using tellovant::sdk::internal::core::component::InjectorClass;
-using tellovant::sdk::internal::core::exception::IllegalArgumentException;
 using tellovant::sdk::socialgraph::AddFriendsByAuthIdentityUseCase;
 using tellovant::sdk::socialgraph::AddFriendUseCase;
 using tellovant::sdk::socialgraph::FriendsListValidator;
@@ -53,19 +52,10 @@ using tellovant::sdk::usermanagement::PrivateUser;
 using tellovant::sdk::usermanagement::PrivateUserAccessHelper;
 using tellovant::sdk::usermanagement::PropertyMap;
 using tellovant::sdk::usermanagement::UserManagementUserRepo;
+using tellovant::test_support::illegalArgumentMessageOf;
 using tellovant::test_support::UseCaseTestResolver;
 
 using Ids = std::optional<std::vector<std::string>>;
-
-// The message of the IllegalArgumentException `action` raises; "" when it raises none.
-std::string illegalArgumentOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IllegalArgumentException& error) {
-    return error.message().value_or("");
-  }
-  return "";
-}
 
 // A callback the checks must refuse to reach.
 template <class T>
@@ -98,7 +88,7 @@ TEST(SocialGraphCommonFunctionsTest, UserIdsAreDigitsOnlyAndNeverBlank) {
       {"1000001", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(illegalArgumentOf([&] { SocialGraphCommonFunctions::validateUserId(c.id); }), c.message)
+    EXPECT_EQ(illegalArgumentMessageOf([&] { SocialGraphCommonFunctions::validateUserId(c.id); }), c.message)
         << c.id.value_or("<null>");
   }
 }
@@ -181,12 +171,12 @@ TEST_F(FriendsStepsTest, ReplacementStepsRefuseMissingArgumentsBeforeAnyCall) {
   using Pair = SetFriendsByAuthIdentitiesFunc::ProviderAndIds;
   auto setFriends = InjectorClass::create<SetFriendsFunc>();
   auto setByIdentities = InjectorClass::create<SetFriendsByAuthIdentitiesFunc>();
-  EXPECT_EQ(illegalArgumentOf([&] { setFriends->call(std::nullopt); }), "Can not call SetFriendsFunc with null userId list");
-  EXPECT_EQ(illegalArgumentOf([&] { setByIdentities->call(Pair::nullableTupleFrom(std::nullopt, Ids{{"a"}})); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { setFriends->call(std::nullopt); }), "Can not call SetFriendsFunc with null userId list");
+  EXPECT_EQ(illegalArgumentMessageOf([&] { setByIdentities->call(Pair::nullableTupleFrom(std::nullopt, Ids{{"a"}})); }),
             "Provider id can not be null");
-  EXPECT_EQ(illegalArgumentOf([&] { setByIdentities->call(Pair::nullableTupleFrom(std::string(""), Ids{{"a"}})); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { setByIdentities->call(Pair::nullableTupleFrom(std::string(""), Ids{{"a"}})); }),
             "Provider id can not be null");
-  EXPECT_EQ(illegalArgumentOf([&] { setByIdentities->call(Pair::nullableTupleFrom(std::string("fb"), std::nullopt)); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { setByIdentities->call(Pair::nullableTupleFrom(std::string("fb"), std::nullopt)); }),
             "User ids list can not be null");
 }
 
@@ -226,13 +216,13 @@ TEST_F(FriendsStepsTest, FriendUseCasesCheckTheirArgumentsOnTheCallersThread) {
        [&] { InjectorClass::create<AddFriendsByAuthIdentityUseCase>()->execute("fb", std::nullopt, unreached<int32_t>()); },
        "User ids list can not be null"},
   };
-  for (const auto& c : cases) EXPECT_EQ(illegalArgumentOf(c.action), c.message) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(illegalArgumentMessageOf(c.action), c.message) << c.name;
 }
 
 TEST_F(FriendsStepsTest, AddingYourselfIsRefusedBeforeTheIdIsChecked) {
   auto me = PrivateUser::Builder(std::string("me-1")).build();
   env.repository<UserManagementUserRepo>()->setPrivateUser(me);
-  EXPECT_EQ(illegalArgumentOf([&] { InjectorClass::create<AddFriendUseCase>()->execute("me-1", unreached<int32_t>()); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { InjectorClass::create<AddFriendUseCase>()->execute("me-1", unreached<int32_t>()); }),
             "You can not add yourself to your friend list.");
 }
 

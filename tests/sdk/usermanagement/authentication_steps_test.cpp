@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "sdk/internal/core/component/injector_class.h"
-#include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/functional/tuple.h"
 #include "sdk/pushnotifications/push_notifications_config.h"
@@ -20,6 +19,7 @@
 #include "sdk/usermanagement/save_user_credentials_to_local_storage_func.h"
 #include "sdk/usermanagement/user_changed_use_case.h"
 #include "sdk/usermanagement/user_management_user_repo.h"
+#include "tests/support/illegal_argument_message.h"
 #include "tests/support/use_case_test_resolver.h"
 
 namespace authentication_steps_test {
@@ -28,7 +28,6 @@ using tellovant::sdk::internal::core::AppId;
 using tellovant::sdk::internal::core::LocalStorageKey;
 using tellovant::sdk::internal::core::MediaUploadSettings;
 using tellovant::sdk::internal::core::component::InjectorClass;
-using tellovant::sdk::internal::core::exception::IllegalArgumentException;
 using tellovant::sdk::internal::core::repository::CoreAppRepo;
 using tellovant::sdk::internal::functional::Tuple;
 using tellovant::sdk::usermanagement::AuthenticateFunc;
@@ -43,23 +42,13 @@ using tellovant::sdk::usermanagement::UserChangedUseCase;
 using tellovant::sdk::usermanagement::UserCredentials;
 using tellovant::sdk::usermanagement::UserManagementUserRepo;
 using tellovant::test_support::StorageWriteFailure;
+using tellovant::test_support::illegalArgumentMessageOf;
 using tellovant::test_support::UseCaseTestResolver;
 
 using Text = std::optional<std::string>;
 
 std::shared_ptr<PrivateUser> userWith(Text id, Text password) {
   return PrivateUser::Builder(std::move(id)).setPassword(std::move(password)).build();
-}
-
-// Runs `action` and returns the message of the IllegalArgumentException it raises ("" when none).
-template <class F>
-std::string illegalArgumentOf(F action) {
-  try {
-    action();
-  } catch (const IllegalArgumentException& error) {
-    return error.message().value_or("");
-  }
-  return "";
 }
 
 class AuthenticationStepsTest : public ::testing::Test {
@@ -111,7 +100,7 @@ TEST_F(AuthenticationStepsTest, CredentialsAreLoadedOnlyWhenIdPasswordAndThisApp
 
 TEST_F(AuthenticationStepsTest, LoaderAnswersItsQuestionsAndRefusesAnAbsentAppId) {
   auto loader = InjectorClass::create<LoadUserCredentialsFromLocalStorageFunc>();
-  EXPECT_EQ(illegalArgumentOf([&] { loader->call(std::nullopt); }), "Can not load credentials for null AppId");
+  EXPECT_EQ(illegalArgumentMessageOf([&] { loader->call(std::nullopt); }), "Can not load credentials for null AppId");
   EXPECT_FALSE(loader->areStoredUserCredentialsValid());
   storage.putString(LocalStorageKey::USER_ID, "42");
   storage.putString(LocalStorageKey::PASSWORD, "secret");
@@ -132,10 +121,10 @@ TEST_F(AuthenticationStepsTest, SavedCredentialsKeepThePasswordOutOfThePlainEntr
 TEST_F(AuthenticationStepsTest, SavingRefusesMissingValuesBeforeWritingAnything) {
   auto step = InjectorClass::create<SaveUserCredentialsToLocalStorageFunc>();
   using Pair = SaveUserCredentialsToLocalStorageFunc::AppIdAndUser;
-  EXPECT_EQ(illegalArgumentOf([&] { step->call(nullptr); }), "Can not persist null appId and private user");
-  EXPECT_EQ(illegalArgumentOf([&] { step->call(Pair::nullableTupleFrom(std::nullopt, nullptr)); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { step->call(nullptr); }), "Can not persist null appId and private user");
+  EXPECT_EQ(illegalArgumentMessageOf([&] { step->call(Pair::nullableTupleFrom(std::nullopt, nullptr)); }),
             "Can not persist null private user");
-  EXPECT_EQ(illegalArgumentOf([&] { step->call(Pair::nullableTupleFrom(std::nullopt, userWith("1", "p"))); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { step->call(Pair::nullableTupleFrom(std::nullopt, userWith("1", "p"))); }),
             "Can not persist null app id");
   EXPECT_TRUE(storage.snapshot().empty());
   EXPECT_EQ(storage.protectedPassword(), std::nullopt);
@@ -191,7 +180,7 @@ TEST_F(AuthenticationStepsTest, AnInterruptedSaveNeverPairsOneUsersIdWithAnother
 
 TEST_F(AuthenticationStepsTest, SessionDataGoesIntoTheCurrentSessionRepository) {
   auto step = InjectorClass::create<SaveSessionDataToSessionRepoFunc>();
-  EXPECT_EQ(illegalArgumentOf([&] { step->call(nullptr); }), "Can not save session data from null authResponse");
+  EXPECT_EQ(illegalArgumentMessageOf([&] { step->call(nullptr); }), "Can not save session data from null authResponse");
 
   auto answer = std::make_shared<AuthResponse>();
   answer->setSessionId("session-1");
@@ -214,9 +203,9 @@ TEST_F(AuthenticationStepsTest, TheCurrentUserIsReplacedWholeAndNeverByNull) {
   step->call(first);
   EXPECT_EQ(repo->getPrivateUser(), first);
 
-  EXPECT_EQ(illegalArgumentOf([&] { step->call(nullptr); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { step->call(nullptr); }),
             "Can not call SavePrivateUserToUserSessionRepoFunc with null privateUser");
-  EXPECT_EQ(illegalArgumentOf([&] { repo->setPrivateUser(nullptr); }), "Missing required parameter: privateUser");
+  EXPECT_EQ(illegalArgumentMessageOf([&] { repo->setPrivateUser(nullptr); }), "Missing required parameter: privateUser");
   EXPECT_EQ(repo->getPrivateUser(), first);
 }
 
@@ -236,7 +225,7 @@ TEST_F(AuthenticationStepsTest, AuthenticationRequestsCarryTheCredentialsOnlyWhe
 TEST_F(AuthenticationStepsTest, AuthenticationNeedsTheSessionsAppId) {
   auto withoutApp = std::make_shared<tellovant::sdk::internal::core::repository::CoreSessionRepo>();
   env.holder->setProvider(UseCaseTestResolver::CoreSessionRepoHolder::RepoProvider::of([withoutApp] { return withoutApp; }));
-  EXPECT_EQ(illegalArgumentOf([&] { InjectorClass::create<AuthenticateFunc>()->call(nullptr); }),
+  EXPECT_EQ(illegalArgumentMessageOf([&] { InjectorClass::create<AuthenticateFunc>()->call(nullptr); }),
             "Can not call AuthenticateFunc with null appId");
 }
 

@@ -20,6 +20,7 @@
 #include "sdk/usermanagement/switch_user_use_case.h"
 #include "sdk/usermanagement/validate_identity_func.h"
 #include "sdk/usermanagement/validate_user_update_internal_func.h"
+#include "tests/support/illegal_argument_message.h"
 #include "tests/support/use_case_test_resolver.h"
 
 namespace user_operation_checks_test {
@@ -28,7 +29,6 @@ using tellovant::sdk::ErrorCode;
 using tellovant::sdk::TellovantApiException;
 using tellovant::sdk::TellovantException;
 using tellovant::sdk::internal::core::component::InjectorClass;
-using tellovant::sdk::internal::core::exception::IllegalArgumentException;
 using tellovant::sdk::internal::core::exception::NullPointerException;
 using tellovant::sdk::internal::mediaupload::MediaUrlCollection;
 using tellovant::sdk::usermanagement::AddAuthIdentityUseCase;
@@ -42,17 +42,8 @@ using tellovant::sdk::usermanagement::UsersQuery;
 using tellovant::sdk::usermanagement::UserUpdateInternal;
 using tellovant::sdk::usermanagement::ValidateIdentityFunc;
 using tellovant::sdk::usermanagement::ValidateUserUpdateInternalFunc;
+using tellovant::test_support::illegalArgumentMessageOf;
 using tellovant::test_support::UseCaseTestResolver;
-
-// The message of the IllegalArgumentException `action` raises; "" when it raises none.
-std::string illegalArgumentOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IllegalArgumentException& error) {
-    return error.message().value_or("");
-  }
-  return "";
-}
 
 std::string times(size_t count, const std::string& text) {
   std::string result;
@@ -101,7 +92,7 @@ TEST(ValidateUserUpdateInternalFuncTest, LimitsAreInclusiveAndCountedInUtf16Unit
     auto update = std::make_shared<UserUpdateInternal>();
     c.fill(*update);
     std::shared_ptr<UserUpdateInternal> passed;
-    EXPECT_EQ(illegalArgumentOf([&] { passed = ValidateUserUpdateInternalFunc::create()->call(update); }), c.message)
+    EXPECT_EQ(illegalArgumentMessageOf([&] { passed = ValidateUserUpdateInternalFunc::create()->call(update); }), c.message)
         << c.name;
     if (c.message.empty()) {
       EXPECT_EQ(passed, update) << c.name;
@@ -131,7 +122,7 @@ TEST(ValidateIdentityFuncTest, IdentitiesNeedAProviderATokenAndAUserIdExceptAtFa
       {custom("p", "u", "t"), ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(illegalArgumentOf([&] { ValidateIdentityFunc::create()->call(c.identity); }), c.message)
+    EXPECT_EQ(illegalArgumentMessageOf([&] { ValidateIdentityFunc::create()->call(c.identity); }), c.message)
         << (c.identity ? c.identity->toString() : "null");
   }
 }
@@ -194,7 +185,7 @@ TEST(UserUseCasesTest, RefuseMissingOrBadArgumentsOnTheCallersThread) {
       {"find, negative limit", [&] { find(-3); }, "Limit can not be less than or equal 0"},
       {"find, limit 21", [&] { find(21); }, "Limit can not be greater that 20"},
   };
-  for (const auto& c : cases) EXPECT_EQ(illegalArgumentOf(c.action), c.message) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(illegalArgumentMessageOf(c.action), c.message) << c.name;
 
   EXPECT_THROW(InjectorClass::create<SetUserDetailsUseCase>()->execute(nullptr, completion), NullPointerException);
   EXPECT_THROW(InjectorClass::create<FindUsersUseCase>()->execute(nullptr, nullptr), NullPointerException);
