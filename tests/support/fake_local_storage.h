@@ -91,10 +91,12 @@ class FakeLocalStorage final : public sdk::internal::core::LocalStorage {
     values_.insert_or_assign(std::string(key), std::move(value));
   }
   // From the `ordinal`-th write counted from now (1 for the next one), every write raises
-  // StorageWriteFailure and changes nothing. Writes are putString, putLong, putInteger, remove, reset.
-  void failWritesFrom(int ordinal) {
+  // StorageWriteFailure and changes nothing; none: writes succeed again. Writes are putString, putLong,
+  // putInteger, remove and reset.
+  void failWritesFrom(std::optional<int> ordinal) {
     std::lock_guard guard(lock_);
-    writesBeforeFailure_ = ordinal - 1;
+    writesBeforeFailure_.reset();
+    if (ordinal) writesBeforeFailure_ = *ordinal - 1;
   }
 
  private:

@@ -166,7 +166,7 @@ TEST_F(AuthenticationStepsTest, AnInterruptedSaveNeverPairsOneUsersIdWithAnother
       } catch (const StorageWriteFailure&) {
         completed = false;
       }
-      storage.failWritesFrom(1000);
+      storage.failWritesFrom(std::nullopt);
       const std::string left = loaded("app");
       EXPECT_NE(std::find(s.allowed.begin(), s.allowed.end(), left), s.allowed.end())
           << s.name << ", write " << failing << " failed: loaded " << left;
