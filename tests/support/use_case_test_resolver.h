@@ -33,7 +33,6 @@
 #include "sdk/internal/core/repository/repository_pool.h"
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/internal/core/ui_thread_handler.h"
-#include "sdk/internal/functional/reactive/background_scheduler.h"
 #include "sdk/internal/functional/reactive/scheduler.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
 #include "sdk/invites/invites_session_repo.h"
@@ -44,6 +43,7 @@
 #include "tests/support/fake_meta_data_reader.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/tracking_schedulers_factory.h"
 
 namespace tellovant::test_support {
 
@@ -64,38 +64,6 @@ class UnusedClientFactory final : public sdk::internal::core::network::OlvexClie
     ADD_FAILURE() << "no server call was expected";
     return nullptr;
   }
-};
-
-// Hands out a new background scheduler per use-case run, as the SDK's factory does, and tells when
-// every run it served has ended (its scheduler shut down). Thread-safe.
-class TrackingSchedulersFactory final : public sdk::internal::functional::reactive::SchedulersFactory {
- public:
-  std::shared_ptr<sdk::internal::functional::reactive::Scheduler> getScheduler() override {
-    ++handedOut_;
-    return std::make_shared<Tracked>(shutDown_);
-  }
-  bool allRunsEnded() const { return shutDown_.load() == handedOut_.load(); }
-
- private:
-  class Tracked final : public sdk::internal::functional::reactive::Scheduler {
-   public:
-    explicit Tracked(std::atomic<int>& shutDown) : shutDown_(shutDown) {}
-    void perform(std::shared_ptr<sdk::internal::functional::VoidFunc<>> action) override {
-      inner_.perform(std::move(action));
-    }
-    void shutdown() override {
-      inner_.shutdown();
-      if (!done_.exchange(true)) ++shutDown_;
-    }
-
-   private:
-    std::atomic<int>& shutDown_;
-    std::atomic<bool> done_{false};
-    sdk::internal::functional::reactive::BackgroundScheduler inner_;
-  };
-
-  std::atomic<int> handedOut_{0};
-  std::atomic<int> shutDown_{0};
 };
 
 class UseCaseTestResolver {
