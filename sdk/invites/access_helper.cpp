@@ -19,4 +19,15 @@ std::shared_ptr<InviteChannel> AccessHelper::newInviteChannel(std::optional<std:
                                                           std::move(properties), std::move(inviteContent)));
 }
 
+std::shared_ptr<ReferralData> AccessHelper::newReferralData(std::string token, std::optional<std::string> referrerUserId,
+                                                            std::optional<std::string> referrerChannelId,
+                                                            bool isFirstMatch, bool isGuaranteedMatch, bool isReinstall,
+                                                            bool isFirstMatchLink, ReferralData::TextMap referralLinkParams,
+                                                            ReferralData::TextMap originalReferralLinkParams) {
+  return std::shared_ptr<ReferralData>(new ReferralData(std::move(token), std::move(referrerUserId),
+                                                        std::move(referrerChannelId), isFirstMatch, isGuaranteedMatch,
+                                                        isReinstall, isFirstMatchLink, std::move(referralLinkParams),
+                                                        std::move(originalReferralLinkParams)));
+}
+
 }  // namespace tellovant::sdk::invites

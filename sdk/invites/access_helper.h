@@ -1,5 +1,5 @@
 // The core's way into the public invite types: the current language of every LocalizableText and the
-// making of channels (for the wire conversion). Static only; thread-safe.
+// making of channels and referral data (for the wire conversion). Static only; thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sdk/invites/invite_channel.h"
+#include "sdk/invites/referral_data.h"
 
 namespace tellovant::sdk::invites {
 
@@ -26,6 +27,13 @@ class AccessHelper {
                                                          int32_t displayOrder,
                                                          std::shared_ptr<const InviteProperties> properties,
                                                          std::shared_ptr<const InviteContentInternal> inviteContent);
+
+  // New referral data with exactly these values.
+  static std::shared_ptr<ReferralData> newReferralData(std::string token, std::optional<std::string> referrerUserId,
+                                                       std::optional<std::string> referrerChannelId, bool isFirstMatch,
+                                                       bool isGuaranteedMatch, bool isReinstall, bool isFirstMatchLink,
+                                                       ReferralData::TextMap referralLinkParams,
+                                                       ReferralData::TextMap originalReferralLinkParams);
 };
 
 }  // namespace tellovant::sdk::invites

@@ -53,4 +53,14 @@ std::vector<std::shared_ptr<InviteCallback>> InvitesAppRepo::takePendingSuccessC
   return taken;
 }
 
+std::shared_ptr<ReferralData> InvitesAppRepo::getReferralData() const {
+  std::lock_guard guard(lock_);
+  return referralData_;
+}
+
+void InvitesAppRepo::setReferralData(std::shared_ptr<ReferralData> referralData) {
+  std::lock_guard guard(lock_);
+  referralData_ = std::move(referralData);
+}
+
 }  // namespace tellovant::sdk::invites

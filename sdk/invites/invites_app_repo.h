@@ -1,7 +1,7 @@
 // The APP-scope state of invites, which survives every re-initialisation: the registry of channel
-// plugins, and the host callbacks of sent invites whose completion waits for the app's next resume.
-// One lock guards both; nothing is called under it, so registrations, look-ups and sends may meet on
-// any threads.
+// plugins, the host callbacks of sent invites whose completion waits for the app's next resume, and the
+// current referral data. One lock guards them; nothing is called under it, so registrations, look-ups,
+// sends and app opens may meet on any threads.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "sdk/internal/core/repository/repository.h"
 #include "sdk/invites/invite_callback.h"
+#include "sdk/invites/referral_data.h"
 #include "sdk/invites/shared_invite_channel_plugin.h"
 
 namespace tellovant::sdk::invites {
@@ -43,10 +44,17 @@ class InvitesAppRepo : public internal::core::repository::Repository {
   // Empties the waiting list and returns it, in the order the callbacks were added.
   std::vector<std::shared_ptr<InviteCallback>> takePendingSuccessCallbacks();
 
+  // The referral data of the last app-open request or processed invite link; null when that found no
+  // referral, or before any.
+  std::shared_ptr<ReferralData> getReferralData() const;
+  // Replaces the current referral data, with null too.
+  void setReferralData(std::shared_ptr<ReferralData> referralData);
+
  private:
   mutable std::mutex lock_;
   std::unordered_map<std::string, std::shared_ptr<SharedInviteChannelPlugin>> inviteChannelPlugins_;  // guarded
   std::vector<std::shared_ptr<InviteCallback>> pendingSuccessCallbacks_;                               // guarded
+  std::shared_ptr<ReferralData> referralData_;                                                         // guarded
 };
 
 }  // namespace tellovant::sdk::invites

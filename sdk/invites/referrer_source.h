@@ -3,7 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "sdk/internal/core/util/named_enum.h"
 
@@ -17,5 +20,8 @@ class ReferrerSource : public internal::core::util::NamedEnum<ReferrerSource> {
   constexpr ReferrerSource(Value value) : NamedEnum(value) {}
   constexpr operator Value() const { return static_cast<Value>(ordinal()); }
 };
+
+// The parameters of the referrers of one app open, by source (parameter keys are ReferrerParameters).
+using ReferrersBySource = std::map<ReferrerSource, std::unordered_map<std::string, std::string>>;
 
 }  // namespace tellovant::sdk::invites

@@ -1,15 +1,19 @@
 #include "sdk/invites/thrifty_invites_converter.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/log/tv_log.h"
 #include "sdk/internal/core/thrifty/thrifty_converter_base.h"
 #include "sdk/internal/core/util/float_text.h"
 #include "sdk/internal/core/util/text_utils.h"
 #include "sdk/internal/generated/thrifty/wire_enum.h"
 #include "sdk/invites/access_helper.h"
+#include "sdk/usermanagement/thrifty_user_management_converter.h"
 
 namespace tellovant::sdk::invites {
 
@@ -58,6 +62,33 @@ std::unordered_map<thrifty::THAppOpenKey, std::string> convertInnerMap(const Tex
     converted.emplace(thrifty::WireEnum<thrifty::THAppOpenKey>::valueOf(key), value);
   }
   return converted;
+}
+
+std::optional<std::string> valueOf(const TextMap& map, std::string_view key) {
+  const auto found = map.find(std::string(key));
+  if (found == map.end()) return std::nullopt;
+  return found->second;
+}
+
+bool flagOf(const TextMap& map, std::string_view key) {
+  const auto value = valueOf(map, key);
+  return value && TextUtils::equalsIgnoreAsciiCase(*value, "true");
+}
+
+// A decimal 64-bit number with an optional sign, or absent.
+std::optional<int64_t> parseLong(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string_view digits = *text;
+  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+internal::core::log::Log& logger() {
+  static const auto log = internal::core::log::TvLog::create<ThriftyInvitesConverter>();
+  return *log;
 }
 
 }  // namespace
@@ -148,6 +179,36 @@ ThriftyInvitesConverter::WireReferrerData ThriftyInvitesConverter::convert(const
     converted.emplace(convertReferrerSource(source), convertInnerMap(parameters));
   }
   return converted;
+}
+
+std::shared_ptr<ReferralData> ThriftyInvitesConverter::convert(const std::optional<thrifty::THTokenInfo>& tokenInfo) {
+  if (!tokenInfo || !tokenInfo->linkParams) return nullptr;
+  const TextMap& params = *tokenInfo->linkParams;
+  auto token = valueOf(params, "$token");
+  if (!token) return nullptr;
+  return AccessHelper::newReferralData(std::move(*token), valueOf(params, "$referrer_user_guid"),
+                                       valueOf(params, "$channel"), flagOf(params, "$first_match"),
+                                       flagOf(params, "$guaranteed_match"), flagOf(params, "$reinstall"),
+                                       flagOf(params, "$first_match_link"), params,
+                                       tokenInfo->originalData.value_or(TextMap{}));
+}
+
+std::shared_ptr<ReferredUser> ThriftyInvitesConverter::convertReferredUser(const thrifty::THPublicUser& user) {
+  const auto installationDate = parseLong(user.installDate);
+  if (!installationDate) {
+    logger().warn("Referred user %s has no readable install date (%s); it reads as 0.", user.id, user.installDate);
+  }
+  return ReferredUser::Builder(user.id)
+      .setAvatarUrl(user.avatarUrl)
+      .setDisplayName(user.displayName)
+      .setReinstall(ThriftyConverterBase::safeUnbox(user.reinstall))
+      .setInstallPlatform(user.installPlatformStr)
+      .setInstallSuspicious(ThriftyConverterBase::safeUnbox(user.installSuspicious))
+      .setIdentities(usermanagement::ThriftyUserManagementConverter::convert(user.identities))
+      .setPublicProperties(user.publicProperties.value_or(usermanagement::PropertyMap{}))
+      .setInstallationDate(installationDate.value_or(0))
+      .setInstallationChannel(user.installProvider)
+      .build();
 }
 
 }  // namespace tellovant::sdk::invites

@@ -1,7 +1,7 @@
-// Conversions between the invite model and the wire records of the invite functions: the channel list
-// with the app's default content, invite links, and the device fingerprint and referrers of the
-// app-open request. Every failure raises at once and fails the server call as a whole. Stateless and
-// thread-safe.
+// Conversions between the invite model and the wire records of the invite and referral functions: the
+// channel list with the app's default content, invite links, the device fingerprint and referrers of the
+// app-open request, its answer, and referred users. Every failure raises at once and fails the server
+// call as a whole. Stateless and thread-safe.
 #pragma once
 
 #include <map>
@@ -20,12 +20,16 @@
 #include "sdk/internal/generated/thrifty/th_invite_properties.h"
 #include "sdk/internal/generated/thrifty/th_invite_provider.h"
 #include "sdk/internal/generated/thrifty/th_invite_providers.h"
+#include "sdk/internal/generated/thrifty/th_public_user.h"
+#include "sdk/internal/generated/thrifty/th_token_info.h"
 #include "sdk/invites/available_field.h"
 #include "sdk/invites/invite_channel.h"
 #include "sdk/invites/invite_channels_descriptor.h"
 #include "sdk/invites/invite_content_internal.h"
 #include "sdk/invites/invite_link_descriptor.h"
 #include "sdk/invites/invite_properties.h"
+#include "sdk/invites/referral_data.h"
+#include "sdk/invites/referred_user.h"
 #include "sdk/invites/referrer_source.h"
 
 namespace tellovant::sdk::invites {
@@ -33,7 +37,7 @@ namespace tellovant::sdk::invites {
 class ThriftyInvitesConverter {
  public:
   // A referrer's parameters by source, as the app-open request carries them.
-  using ReferrerData = std::map<ReferrerSource, std::unordered_map<std::string, std::string>>;
+  using ReferrerData = ReferrersBySource;
   using WireReferrerData =
       std::unordered_map<internal::generated::thrifty::THAppOpenSource,
                          std::unordered_map<internal::generated::thrifty::THAppOpenKey, std::string>>;
@@ -66,6 +70,15 @@ class ThriftyInvitesConverter {
   // Each source to its wire source, each parameter key to the wire key of exactly that name (another
   // key raises IllegalArgumentException whose message is the key; nothing is converted then).
   static WireReferrerData convert(const ReferrerData& referrerData);
+  // The answer to an app open, read from the link parameters alone (the record's own token, user and
+  // flag fields are not read): null without a record, without link parameters or without "$token".
+  // Absent "$referrer_user_guid" or "$channel" give absent ids; a flag is true only for "true" in any
+  // letter case. The maps are copied; absent original data gives an empty map.
+  static std::shared_ptr<ReferralData> convert(const std::optional<internal::generated::thrifty::THTokenInfo>& tokenInfo);
+  // A referred user with the identities as provider id to provider user id. The install date is sent
+  // as decimal text; one that is absent or no 64-bit number reads as 0 (and is logged), so that one bad
+  // value does not fail a whole list of users.
+  static std::shared_ptr<ReferredUser> convertReferredUser(const internal::generated::thrifty::THPublicUser& user);
 };
 
 }  // namespace tellovant::sdk::invites

@@ -75,6 +75,15 @@ class StubCommunicationLayer : public sdk::internal::core::communication::Commun
       OptionalText channelId, std::shared_ptr<const sdk::invites::LinkParams> linkParams) override {
     return unstubbed<std::shared_ptr<sdk::invites::InviteLinkDescriptor>>("createInviteUrl");
   }
+  Observable<std::shared_ptr<sdk::invites::ReferralData>> processAppOpen(
+      std::shared_ptr<sdk::internal::core::Fingerprint> fingerprint, bool isNewInstall,
+      const sdk::invites::ReferrersBySource& referrers,
+      std::shared_ptr<const std::unordered_map<std::string, std::string>> deviceInfo) override {
+    return unstubbed<std::shared_ptr<sdk::invites::ReferralData>>("processAppOpen");
+  }
+  Observable<List<sdk::invites::ReferredUser>> getReferredUsers() override {
+    return unstubbed<List<sdk::invites::ReferredUser>>("getReferredUsers");
+  }
   Observable<Void> deleteActivity(OptionalText activityId) override { return unstubbed<Void>("deleteActivity"); }
   Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
                                         sdk::internal::analytics::AnalyticsEventList events) override {

@@ -160,5 +160,99 @@ TEST(ThriftyInvitesConverterTest, ReferrersMapToWireSourcesAndKeysByExactName) {
   EXPECT_EQ(illegalArgumentMessage([&] { ThriftyInvitesConverter::convert(lowerCase); }), "url");
 }
 
+thrifty::THTokenInfo tokenInfo(TextMap linkParams) {
+  thrifty::THTokenInfo info;
+  info.linkParams = std::move(linkParams);
+  return info;
+}
+
+TEST(ThriftyInvitesConverterTest, ReferralDataComesFromTheDollarKeysOfTheLinkParameters) {
+  const auto bare = ThriftyInvitesConverter::convert(tokenInfo({{"$token", "t1"}}));
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->getToken(), "t1");
+  EXPECT_FALSE(bare->getReferrerUserId().has_value());
+  EXPECT_FALSE(bare->getReferrerChannelId().has_value());  // absent, not the text "null"
+  EXPECT_FALSE(bare->isFirstMatch() || bare->isGuaranteedMatch() || bare->isReinstall() || bare->isFirstMatchLink());
+  EXPECT_EQ(bare->getReferralLinkParams(), (TextMap{{"$token", "t1"}}));
+  EXPECT_TRUE(bare->getOriginalReferralLinkParams().empty());
+
+  auto full = tokenInfo({{"$token", "t2"},
+                         {"$referrer_user_guid", "u-1"},
+                         {"$channel", "sms"},
+                         {"$first_match", "TRUE"},
+                         {"$guaranteed_match", "true"},
+                         {"$reinstall", "yes"},
+                         {"$first_match_link", "1"},
+                         {"campaign", "spring"}});
+  full.referrerUserId = "not read";
+  full.firstMatch = false;
+  full.originalData = TextMap{{"campaign", "winter"}};
+  const auto data = ThriftyInvitesConverter::convert(full);
+  EXPECT_EQ(data->getReferrerUserId(), "u-1");
+  EXPECT_EQ(data->getReferrerChannelId(), "sms");
+  EXPECT_TRUE(data->isFirstMatch());
+  EXPECT_TRUE(data->isGuaranteedMatch());
+  EXPECT_FALSE(data->isReinstall());
+  EXPECT_FALSE(data->isFirstMatchLink());
+  EXPECT_EQ(data->getReferralLinkParams().size(), 8u);
+  EXPECT_EQ(data->getOriginalReferralLinkParams(), (TextMap{{"campaign", "winter"}}));
+}
+
+TEST(ThriftyInvitesConverterTest, AnAnswerWithoutADollarTokenIsNoReferral) {
+  thrifty::THTokenInfo ownTokenOnly;
+  ownTokenOnly.token = "t1";
+  EXPECT_EQ(ThriftyInvitesConverter::convert(ownTokenOnly), nullptr);
+  EXPECT_EQ(ThriftyInvitesConverter::convert(tokenInfo({{"token", "t1"}})), nullptr);
+  EXPECT_EQ(ThriftyInvitesConverter::convert(std::optional<thrifty::THTokenInfo>()), nullptr);
+}
+
+TEST(ThriftyInvitesConverterTest, AReferredUserCarriesItsInstallFactsAndAnUnreadableDateReadsAsZero) {
+  thrifty::THPublicUser record;
+  record.id = "u-2";
+  record.displayName = "Bo";
+  record.avatarUrl = "https://avatar";
+  thrifty::THIdentity identity;
+  identity.provider = "facebook";
+  identity.providerId = "fb-2";
+  identity.accessToken = "secret";
+  record.identities = std::vector<thrifty::THIdentity>{identity};
+  record.internalPublicProperties = TextMap{{"hidden", "x"}};
+  record.installDate = "42";
+  record.installProvider = "sms";
+  record.installPlatform = thrifty::THDeviceOs::ANDROID;
+  record.installPlatformStr = "iOS";
+  record.reinstall = true;
+  const auto user = ThriftyInvitesConverter::convertReferredUser(record);
+  EXPECT_EQ(user->getId(), "u-2");
+  EXPECT_EQ(user->getDisplayName(), "Bo");
+  EXPECT_EQ(user->getAvatarUrl(), "https://avatar");
+  EXPECT_EQ(user->getAuthIdentities(), (TextMap{{"facebook", "fb-2"}}));
+  EXPECT_TRUE(user->getAllPublicProperties().empty());
+  EXPECT_EQ(user->getInstallationDate(), 42);
+  EXPECT_EQ(user->getInstallationChannel(), "sms");
+  EXPECT_EQ(user->getInstallPlatform(), "iOS");
+  EXPECT_TRUE(user->isReinstall());
+  EXPECT_FALSE(user->isInstallSuspicious());
+  EXPECT_EQ(*user, *ReferredUser::Builder("u-2")
+                        .setDisplayName(std::string("Bo"))
+                        .setAvatarUrl(std::string("https://avatar"))
+                        .setIdentities({{"facebook", "fb-2"}})
+                        .setInstallationDate(42)
+                        .setInstallationChannel(std::string("sms"))
+                        .setInstallPlatform(std::string("iOS"))
+                        .setReinstall(true)
+                        .build());
+
+  const std::pair<std::optional<std::string>, int64_t> dates[] = {
+      {"-17", -17}, {"+17", 17}, {"9223372036854775807", INT64_MAX}, {"9223372036854775808", 0},
+      {"", 0},      {"4 2", 0},  {"0x10", 0},                        {"+-1", 0},
+      {std::nullopt, 0}};
+  for (const auto& [text, expected] : dates) {
+    SCOPED_TRACE(text.value_or("<absent>"));
+    record.installDate = text;
+    EXPECT_EQ(ThriftyInvitesConverter::convertReferredUser(record)->getInstallationDate(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace tellovant::sdk::invites

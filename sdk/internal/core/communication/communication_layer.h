@@ -5,8 +5,8 @@
 // reports arrive as TellovantApiException. Operations may be called from any thread; the call runs on
 // the thread that subscribes.
 //
-// Operations whose arguments or results are feature models (referrals, feeds, analytics) join this
-// interface together with those models.
+// Operations whose arguments or results are feature models (feeds) join this interface together with
+// those models.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sdk/internal/analytics/analytics_event.h"
+#include "sdk/internal/core/fingerprint.h"
 #include "sdk/internal/core/operation_system.h"
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/internal/functional/func1.h"
@@ -26,6 +27,9 @@
 #include "sdk/invites/invite_channels_descriptor.h"
 #include "sdk/invites/invite_link_descriptor.h"
 #include "sdk/invites/link_params.h"
+#include "sdk/invites/referral_data.h"
+#include "sdk/invites/referred_user.h"
+#include "sdk/invites/referrer_source.h"
 #include "sdk/pushnotifications/notification.h"
 #include "sdk/pushnotifications/notification_content.h"
 #include "sdk/pushnotifications/notifications_query.h"
@@ -104,6 +108,16 @@ class CommunicationLayer {
   // text values of the link parameters are sent, read now; without parameters none are sent.
   virtual Observable<std::shared_ptr<invites::InviteLinkDescriptor>> createInviteUrl(
       OptionalText channelId, std::shared_ptr<const invites::LinkParams> linkParams) = 0;
+  // Reports an app open with the device's fingerprint (required, NullPointerException), the new-install
+  // flag, the referrers by source (a parameter key that is no wire key name raises
+  // IllegalArgumentException with the key) and the device information when given, all converted now.
+  // Gives the referral data of the matched invite link, or null when the answer names none; the
+  // server's no-match answer is a failure with NO_REFERRER_MATCH (102), logged at debug level only.
+  virtual Observable<std::shared_ptr<invites::ReferralData>> processAppOpen(
+      std::shared_ptr<Fingerprint> fingerprint, bool isNewInstall, const invites::ReferrersBySource& referrers,
+      std::shared_ptr<const std::unordered_map<std::string, std::string>> deviceInfo) = 0;
+  // The users the current user referred, in the server's order.
+  virtual Observable<List<invites::ReferredUser>> getReferredUsers() = 0;
 
   // --- Feeds ---------------------------------------------------------------------------------------
   virtual Observable<Void> deleteActivity(OptionalText activityId) = 0;

@@ -105,6 +105,10 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   Observable<std::shared_ptr<invites::InviteChannelsDescriptor>> getInviteChannels() override;
   Observable<std::shared_ptr<invites::InviteLinkDescriptor>> createInviteUrl(
       OptionalText channelId, std::shared_ptr<const invites::LinkParams> linkParams) override;
+  Observable<std::shared_ptr<invites::ReferralData>> processAppOpen(
+      std::shared_ptr<Fingerprint> fingerprint, bool isNewInstall, const invites::ReferrersBySource& referrers,
+      std::shared_ptr<const std::unordered_map<std::string, std::string>> deviceInfo) override;
+  Observable<List<invites::ReferredUser>> getReferredUsers() override;
   Observable<Void> deleteActivity(OptionalText activityId) override;
   Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
                                         analytics::AnalyticsEventList events) override;
