@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "sdk/iap/receipt_validation_queue.h"
 #include "sdk/internal/analytics/analytics_dispatcher.h"
 #include "sdk/internal/analytics/analytics_dispatcher_impl.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
@@ -19,6 +20,7 @@
 #include "sdk/internal/core/network/reachability.h"
 #include "sdk/internal/core/network/thrift_olvex_client_factory.h"
 #include "sdk/internal/core/network/user_agent_string_provider.h"
+#include "sdk/internal/core/purchase_receipts_validator.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
 #include "sdk/usermanagement/authenticate_func.h"
@@ -47,7 +49,7 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   // 12 ReferralDataFetcher        <- ReferralDataFetcher
   registerComponentIfCan<network::Reachability, network::Reachability>(resolver);
   // 14 SdkInitializer             <- SdkInitializer
-  // 15 PurchaseReceiptsValidator  <- PurchaseReceiptsValidator
+  registerComponentIfCan<PurchaseReceiptsValidator, PurchaseReceiptsValidator>(resolver);
 
   // 16: a ready factory handing out a new background scheduler per use-case run.
   if (resolver.canRegisterComponent<SchedulersFactory>()) {
@@ -59,6 +61,9 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
     resolver.registerComponentProvider<std::string>(network::UserAgentStringProvider::USER_AGENT_KEY,
                                                     std::make_shared<network::UserAgentStringProvider>());
   }
+
+  // The one queue through which automatic purchase tracking has receipts validated.
+  registerComponentIfCan<iap::ReceiptValidationQueue, iap::ReceiptValidationQueue>(resolver);
 
   // The steps with which the call pipeline renews an expired session.
   if (resolver.canRegisterComponent<func::ReauthenticationSteps>()) {
