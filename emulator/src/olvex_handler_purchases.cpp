@@ -3,12 +3,14 @@
 
 namespace tellovant::emulator {
 
-void OlvexHandler::parseIAP(std::vector<olvex::THReceiptOld> &, const std::string& sessionId, const std::string&) {
-  notServed("parseIAP", sessionId);
+void OlvexHandler::parseIAP(std::vector<olvex::THReceiptOld>& result, const std::string& sessionId,
+                            const std::string& receipt) {
+  result = stores_.purchases.parseIAP(sessionId, receipt);
 }
 
-void OlvexHandler::validateIAP(olvex::THReceipt&, const std::string& sessionId, const std::string&, const std::string&, const std::string&) {
-  notServed("validateIAP", sessionId);
+void OlvexHandler::validateIAP(olvex::THReceipt& result, const std::string& sessionId, const std::string& receipt,
+                               const std::string& signature, const std::string& checkpoint) {
+  result = stores_.purchases.validateIAP(sessionId, receipt, signature, checkpoint);
 }
 
 }  // namespace tellovant::emulator

@@ -74,20 +74,22 @@ std::string withHeader(const std::string& message, const std::string& function, 
   return header.write(header.strict) + rest;
 }
 
-// Where each function's arguments hold secrets: the session id, the user's password, and the access
-// tokens of identities. The session id comes first.
+// Where each function's arguments hold secrets: the session id, the user's password, the access
+// tokens of identities and purchase receipts. The session id comes first.
 const std::vector<FieldPath>& secretPathsOf(const std::string& function) {
   static const std::vector<FieldPath> none;
   static const std::vector<FieldPath> authentication = {{1, 3}};
   static const std::vector<FieldPath> session = {{1}};
   static const std::vector<FieldPath> userUpdate = {{1}, {2, 2}, {2, 8, 3}};
   static const std::vector<FieldPath> identity = {{1}, {2, 3}};
+  static const std::vector<FieldPath> receipt = {{1}, {2}};
   if (function == "echo") return none;
   if (function == "authenticateSdk") return authentication;
   if (function == "updateUser") return userUpdate;
   if (function == "addIdentity" || function == "removeIdentity" || function == "getPrivateUserByIdentity") {
     return identity;
   }
+  if (function == "validateIAP" || function == "parseIAP") return receipt;
   return session;
 }
 

@@ -297,11 +297,6 @@ TEST_F(EmulatorServerTest, FunctionsNotServedYetCheckTheSessionThenSaySo) {
          olvex::THTokenInfo info;
          client->processAppOpen(info, s, {});
        }},
-      {"validateIAP",
-       [&](const std::string& s) {
-         olvex::THReceipt receipt;
-         client->validateIAP(receipt, s, "receipt", "", "");
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
