@@ -1,6 +1,8 @@
 // The local API server: answers POST "/sdk" on a loopback port with the Thrift protocol of the API,
 // with an in-memory world, switchable faults and a log of every request, and takes media uploads
-// under "/files/" and serves them back under "/media/" (upload_routes.h). Tests run it in process
+// under "/files/" and serves them back under "/media/" (upload_routes.h). It bounds what a client can
+// hold: request bodies (whatever their framing), the time and bytes of request headers, and the
+// threads serving connections. Tests run it in process
 // (start on an ephemeral port, drive a client, assert, stop); the tellovant-emulator executable runs
 // it as a process. The control accessors are thread-safe; start and stop belong to one owner thread.
 #pragma once
@@ -46,9 +48,19 @@ class EmulatorServer {
     // beyond either.
     std::size_t requestLogCapacity = RequestLog::kDefaultCapacity;
     std::size_t requestLogBytes = RequestLog::kDefaultByteCapacity;
-    // How long an idle kept-alive connection stays open; stop() waits up to this long for one.
+    // How long an idle kept-alive connection stays open.
     std::chrono::seconds keepAliveTimeout{1};
+    // A request's line and headers must arrive within this time of its first byte, in at most
+    // kMaxHeaderBytes; the connection is closed otherwise.
+    std::chrono::milliseconds headerTimeout{5000};
+    // Threads serving connections, each one connection at a time; further connections wait.
+    std::size_t workerThreads = 32;
+    // Connections the kernel queues until the server accepts them (capped by net.core.somaxconn).
+    int listenBacklog = 4096;
   };
+
+  // The most bytes a request's line and headers may take.
+  static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
   // A server with the default options.
   EmulatorServer();

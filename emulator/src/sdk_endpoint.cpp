@@ -109,20 +109,19 @@ std::string masked(const std::string& message, const std::vector<FoundString>& s
   return result;
 }
 
-bool isThriftContentType(const std::optional<std::string>& value) {
-  if (!value) return false;
-  std::string lower(*value);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const std::string expected = SdkEndpoint::kContentType;
-  if (lower.compare(0, expected.size(), expected) != 0) return false;
-  return lower.size() == expected.size() || lower[expected.size()] == ';' || lower[expected.size()] == ' ';
-}
-
 }  // namespace
 
 SdkEndpoint::SdkEndpoint(EmulatorState& state, FeatureStores& stores, FaultSwitches& faults, RequestLog& log)
     : faults_(faults), log_(log), handler_(std::make_shared<OlvexHandler>(state, stores)), processor_(handler_) {}
+
+bool SdkEndpoint::isThriftContentType(std::string_view value) {
+  std::string lower(value);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string expected = kContentType;
+  if (lower.compare(0, expected.size(), expected) != 0) return false;
+  return lower.size() == expected.size() || lower[expected.size()] == ';' || lower[expected.size()] == ' ';
+}
 
 bool SdkEndpoint::carriesSession(const std::string& function) {
   return function != "echo" && function != "authenticateSdk";
@@ -131,7 +130,7 @@ bool SdkEndpoint::carriesSession(const std::string& function) {
 SdkReply SdkEndpoint::handle(std::vector<std::pair<std::string, std::string>> headers, std::string body) {
   RecordedRequest request;
   request.headers = std::move(headers);
-  const bool thriftContent = isThriftContentType(request.header("Content-Type"));
+  const bool thriftContent = isThriftContentType(request.header("Content-Type").value_or(""));
   std::optional<MessageHeader> header;
   std::string unreadable;
   std::optional<std::string> malformed;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,8 @@ class SdkEndpoint {
 
   // Whether `function` takes a session id as its first argument.
   static bool carriesSession(const std::string& function);
+  // Whether a Content-Type header value names the Thrift content the endpoint takes.
+  static bool isThriftContentType(std::string_view value);
 
  private:
   std::string process(const std::string& body, const std::string& function, int32_t sequenceId, bool strict);
