@@ -1,5 +1,6 @@
-// An AnalyticsEventTracker for tests of the features that report events: it records each named event
-// with its properties and the thread it was tracked on, and queues nothing. Thread-safe.
+// An AnalyticsEventTracker for tests of the features that report events: it records each event, named or
+// made by the caller, with its properties, its time stamp (0 for a named one) and the thread it was
+// tracked on, and queues nothing. Thread-safe.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,7 @@ class RecordingAnalyticsEventTracker final : public sdk::internal::analytics::An
     std::string name;
     Properties properties;
     std::thread::id thread;
+    int64_t timestamp = 0;
   };
 
   RecordingAnalyticsEventTracker() : AnalyticsEventTracker(std::make_shared<Online>(), std::make_shared<Epoch>()) {}
@@ -30,6 +32,11 @@ class RecordingAnalyticsEventTracker final : public sdk::internal::analytics::An
   void trackAnalyticsEvent(std::optional<std::string> name, std::shared_ptr<Properties> properties) override {
     std::lock_guard guard(lock_);
     events_.push_back({name.value_or("<none>"), properties ? *properties : Properties{}, std::this_thread::get_id()});
+  }
+
+  void trackAnalyticsEvent(const sdk::internal::analytics::AnalyticsEventPtr& event) override {
+    std::lock_guard guard(lock_);
+    events_.push_back({event->getName(), *event->getProperties(), std::this_thread::get_id(), event->getTimestamp()});
   }
 
   std::vector<Tracked> events() const {

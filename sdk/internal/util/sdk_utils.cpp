@@ -23,16 +23,38 @@ bool SdkUtils::isUnity(const std::shared_ptr<core::SuperProperties>& superProper
   return runtime && core::util::TextUtils::equalsIgnoreAsciiCase(*runtime, "UNITY");
 }
 
-bool SdkUtils::isFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage) {
-  auto& storage = required(localStorage, "localStorage");
-  // Initialisation and the tracking of a link click may ask at the same time; only one may see true.
-  static std::mutex firstOpenMutex;
-  std::lock_guard lock(firstOpenMutex);
+namespace {
+// Initialisation and the tracking of a link click may ask at the same time; only one may see true.
+std::mutex& firstOpenMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+bool storeFirstAppOpenLocked(core::LocalStorage& storage) {
   if (storage.contains(core::LocalStorageKey::FIRST_APP_OPEN)) return false;
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
   storage.putLong(core::LocalStorageKey::FIRST_APP_OPEN, now.count());
   return true;
+}
+}  // namespace
+
+bool SdkUtils::isFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage) {
+  auto& storage = required(localStorage, "localStorage");
+  std::lock_guard lock(firstOpenMutex());
+  return storeFirstAppOpenLocked(storage);
+}
+
+bool SdkUtils::peekFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage) {
+  auto& storage = required(localStorage, "localStorage");
+  std::lock_guard lock(firstOpenMutex());
+  return !storage.contains(core::LocalStorageKey::FIRST_APP_OPEN);
+}
+
+void SdkUtils::recordFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage) {
+  auto& storage = required(localStorage, "localStorage");
+  std::lock_guard lock(firstOpenMutex());
+  storeFirstAppOpenLocked(storage);
 }
 
 bool SdkUtils::isAutoRegisterForPushEnabled(const std::shared_ptr<core::MetaDataReader>& metaDataReader) {

@@ -22,6 +22,11 @@ class SdkUtils {
   // current time in milliseconds there; false on every later call until the storage is reset.
   // A null `localStorage` raises NullPointerException.
   static bool isFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage);
+  // What isFirstAppOpen would answer now, without storing anything: for a caller that records the
+  // first open itself, once its work is done (recordFirstAppOpen).
+  static bool peekFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage);
+  // Stores the current time in milliseconds under "first_app_open" unless something is stored there.
+  static void recordFirstAppOpen(const std::shared_ptr<core::LocalStorage>& localStorage);
   // The host app's "tellovant.sdk.AutoRegisterForPush" setting, true when the app does not define it.
   // A null `metaDataReader` raises NullPointerException.
   static bool isAutoRegisterForPushEnabled(const std::shared_ptr<core::MetaDataReader>& metaDataReader);

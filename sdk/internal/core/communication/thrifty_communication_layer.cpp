@@ -38,25 +38,13 @@ std::string errorText(const std::exception_ptr& error) {
   return exception::toStringOf(error);
 }
 
-namespace {
-
-// Ends the chain with the failure it is given: the policy behind the time-out retries of authenticateSdk,
-// which is itself the re-authentication and so must not start another one.
-class PassThroughRetryFunc final : public func::RetryFunc {
- public:
-  functional::reactive::Observable<functional::Void> call(std::exception_ptr error) override {
-    return functional::reactive::Observable<functional::Void>::error(std::move(error));
-  }
-};
-
-}  // namespace
-
 std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate) {
   std::shared_ptr<func::RetryFunc> onOtherFailures;
   if (reauthenticate) {
     onOtherFailures = func::InvalidSessionHandlerFunc::create(3);
   } else {
-    onOtherFailures = std::make_shared<PassThroughRetryFunc>();
+    // authenticateSdk is itself the re-authentication and so must not start another one.
+    onOtherFailures = std::make_shared<func::PassThroughRetryFunc>();
   }
   return std::make_shared<func::TimeoutRetryFunc>(std::move(onOtherFailures), 3, 1, util::TimeUnit::SECONDS);
 }

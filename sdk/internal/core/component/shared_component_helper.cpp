@@ -21,8 +21,12 @@
 #include "sdk/internal/core/network/thrift_olvex_client_factory.h"
 #include "sdk/internal/core/network/user_agent_string_provider.h"
 #include "sdk/internal/core/purchase_receipts_validator.h"
+#include "sdk/internal/core/repo_session_state_checker.h"
+#include "sdk/internal/core/sdk_initializer.h"
+#include "sdk/internal/core/session_state_checker.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
+#include "sdk/tellovant_shared.h"
 #include "sdk/usermanagement/authenticate_func.h"
 #include "sdk/usermanagement/load_user_credentials_from_local_storage_func.h"
 #include "sdk/usermanagement/save_session_data_to_session_repo_func.h"
@@ -40,15 +44,15 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   registerComponentIfCan<communication::CoreSessionRepoHolder, communication::CoreSessionRepoHolder>(resolver);
   registerComponentIfCan<analytics::AnalyticsQueueComponent, analytics::AnalyticsQueueComponentImpl>(resolver);
   registerComponentIfCan<network::OlvexConfigurationProvider, network::OlvexConfigurationProvider>(resolver);
-  //  6 TellovantShared            <- TellovantShared
+  registerComponentIfCan<TellovantShared, TellovantShared>(resolver);
   registerComponentIfCan<analytics::AnalyticsDispatcher, analytics::AnalyticsDispatcherImpl>(resolver);
-  //  8 SessionStateChecker        <- RepoSessionStateChecker
+  registerComponentIfCan<SessionStateChecker, RepoSessionStateChecker>(resolver);
   registerComponentIfCan<analytics::TimestampCalculator, analytics::TimestampCalculatorImpl>(resolver);
   registerComponentIfCan<analytics::AnalyticsEventTracker, analytics::AnalyticsEventTracker>(resolver);
   // 11 ReferrerStore              <- ReferrerStore
   // 12 ReferralDataFetcher        <- ReferralDataFetcher
   registerComponentIfCan<network::Reachability, network::Reachability>(resolver);
-  // 14 SdkInitializer             <- SdkInitializer
+  registerComponentIfCan<SdkInitializer, SdkInitializer>(resolver);
   registerComponentIfCan<PurchaseReceiptsValidator, PurchaseReceiptsValidator>(resolver);
 
   // 16: a ready factory handing out a new background scheduler per use-case run.

@@ -14,4 +14,12 @@ namespace tellovant::sdk::internal::core::func {
 
 class RetryFunc : public functional::Func1<std::exception_ptr, functional::reactive::Observable<functional::Void>> {};
 
+// The policy that retries nothing: ends the chain with the failure it is given.
+class PassThroughRetryFunc final : public RetryFunc {
+ public:
+  functional::reactive::Observable<functional::Void> call(std::exception_ptr error) override {
+    return functional::reactive::Observable<functional::Void>::error(std::move(error));
+  }
+};
+
 }  // namespace tellovant::sdk::internal::core::func

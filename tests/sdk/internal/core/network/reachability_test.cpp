@@ -10,12 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/stepping_sleeper.h"
+
 namespace reachability_test {
 
 using tellovant::sdk::internal::core::network::InternetConnectivity;
 using tellovant::sdk::internal::core::network::Reachability;
 using tellovant::sdk::internal::core::util::Sleeper;
 using Listener = Reachability::OnInternetIsConnectedChangedListener;
+using tellovant::test_support::SteppingSleeper;
 using namespace std::chrono_literals;
 
 // Bounds every wait for the poller, so a broken poller fails the test instead of hanging it.
@@ -25,47 +28,6 @@ class SwitchableConnectivity final : public InternetConnectivity {
  public:
   bool isInternetAvailable() override { return online; }
   std::atomic<bool> online{false};
-};
-
-// A sleeper that holds the poller in each wait until the test lets one period pass, so the test
-// decides when the next poll happens. Counts the waits begun; open() lets every wait pass for good.
-class SteppingSleeper final : public Sleeper {
- public:
-  void sleep(std::chrono::milliseconds duration) override {
-    std::unique_lock guard(lock_);
-    durations_.push_back(duration);
-    changed_.notify_all();
-    changed_.wait(guard, [&] { return open_ || steps_ > 0; });
-    if (!open_) --steps_;
-  }
-
-  // Waits until `count` waits have begun (the poll before the count-th wait is done).
-  bool awaitWaits(size_t count) {
-    std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, kPatience, [&] { return durations_.size() >= count; });
-  }
-  // Ends the wait in progress, so one more poll runs.
-  void step() {
-    std::lock_guard guard(lock_);
-    ++steps_;
-    changed_.notify_all();
-  }
-  void open() {
-    std::lock_guard guard(lock_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  std::vector<std::chrono::milliseconds> durations() {
-    std::lock_guard guard(lock_);
-    return durations_;
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::vector<std::chrono::milliseconds> durations_;
-  int steps_ = 0;
-  bool open_ = false;
 };
 
 class RecordingListener : public Listener {
