@@ -15,6 +15,7 @@
 #include "sdk/internal/core/usecase/init_sdk_use_case.h"
 #include "sdk/internal/core/util/check.h"
 #include "sdk/internal/core/util/uuid.h"
+#include "sdk/internal/l10n/user_set_language_use_case.h"
 #include "sdk/invites/browser_share_plugin.h"
 #include "sdk/invites/create_invite_link_use_case.h"
 #include "sdk/invites/facebook_share_link_creator.h"
@@ -319,6 +320,12 @@ void TellovantShared::resetUser(CompletionCallbackPtr callback) {
 
 std::string TellovantShared::getLanguage() {
   return localizationAppRepo_->getUserLanguageCode().value_or(std::string(LanguageCodes::DEFAULT_LANGUAGE));
+}
+
+void TellovantShared::setLanguage(Text languageCode) {
+  Check::Argument::is(Check::notNullOrEmpty(languageCode), "Can not set null or empty language");
+  checkOnlinePrerequisites("setLanguage");
+  newUseCase<internal::l10n::UserSetLanguageUseCase>()->execute(languageCode);
 }
 
 bool TellovantShared::isInviteChannelAvailable(Text channelId) {
@@ -630,6 +637,15 @@ void TellovantShared::sendNotification(Texts userIds, std::shared_ptr<pushnotifi
   checkOnlinePrerequisites("sendNotification");
   newUseCase<pushnotifications::SendNotificationsUseCase>()->execute(std::move(*userIds), std::move(content),
                                                                       std::move(callback));
+}
+
+// --- Purchases ------------------------------------------------------------------------------------------
+
+void TellovantShared::trackPurchase(std::shared_ptr<iap::PurchaseData> purchase) {
+  checkNotNull(purchase, "PurchaseData cannot be null");
+  checkOfflinePrerequisites("trackPurchase");
+  inAppPurchaseAppRepo_->checkManualTrackingAllowed();
+  analyticsEventTracker_->trackManualPurchaseData(purchase);
 }
 
 }  // namespace tellovant::sdk

@@ -26,6 +26,7 @@
 
 #include "sdk/callback.h"
 #include "sdk/completion_callback.h"
+#include "sdk/iap/in_app_purchase_app_repo.h"
 #include "sdk/internal/analytics/analytics_dispatcher.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
 #include "sdk/internal/analytics/analytics_queue_component.h"
@@ -43,6 +44,9 @@
 #include "sdk/pushnotifications/push_notifications_state_app_repo.h"
 #include "sdk/usermanagement/public_user.h"
 
+namespace tellovant::sdk::iap {
+class PurchaseData;
+}
 namespace tellovant::sdk::invites {
 class InviteCallback;
 class InviteChannel;
@@ -121,6 +125,8 @@ class TellovantShared final {
 
   // The stored language code, "en" while none is stored.
   std::string getLanguage();
+  // Stores the supported code for `languageCode` and updates the server session with it.
+  void setLanguage(Text languageCode);
   bool isInviteChannelAvailable(Text channelId);
   std::vector<std::shared_ptr<invites::InviteChannel>> getInviteChannels();
   void registerInviteChannelPlugin(Text channelId, std::shared_ptr<invites::SharedInviteChannelPlugin> plugin);
@@ -188,6 +194,11 @@ class TellovantShared final {
   void sendNotification(Texts userIds, std::shared_ptr<pushnotifications::NotificationContent> content,
                         CallbackPtr<std::shared_ptr<pushnotifications::NotificationsSummary>> callback);
 
+  // --- Purchases --------------------------------------------------------------------------------------
+
+  // Tracks a purchase the host reports itself; refused while automatic purchase tracking is on.
+  void trackPurchase(std::shared_ptr<iap::PurchaseData> purchase);
+
   static auto injection() {
     return internal::core::component::describe<TellovantShared>()
         .injectConstructor()
@@ -204,6 +215,7 @@ class TellovantShared final {
         .inject(&TellovantShared::analyticsEventTracker_)
         .inject(&TellovantShared::sdkInitializer_)
         .inject(&TellovantShared::invitesAppRepo_)
+        .inject(&TellovantShared::inAppPurchaseAppRepo_)
         .inject(&TellovantShared::analyticsQueueComponent_);
   }
 
@@ -245,6 +257,7 @@ class TellovantShared final {
   std::shared_ptr<internal::analytics::AnalyticsEventTracker> analyticsEventTracker_;         // injected
   std::shared_ptr<internal::core::SdkInitializer> sdkInitializer_;                            // injected
   std::shared_ptr<invites::InvitesAppRepo> invitesAppRepo_;                                   // injected
+  std::shared_ptr<iap::InAppPurchaseAppRepo> inAppPurchaseAppRepo_;                          // injected
   std::shared_ptr<internal::analytics::AnalyticsQueueComponent> analyticsQueueComponent_;     // injected
 };
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "sdk/error_code.h"
+#include "sdk/iap/in_app_purchase_app_repo.h"
+#include "sdk/iap/purchase_data.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
 #include "sdk/internal/core/exception/tellovant_exception_adapter.h"
 #include "sdk/internal/core/local_storage_key.h"
@@ -234,6 +236,9 @@ std::shared_ptr<tellovant::sdk::usermanagement::AuthIdentity> identity() {
   return tellovant::sdk::usermanagement::AuthIdentity::createFacebookIdentity("token");
 }
 const std::vector<std::string> kIds{"1"};
+std::shared_ptr<tellovant::sdk::iap::PurchaseData> purchase() {
+  return tellovant::sdk::iap::PurchaseData::Builder().withProductId("gold").build();
+}
 using Users = std::vector<std::shared_ptr<PublicUser>>;
 using References = std::vector<std::shared_ptr<tellovant::sdk::usermanagement::UserReference>>;
 using UserMap = std::unordered_map<std::string, std::shared_ptr<PublicUser>>;
@@ -243,6 +248,7 @@ std::vector<Named> onlineOperations() {
   using namespace tellovant::sdk;
   return {
       {"resetUser", [](TellovantShared& f) { f.resetUser(completion()); }},
+      {"setLanguage", [](TellovantShared& f) { f.setLanguage("de"); }},
       {"sendInvite", [](TellovantShared& f) { f.sendInvite("email", nullptr, nullptr, nullptr); }},
       {"setUserDetails",
        [](TellovantShared& f) { f.setUserDetails(std::make_shared<usermanagement::UserUpdateInternal>(), nullptr); }},
@@ -313,6 +319,7 @@ std::vector<Named> initialisedOperations() {
       {"getAllPrivateProperties", [](TellovantShared& f) { f.getAllPrivateProperties(); }},
       {"isAnonymous", [](TellovantShared& f) { f.isAnonymous(); }},
       {"getAuthIdentities", [](TellovantShared& f) { f.getAuthIdentities(); }},
+      {"trackPurchase", [](TellovantShared& f) { f.trackPurchase(purchase()); }},
   };
 }
 
@@ -336,6 +343,17 @@ TEST_F(FacadeTest, PrerequisiteChecksNameTheOperation) {
                              "Tellovant SDK should be initialized before calling " + operation.name));
   }
   EXPECT_EQ(server->authentications + server->channelLists, 0);
+}
+
+TEST_F(FacadeTest, ManualPurchasesAreRefusedWhileTrackingIsAutomatic) {
+  markInitialized();
+  auto purchases = env.repository<tellovant::sdk::iap::InAppPurchaseAppRepo>();
+  purchases->setPurchaseTrackingEnabled(true);
+  EXPECT_EQ(failureOf([&] { facade().trackPurchase(purchase()); }),
+            std::make_pair(ErrorCode::ILLEGAL_STATE,
+                           std::string("trackPurchase an be called only if automatic purchase tracking is disabled on "
+                                       "dashboard.")));
+  EXPECT_TRUE(tracker->events().empty());
 }
 
 TEST_F(FacadeTest, ArgumentChecksComeInTheirOrderWithTheirMessages) {
@@ -401,6 +419,8 @@ TEST_F(FacadeTest, ArgumentChecksComeInTheirOrderWithTheirMessages) {
        "Can not call registerInviteChannelPlugin with null channelId"},
       {false, [](auto& f) { f.registerInviteChannelPlugin("email", nullptr); }, 204,
        "Can not call registerInviteChannelPlugin with null sharedInviteProviderPlugin"},
+      {false, [](auto& f) { f.setLanguage(""); }, 204, "Can not set null or empty language"},
+      {false, [](auto& f) { f.trackPurchase(nullptr); }, 204, "PurchaseData cannot be null"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE("case " + std::to_string(i) + ": " + cases[i].message);

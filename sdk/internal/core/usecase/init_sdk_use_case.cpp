@@ -1,6 +1,7 @@
 #include "sdk/internal/core/usecase/init_sdk_use_case.h"
 
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "sdk/iap/purchase_data_handler_func.h"
@@ -113,11 +114,11 @@ void InitSdkUseCase::execute(std::optional<std::string> appId, std::shared_ptr<C
   run->appId = std::move(appId);
   run->callback = std::move(callback);
   try {
-    run->pool = std::make_shared<RepositoryPool>(RepositoryPool{RepositoryScope::SESSION, RepositoryScope::USER});
+    run->pool = std::make_shared<RepositoryPool>(std::set<RepositoryScope>{RepositoryScope::SESSION, RepositoryScope::USER});
     coreSessionRepoHolder_->setProvider(communication::CoreSessionRepoHolder::RepoProvider::of(
         [pool = run->pool] { return pool->getRepository<CoreSessionRepo>(); }));
     run->isNewInstall = superProperties_->isNewInstall();
-    run->isFirstAppOpen = util::SdkUtils::peekFirstAppOpen(localStorage_);
+    run->isFirstAppOpen = sdk::internal::util::SdkUtils::peekFirstAppOpen(localStorage_);
 
     auto self = shared_from_this();
     auto retry = std::make_shared<func::TimeoutRetryFunc>(std::make_shared<func::PassThroughRetryFunc>(), RETRY_TIMES,
@@ -200,12 +201,12 @@ void InitSdkUseCase::afterCommit(const std::shared_ptr<Run>& run) const {
   bestEffort("success", [&] { uiThreadHandler_->post([callback = run->callback] { callback->onSuccess(); }); });
   bestEffort("user changed", [] { InjectorClass::create<usermanagement::UserChangedUseCase>()->execute(); });
   bestEffort("first app open", [&] {
-    if (run->isFirstAppOpen) util::SdkUtils::recordFirstAppOpen(localStorage_);
+    if (run->isFirstAppOpen) sdk::internal::util::SdkUtils::recordFirstAppOpen(localStorage_);
   });
   bestEffort("analytics dispatch", [&] { analyticsDispatcher_->startDispatching(); });
   bestEffort("push registration", [&] {
     InjectorClass::create<pushnotifications::RegisterForPushNotificationsFunc>()->callVoid(
-        util::SdkUtils::isAutoRegisterForPushEnabled(metaDataReader_));
+        sdk::internal::util::SdkUtils::isAutoRegisterForPushEnabled(metaDataReader_));
   });
   bestEffort("purchase tracking",
              [&] { InjectorClass::create<iap::PurchaseDataHandlerFunc>(run->isFirstAppOpen)->callVoid(); });

@@ -32,6 +32,7 @@
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/internal/core/ui_thread_handler.h"
 #include "sdk/internal/core/usecase/use_case.h"
+#include "sdk/internal/functional/reactive/observable.h"
 #include "sdk/internal/functional/reactive/scheduler.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
 #include "sdk/internal/l10n/localization_app_repo.h"

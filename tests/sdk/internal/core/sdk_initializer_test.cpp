@@ -61,6 +61,11 @@ class RecordingListener final : public SdkInitializer::Listener {
     std::lock_guard guard(lock_);
     return callbacks_.size();
   }
+  // Drops the callbacks, which hold this listener.
+  void clear() {
+    std::lock_guard guard(lock_);
+    callbacks_.clear();
+  }
   std::shared_ptr<CompletionCallback> callback(size_t index) {
     std::lock_guard guard(lock_);
     return callbacks_.at(index);
@@ -74,7 +79,10 @@ class RecordingListener final : public SdkInitializer::Listener {
 
 class SdkInitializerTest : public ::testing::Test {
  protected:
-  ~SdkInitializerTest() override { sleeper->open(); }
+  ~SdkInitializerTest() override {
+    sleeper->open();
+    listener->clear();
+  }
 
   void fail(size_t run) {
     listener->callback(run)->onFailure(TellovantExceptionPtr::make(
@@ -174,6 +182,7 @@ TEST_F(SdkInitializerTest, OnlyTheLatestStartWhileWaitingIsCalled) {
   sleeper->open();
   ASSERT_TRUE(listener->awaitRuns(1));
   EXPECT_EQ(first->runs(), 0u);
+  first->clear();
 }
 
 }  // namespace sdk_initializer_test
