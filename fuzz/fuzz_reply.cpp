@@ -2,7 +2,8 @@
 // sequence id, type and name) and the result struct, through the service client itself. The first
 // byte picks the call, the rest is the reply body the transport hands back. Decoding may fail only
 // with the errors the client documents: the server's THErrors, the Thrift runtime's errors, or
-// IllegalArgumentException for a negative container size.
+// IllegalArgumentException for a negative container size. Feed posts then go through the feed's
+// converter, which may refuse a record with NullPointerException.
 #include <thrift/Thrift.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/activities/activities_thrifty_converter.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/network/exchange_transport.h"
 #include "sdk/internal/generated/thrifty/olvex_sync_client.h"
@@ -41,7 +43,11 @@ const std::vector<std::function<void(OlvexSync&)>>& calls() {
       [](OlvexSync& c) { c.findTags("s", THTagsQuery{}); },
       [](OlvexSync& c) { c.getPublicUsersByIdentity("s", "facebook", std::vector<std::string>{"f"}); },
       [](OlvexSync& c) { c.authenticateSdk(THSdkAuthRequest{}); },
-      [](OlvexSync& c) { c.getActivities("s", "feed", THActivitiesQuery{}); },
+      [](OlvexSync& c) {
+        for (const THActivityPost& post : c.getActivities("s", "feed", THActivitiesQuery{})) {
+          tellovant::sdk::activities::ActivitiesThriftyConverter::convert(post);
+        }
+      },
       [](OlvexSync& c) { c.getInviteProviders("s"); },
       [](OlvexSync& c) { c.processAppOpen("s", THProcessAppOpenRequest{}); },
       [](OlvexSync& c) { c.getSuggestedFriends("s", 0, 10); },
@@ -63,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const THErrors&) {
   } catch (const apache::thrift::TException&) {
   } catch (const tellovant::sdk::internal::core::exception::IllegalArgumentException&) {
+  } catch (const tellovant::sdk::internal::core::exception::NullPointerException&) {
   }
   return 0;
 }

@@ -84,7 +84,37 @@ class StubCommunicationLayer : public sdk::internal::core::communication::Commun
   Observable<List<sdk::invites::ReferredUser>> getReferredUsers() override {
     return unstubbed<List<sdk::invites::ReferredUser>>("getReferredUsers");
   }
+  Observable<Posts> getStickyActivities(OptionalText feed) override { return unstubbed<Posts>("getStickyActivities"); }
+  Observable<Posts> getActivities(OptionalText feed, std::shared_ptr<sdk::activities::ActivitiesQuery> query) override {
+    return unstubbed<Posts>("getActivities");
+  }
+  Observable<Posts> getComments(OptionalText activityId,
+                                std::shared_ptr<sdk::activities::ActivitiesQuery> query) override {
+    return unstubbed<Posts>("getComments");
+  }
+  PostResult getActivity(OptionalText activityId) override {
+    return unstubbed<std::shared_ptr<sdk::activities::ActivityPost>>("getActivity");
+  }
+  PostResult postActivity(OptionalText feed, PostContent content) override {
+    return unstubbed<std::shared_ptr<sdk::activities::ActivityPost>>("postActivity");
+  }
+  PostResult postComment(OptionalText activityId, PostContent content) override {
+    return unstubbed<std::shared_ptr<sdk::activities::ActivityPost>>("postComment");
+  }
+  PostResult likeActivity(OptionalText activityId, bool isLiked) override {
+    return unstubbed<std::shared_ptr<sdk::activities::ActivityPost>>("likeActivity");
+  }
+  Observable<List<sdk::activities::PostAuthor>> getActivityLikers(OptionalText activityId, int32_t offset,
+                                                                   int32_t limit) override {
+    return unstubbed<List<sdk::activities::PostAuthor>>("getActivityLikers");
+  }
+  Observable<Void> reportActivity(OptionalText activityId, sdk::activities::ReportingReason reason) override {
+    return unstubbed<Void>("reportActivity");
+  }
   Observable<Void> deleteActivity(OptionalText activityId) override { return unstubbed<Void>("deleteActivity"); }
+  Observable<std::vector<std::string>> findTags(std::shared_ptr<sdk::activities::TagsQuery> query) override {
+    return unstubbed<std::vector<std::string>>("findTags");
+  }
   Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
                                         sdk::internal::analytics::AnalyticsEventList events) override {
     return unstubbed<Void>("trackAnalyticsEvents");

@@ -4,9 +4,6 @@
 // and completes, or ends with exactly one error. Errors are TellovantExceptions; errors the server
 // reports arrive as TellovantApiException. Operations may be called from any thread; the call runs on
 // the thread that subscribes.
-//
-// Operations whose arguments or results are feature models (feeds) join this interface together with
-// those models.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sdk/activities/activities_query.h"
+#include "sdk/activities/activity_post.h"
+#include "sdk/activities/activity_post_content_internal.h"
+#include "sdk/activities/post_author.h"
+#include "sdk/activities/reporting_reason.h"
+#include "sdk/activities/tags_query.h"
 #include "sdk/internal/analytics/analytics_event.h"
 #include "sdk/internal/core/fingerprint.h"
 #include "sdk/internal/core/operation_system.h"
@@ -120,7 +123,33 @@ class CommunicationLayer {
   virtual Observable<List<invites::ReferredUser>> getReferredUsers() = 0;
 
   // --- Feeds ---------------------------------------------------------------------------------------
+  // Feeds are named by their server feed id. Queries and contents are converted when the operation is
+  // called and are required (NullPointerException naming the argument). Posts and authors come in the
+  // server's order, each converted; a post without content or author fails the whole call with
+  // NullPointerException.
+  using Posts = List<activities::ActivityPost>;
+  using PostResult = Observable<std::shared_ptr<activities::ActivityPost>>;
+  using PostContent = std::shared_ptr<activities::ActivityPostContentInternal>;
+
+  // The feed's sticky posts.
+  virtual Observable<Posts> getStickyActivities(OptionalText feed) = 0;
+  // One page of the feed's posts, or of the activity's comments.
+  virtual Observable<Posts> getActivities(OptionalText feed, std::shared_ptr<activities::ActivitiesQuery> query) = 0;
+  virtual Observable<Posts> getComments(OptionalText activityId, std::shared_ptr<activities::ActivitiesQuery> query) = 0;
+  virtual PostResult getActivity(OptionalText activityId) = 0;
+  // The created post or comment as the server stored it.
+  virtual PostResult postActivity(OptionalText feed, PostContent content) = 0;
+  virtual PostResult postComment(OptionalText activityId, PostContent content) = 0;
+  // The activity after the change.
+  virtual PostResult likeActivity(OptionalText activityId, bool isLiked) = 0;
+  // One page of the users who like the activity.
+  virtual Observable<List<activities::PostAuthor>> getActivityLikers(OptionalText activityId, int32_t offset,
+                                                                      int32_t limit) = 0;
+  // The server's answer is dropped.
+  virtual Observable<Void> reportActivity(OptionalText activityId, activities::ReportingReason reason) = 0;
   virtual Observable<Void> deleteActivity(OptionalText activityId) = 0;
+  // The tags the server found, in its order; the query's feed name must be the server feed id.
+  virtual Observable<std::vector<std::string>> findTags(std::shared_ptr<activities::TagsQuery> query) = 0;
 
   // --- Analytics -----------------------------------------------------------------------------------
   // Sends one batch of events with the device's session properties (required, NullPointerException);

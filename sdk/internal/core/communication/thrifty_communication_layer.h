@@ -54,6 +54,14 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
     PublicUsersByKey call(std::unordered_map<std::string, generated::thrifty::THPublicUser> reply) override;
   };
 
+  // The reply mapper of the feed operations that give posts: converts one post with
+  // ActivitiesThriftyConverter. It holds no state.
+  class ActivityPostMapper final
+      : public functional::Func1<generated::thrifty::THActivityPost, std::shared_ptr<activities::ActivityPost>> {
+   public:
+    std::shared_ptr<activities::ActivityPost> call(generated::thrifty::THActivityPost reply) override;
+  };
+
   // A Func1 from a list to a new list of the same size holding `map` of each element, in order.
   template <class T, class U>
   class MapListFunc : public functional::Func1<std::vector<T>, std::vector<U>> {
@@ -109,7 +117,18 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
       std::shared_ptr<Fingerprint> fingerprint, bool isNewInstall, const invites::ReferrersBySource& referrers,
       std::shared_ptr<const std::unordered_map<std::string, std::string>> deviceInfo) override;
   Observable<List<invites::ReferredUser>> getReferredUsers() override;
+  Observable<Posts> getStickyActivities(OptionalText feed) override;
+  Observable<Posts> getActivities(OptionalText feed, std::shared_ptr<activities::ActivitiesQuery> query) override;
+  Observable<Posts> getComments(OptionalText activityId, std::shared_ptr<activities::ActivitiesQuery> query) override;
+  PostResult getActivity(OptionalText activityId) override;
+  PostResult postActivity(OptionalText feed, PostContent content) override;
+  PostResult postComment(OptionalText activityId, PostContent content) override;
+  PostResult likeActivity(OptionalText activityId, bool isLiked) override;
+  Observable<List<activities::PostAuthor>> getActivityLikers(OptionalText activityId, int32_t offset,
+                                                              int32_t limit) override;
+  Observable<Void> reportActivity(OptionalText activityId, activities::ReportingReason reason) override;
   Observable<Void> deleteActivity(OptionalText activityId) override;
+  Observable<std::vector<std::string>> findTags(std::shared_ptr<activities::TagsQuery> query) override;
   Observable<Void> trackAnalyticsEvents(std::shared_ptr<SuperProperties> superProperties,
                                         analytics::AnalyticsEventList events) override;
   Observable<std::vector<generated::thrifty::THReceiptOld>> parseLocalPurchaseReceipt(Bytes receiptData) override;
