@@ -7,30 +7,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "emulator/src/paging.h"
 #include "emulator/src/random_token.h"
 
 namespace tellovant::emulator {
 
 namespace {
-
-// Offsets and limits of paged lists must not be negative.
-void checkPage(int32_t offset, int32_t limit) {
-  if (offset < 0) {
-    throw apiError(olvex::THErrorCode::EMInvalidProperties, "Offset must not be negative: " + std::to_string(offset));
-  }
-  if (limit < 0) {
-    throw apiError(olvex::THErrorCode::EMInvalidProperties, "Limit must not be negative: " + std::to_string(limit));
-  }
-}
-
-// The part of `items` that a page from `offset` of at most `limit` items shows (both checked).
-template <class Item>
-std::vector<Item> pageOf(std::vector<Item> items, int32_t offset, int32_t limit) {
-  const auto begin = std::min(items.size(), static_cast<std::size_t>(offset));
-  const auto end = std::min(items.size(), begin + static_cast<std::size_t>(limit));
-  return {std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(begin)),
-          std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(end))};
-}
 
 void requireProvider(const std::string& provider) {
   if (provider.empty()) throw missingField("provider");

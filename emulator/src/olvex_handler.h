@@ -3,9 +3,8 @@
 // their stores, which hold the behaviour. The functions of each feature are defined in
 // olvex_handler_<feature>.cpp.
 // Every function but echo and authenticateSdk first checks the session id (InvalidSession
-// otherwise). Functions the emulator does not serve yet (referrals, feeds)
-// answer THErrors with UnknownError and a message that names the function. Thread-safe as
-// EmulatorState is.
+// otherwise). Functions the emulator does not serve yet (referrals) answer THErrors with UnknownError
+// and a message that names the function. Thread-safe as EmulatorState is.
 #pragma once
 
 #include <map>

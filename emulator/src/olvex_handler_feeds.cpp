@@ -3,48 +3,58 @@
 
 namespace tellovant::emulator {
 
-void OlvexHandler::getActivities(std::vector<olvex::THActivityPost> &, const std::string& sessionId, const std::string&, const olvex::THActivitiesQuery&) {
-  notServed("getActivities", sessionId);
+void OlvexHandler::getActivities(std::vector<olvex::THActivityPost>& result, const std::string& sessionId,
+                                 const std::string& feed, const olvex::THActivitiesQuery& query) {
+  result = stores_.feeds.getActivities(sessionId, feed, query);
 }
 
-void OlvexHandler::getStickyActivities(std::vector<olvex::THActivityPost> &, const std::string& sessionId, const std::string&) {
-  notServed("getStickyActivities", sessionId);
+void OlvexHandler::getStickyActivities(std::vector<olvex::THActivityPost>& result, const std::string& sessionId,
+                                       const std::string& feed) {
+  result = stores_.feeds.getStickyActivities(sessionId, feed);
 }
 
-void OlvexHandler::getComments(std::vector<olvex::THActivityPost> &, const std::string& sessionId, const std::string&, const olvex::THActivitiesQuery&) {
-  notServed("getComments", sessionId);
+void OlvexHandler::getComments(std::vector<olvex::THActivityPost>& result, const std::string& sessionId,
+                               const std::string& activityId, const olvex::THActivitiesQuery& query) {
+  result = stores_.feeds.getComments(sessionId, activityId, query);
 }
 
-void OlvexHandler::findTags(std::vector<std::string> &, const std::string& sessionId, const olvex::THTagsQuery&) {
-  notServed("findTags", sessionId);
+void OlvexHandler::findTags(std::vector<std::string>& result, const std::string& sessionId,
+                            const olvex::THTagsQuery& query) {
+  result = stores_.feeds.findTags(sessionId, query);
 }
 
-void OlvexHandler::getActivity(olvex::THActivityPost&, const std::string& sessionId, const std::string&) {
-  notServed("getActivity", sessionId);
+void OlvexHandler::getActivity(olvex::THActivityPost& result, const std::string& sessionId,
+                               const std::string& activityId) {
+  result = stores_.feeds.getActivity(sessionId, activityId);
 }
 
-void OlvexHandler::postActivity(olvex::THActivityPost&, const std::string& sessionId, const std::string&, const olvex::THActivityPostContent&) {
-  notServed("postActivity", sessionId);
+void OlvexHandler::postActivity(olvex::THActivityPost& result, const std::string& sessionId, const std::string& feed,
+                                const olvex::THActivityPostContent& activityPostContent) {
+  result = stores_.feeds.postActivity(sessionId, feed, activityPostContent);
 }
 
-void OlvexHandler::postComment(olvex::THActivityPost&, const std::string& sessionId, const std::string&, const olvex::THActivityPostContent&) {
-  notServed("postComment", sessionId);
+void OlvexHandler::postComment(olvex::THActivityPost& result, const std::string& sessionId,
+                               const std::string& activityId, const olvex::THActivityPostContent& activityPostContent) {
+  result = stores_.feeds.postComment(sessionId, activityId, activityPostContent);
 }
 
-void OlvexHandler::likeActivity(olvex::THActivityPost&, const std::string& sessionId, const std::string&, const bool) {
-  notServed("likeActivity", sessionId);
+void OlvexHandler::likeActivity(olvex::THActivityPost& result, const std::string& sessionId,
+                                const std::string& activityId, const bool isLiked) {
+  result = stores_.feeds.likeActivity(sessionId, activityId, isLiked);
 }
 
-void OlvexHandler::getActivityLikers(std::vector<olvex::THPostAuthor> &, const std::string& sessionId, const std::string&, const int32_t, const int32_t) {
-  notServed("getActivityLikers", sessionId);
+void OlvexHandler::getActivityLikers(std::vector<olvex::THPostAuthor>& result, const std::string& sessionId,
+                                     const std::string& activityId, const int32_t offset, const int32_t limit) {
+  result = stores_.feeds.getActivityLikers(sessionId, activityId, offset, limit);
 }
 
-bool OlvexHandler::deleteActivity(const std::string& sessionId, const std::string&) {
-  notServed("deleteActivity", sessionId);
+bool OlvexHandler::deleteActivity(const std::string& sessionId, const std::string& activityId) {
+  return stores_.feeds.deleteActivity(sessionId, activityId);
 }
 
-bool OlvexHandler::reportActivity(const std::string& sessionId, const std::string&, const int32_t) {
-  notServed("reportActivity", sessionId);
+bool OlvexHandler::reportActivity(const std::string& sessionId, const std::string& activityId,
+                                  const int32_t reportingReason) {
+  return stores_.feeds.reportActivity(sessionId, activityId, reportingReason);
 }
 
 }  // namespace tellovant::emulator

@@ -16,16 +16,9 @@ namespace {
 
 using testing::DecodedReply;
 using testing::errorOf;
+using testing::ManualClock;
 using testing::OlvexTestClient;
 using ::testing::MatchesRegex;
-
-// A clock the test moves by hand.
-struct ManualClock {
-  std::atomic<int64_t> seconds{1700000000};
-  EmulatorState::Clock clock() {
-    return [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(seconds.load())); };
-  }
-};
 
 class EmulatorServerTest : public ::testing::Test {
  protected:
@@ -282,15 +275,15 @@ TEST_F(EmulatorServerTest, FunctionsNotServedYetCheckTheSessionThenSaySo) {
     std::function<void(const std::string&)> call;
   };
   const Case cases[] = {
-      {"getActivity",
+      {"getReferredUsers",
        [&](const std::string& s) {
-         olvex::THActivityPost post;
-         client->getActivity(post, s, "1");
+         std::vector<olvex::THPublicUser> users;
+         client->getReferredUsers(users, s);
        }},
-      {"findTags",
+      {"parseIAP",
        [&](const std::string& s) {
-         std::vector<std::string> tags;
-         client->findTags(tags, s, {});
+         std::vector<olvex::THReceiptOld> receipts;
+         client->parseIAP(receipts, s, "receipt");
        }},
       {"processAppOpen",
        [&](const std::string& s) {

@@ -2,12 +2,15 @@
 // exchanges for the cases a well-behaved client cannot produce or would hide (faults, bad input).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -26,6 +29,14 @@ namespace tellovant::emulator::testing {
 using apache::thrift::protocol::TBinaryProtocolT;
 using apache::thrift::transport::TMemoryBuffer;
 using MemoryProtocol = TBinaryProtocolT<TMemoryBuffer>;
+
+// A clock the test moves by hand, in whole seconds.
+struct ManualClock {
+  std::atomic<int64_t> seconds{1700000000};
+  EmulatorState::Clock clock() {
+    return [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(seconds.load())); };
+  }
+};
 
 // The generated client, speaking HTTP to one emulator's "/sdk" on a connection of its own.
 class OlvexTestClient {
@@ -69,6 +80,14 @@ inline TestAccount signUp(OlvexTestClient& client, EmulatorState& state,
     state.updateUserById(response.user.id, update);
   }
   return {response.sessionId, response.user.id, response.user.password};
+}
+
+// The ids of the records, in order.
+template <class Record>
+std::vector<std::string> idsOf(const std::vector<Record>& records) {
+  std::vector<std::string> ids;
+  for (const Record& record : records) ids.push_back(record.id);
+  return ids;
 }
 
 // The first error the call reports; fails the test when it reports none.

@@ -20,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::errorOf;
+using testing::idsOf;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 using testing::OlvexTestClient;
@@ -38,13 +39,6 @@ olvex::THIdentity identity(const std::optional<std::string>& provider, const std
   if (providerId) result.__set_providerId(*providerId);
   if (accessToken) result.__set_accessToken(*accessToken);
   return result;
-}
-
-template <class Record>
-std::vector<std::string> idsOf(const std::vector<Record>& records) {
-  std::vector<std::string> ids;
-  for (const Record& record : records) ids.push_back(record.id);
-  return ids;
 }
 
 class UsersAndFriendsTest : public ::testing::Test {
