@@ -65,34 +65,36 @@ class AwaitedCompletion final : public sdk::CompletionCallback {
   int calls = 0;
 };
 
-// A MediaUploader that answers every upload at once with one image URL, or with the failure set, and
-// counts the uploads by purpose. Thread-safe.
+// A MediaUploader that answers every upload at once with one image URL (and for a video also an MP4
+// URL), or with the failure set, and counts the uploads by purpose. Thread-safe.
 class FakeMediaUploader final : public core::MediaUploader {
  public:
   using Urls = std::shared_ptr<sdk::internal::mediaupload::MediaUrlCollection>;
 
-  void execute(std::shared_ptr<sdk::internal::mediaupload::MediaContent>, sdk::internal::mediaupload::Purpose purpose,
-               std::shared_ptr<sdk::Callback<Urls>> callback) override {
-    std::string url;
+  void execute(std::shared_ptr<sdk::internal::mediaupload::MediaContent> content,
+               sdk::internal::mediaupload::Purpose purpose, std::shared_ptr<sdk::Callback<Urls>> callback) override {
+    size_t n = 0;
     {
       std::lock_guard guard(lock_);
       purposes_.emplace_back(purpose.name());
-      url = "https://media.example/" + std::to_string(purposes_.size()) + ".jpg";
+      n = purposes_.size();
     }
     if (failure) {
       callback->onFailure(sdk::TellovantExceptionPtr::make(sdk::TellovantException(*failure, "upload failed")));
       return;
     }
-    callback->onSuccess(std::make_shared<sdk::internal::mediaupload::MediaUrlCollection>(
-        sdk::internal::mediaupload::MediaUrlCollection::UrlMap{{"jpg", url}}));
+    sdk::internal::mediaupload::MediaUrlCollection::UrlMap urls{{"jpg", urlOf(n)}};
+    if (content->getMediaType() == sdk::internal::mediaupload::MediaType::VIDEO) urls.emplace("mp4", videoUrlOf(n));
+    callback->onSuccess(std::make_shared<sdk::internal::mediaupload::MediaUrlCollection>(std::move(urls)));
   }
   // The purposes of the uploads so far, in order.
   std::vector<std::string> purposes() const {
     std::lock_guard guard(lock_);
     return purposes_;
   }
-  // The URL the n-th upload (from 1) answered with.
+  // The image URL and the MP4 URL the n-th upload (from 1) answered with.
   static std::string urlOf(size_t n) { return "https://media.example/" + std::to_string(n) + ".jpg"; }
+  static std::string videoUrlOf(size_t n) { return "https://media.example/" + std::to_string(n) + ".mp4"; }
 
   std::optional<int32_t> failure;  // set before use
 
