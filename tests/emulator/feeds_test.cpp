@@ -29,10 +29,7 @@ using Posts = std::vector<olvex::THActivityPost>;
 constexpr const char* kOtherApp = "other-app";
 constexpr const char* kNews = "s-news";
 
-struct Account {
-  std::string sessionId;
-  std::string userId;
-};
+using Account = testing::TestAccount;
 
 olvex::THActivityPostContent content(const std::string& text, const std::string& language = "en") {
   olvex::THActivityPostContent result;
@@ -77,14 +74,7 @@ class FeedsTest : public ::testing::Test {
   }
 
   Account signUp(const std::string& displayName, const std::string& appId = EmulatorServer::kDefaultAppId) {
-    olvex::THSdkAuthRequest request;
-    request.__set_appId(appId);
-    olvex::THSdkAuthResponse response;
-    client()->authenticateSdk(response, request);
-    olvex::THPrivateUser update;
-    update.__set_displayName(displayName);
-    server_.state().updateUserById(response.user.id, update);
-    return {response.sessionId, response.user.id};
+    return testing::signUp(client(), server_.state(), displayName, appId);
   }
 
   olvex::THActivityPost post(const Account& who, const std::string& text, const std::string& feed = kNews) {
