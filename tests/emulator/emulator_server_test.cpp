@@ -280,11 +280,6 @@ TEST_F(EmulatorServerTest, FunctionsNotServedYetCheckTheSessionThenSaySo) {
          std::vector<olvex::THPublicUser> users;
          client->getReferredUsers(users, s);
        }},
-      {"parseIAP",
-       [&](const std::string& s) {
-         std::vector<olvex::THReceiptOld> receipts;
-         client->parseIAP(receipts, s, "receipt");
-       }},
       {"processAppOpen",
        [&](const std::string& s) {
          olvex::THTokenInfo info;

@@ -365,7 +365,7 @@ TEST_F(FeedOperationsTest, RulesBrokenAtTheCallRaiseAtOnceAndSendNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EQ(test_support::illegalArgumentOf(c.start), c.message);
+    EXPECT_EQ(test_support::illegalArgumentMessageOf(c.start), c.message);
     env.mainQueue.drain();
     EXPECT_EQ(requestsOf(c.function), 0u);
   }
