@@ -16,7 +16,7 @@ JOBS="${JOBS:-$(nproc)}"
 PACKAGES=(cmake g++ make pkg-config ccache
   libthrift-dev thrift-compiler libboost-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
-  libplist-dev libplist++-dev
+  libplist-dev libplist++-dev libpng-dev libjpeg-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
 
 ensure_packages() {

@@ -89,6 +89,12 @@ fs::path AppContainer::applicationSupportDirectory() const {
   return folder;
 }
 
+fs::path AppContainer::cachesDirectory() const {
+  auto folder = libraryDirectory() / "Caches";
+  FileManager::createPrivateDirectory(folder);
+  return folder;
+}
+
 fs::path AppContainer::preferencesFile() const {
   return libraryDirectory() / "Preferences" / (folderNameFor(*mainBundle_) + ".plist");
 }

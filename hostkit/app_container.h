@@ -36,6 +36,8 @@ class AppContainer {
   std::filesystem::path libraryDirectory() const;
   // <root>/Library/Application Support, the app's own files, created (0700) when missing.
   std::filesystem::path applicationSupportDirectory() const;
+  // <root>/Library/Caches, files the app can make again, created (0700) when missing.
+  std::filesystem::path cachesDirectory() const;
   // The user-defaults file: <root>/Library/Preferences/<name>.plist, named like the default folder.
   std::filesystem::path preferencesFile() const;
   // The folder of the protected credential store: <root>/Library/Credentials; not created here.

@@ -27,6 +27,8 @@ class Bundle {
   static std::shared_ptr<const Bundle> mainBundle();
 
   const std::filesystem::path& bundlePath() const { return path_; }
+  // Where the App Store keeps the app's receipt: <bundle>/StoreKit/receipt (the file may not exist).
+  std::filesystem::path appStoreReceiptURL() const { return path_ / "StoreKit" / "receipt"; }
   // The Info.plist text entry CFBundleIdentifier, or none.
   std::optional<std::string> bundleIdentifier() const;
   // The Info.plist entry under `key`, or none when there is no such entry.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace tellovant::hostkit {
 
@@ -85,6 +86,7 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   response_ = HttpResponse();
   body_ = body;
   bodyError_ = nullptr;
+  bodyTooLarge_ = false;
 
   curl_slist* headers = nullptr;
   // Without this, libcurl waits for a "100 Continue" before sending a larger body.
@@ -109,6 +111,7 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(this));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::onBodyBytes);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(this));
+  if (bodyLimit_) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*bodyLimit_));
   if (method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (method == "GET") {
@@ -129,6 +132,9 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   const CURLcode result = curl_easy_perform(easy);
   body_ = nullptr;
   if (bodyError_) std::rethrow_exception(bodyError_);
+  if (bodyTooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+    throw HttpTransportError("The response body is larger than " + std::to_string(*bodyLimit_) + " bytes");
+  }
   if (result != CURLE_OK) {
     throw HttpTransportError(errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(result));
   }
@@ -150,7 +156,19 @@ size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
   return length;
 }
 
-size_t HttpClient::onBodyBytes(char*, size_t size, size_t count, void*) { return size * count; }
+void HttpClient::keepResponseBodies(size_t maxBytes) { bodyLimit_ = maxBytes; }
+
+size_t HttpClient::onBodyBytes(char* data, size_t size, size_t count, void* self) {
+  auto& client = *static_cast<HttpClient*>(self);
+  const size_t length = size * count;
+  if (!client.bodyLimit_) return length;
+  if (length > *client.bodyLimit_ - client.response_.body.size()) {
+    client.bodyTooLarge_ = true;
+    return 0;  // ends the transfer
+  }
+  client.response_.body.append(data, length);
+  return length;
+}
 
 size_t HttpClient::onReadBody(char* buffer, size_t size, size_t count, void* self) {
   auto& client = *static_cast<HttpClient*>(self);

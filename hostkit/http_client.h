@@ -1,8 +1,9 @@
 // The stand-in for the platform's URL loading, for the requests the platform layer makes itself
-// (media uploads and their polls): one request at a time over libcurl, on a handle that keeps its
-// connection alive from one request to the next. Only http and https are spoken, TLS certificates are
-// verified, redirects are not followed, and response bodies are read and dropped: callers get the
-// status and the headers. A request body is streamed from its source, never held here whole.
+// (media uploads and their polls, image downloads): one request at a time over libcurl, on a handle that
+// keeps its connection alive from one request to the next. Only http and https are spoken, TLS
+// certificates are verified and redirects are not followed. Response bodies are read and dropped unless
+// the client keeps them (keepResponseBodies), and then only up to a cap. A request body is streamed from
+// its source, never held here whole.
 // Not thread-safe: a client belongs to one thread at a time.
 #pragma once
 
@@ -31,6 +32,8 @@ struct HttpResponse {
   long status = 0;
   // The header fields of the final answer, in the order received, names as the server spelt them.
   std::vector<std::pair<std::string, std::string>> headers;
+  // The body of the answer, when the client keeps bodies; else empty.
+  std::string body;
 
   // The value of the last field named `name`, compared without regard to letter case; none when
   // there is no such field.
@@ -65,6 +68,10 @@ class HttpClient {
   HttpResponse send(const std::string& method, const std::string& url, const std::vector<std::string>& headerLines,
                     const HttpBody* body = nullptr);
 
+  // From now on, keeps the body of each answer in HttpResponse::body. A body of more than `maxBytes`
+  // bytes ends its request with HttpTransportError, whether its length was announced or not.
+  void keepResponseBodies(size_t maxBytes);
+
   // Whether `url` is an absolute http or https URL with a host.
   static bool isHttpUrl(const std::string& url);
   // `reference` (absolute, or relative as a Location field may be) resolved against `base`; none when
@@ -78,10 +85,12 @@ class HttpClient {
 
   void* const easy_;  // CURL*
   const std::chrono::milliseconds timeout_;
+  std::optional<size_t> bodyLimit_;  // none: bodies are dropped
   // State of the request in progress.
   HttpResponse response_;
   const HttpBody* body_ = nullptr;
   std::exception_ptr bodyError_;
+  bool bodyTooLarge_ = false;
 };
 
 }  // namespace tellovant::hostkit

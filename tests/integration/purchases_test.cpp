@@ -1,7 +1,8 @@
 // Automatic purchase tracking end to end against the emulator through the real HTTP path: the start-up
 // step switched on by the app's "track_purchases" setting, the history read on the first app open,
 // purchases validated against the stored checkpoint so that every run reports only what is new, and
-// receipts that never reach the log. A stand-in for the platform's App Store watcher drives the core.
+// receipts that never reach the log. A stand-in for the platform's App Store watcher drives the core;
+// then the platform's own collector does, over the stand-in App Store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,11 @@
 #include <vector>
 
 #include "emulator/src/purchase_store.h"
+#include "hostkit/file_manager.h"
+#include "hostkit/main_queue.h"
+#include "hostkit/payment_queue.h"
+#include "hostkit/products_request.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_purchase_data_collector.h"
 #include "sdk/iap/in_app_purchase_app_repo.h"
 #include "sdk/iap/purchase_data_handler_func.h"
 #include "sdk/iap/receipt_validation_queue.h"
@@ -21,6 +27,7 @@
 #include "sdk/internal/util/sdk_utils.h"
 #include "tests/integration/users_fixture.h"
 #include "tests/support/recording_analytics_event_tracker.h"
+#include "tests/support/temporary_app_container.h"
 
 namespace tellovant::integration {
 namespace {
@@ -82,16 +89,17 @@ class FakePurchaseDataCollector final : public core::PurchaseDataCollector {
   bool watching_ = false;
 };
 
-class PurchasesTest : public UsersFixture {
+// An app of the emulator that tracks purchases, and what its start-up does for them.
+class PurchasesFixture : public UsersFixture {
  protected:
-  PurchasesTest() {
+  // The derived fixture registers the PurchaseDataCollector that the start-up step reaches.
+  PurchasesFixture() {
     auto app = *server.state().findApp(emulator::EmulatorServer::kDefaultAppId);
     app.properties["track_purchases"] = "true";
     server.state().addApp(app);
     env.resolver->injectComponentInstance<sdk::internal::analytics::AnalyticsEventTracker>(tracker);
-    env.resolver->injectComponentInstance<core::PurchaseDataCollector>(store);
     core::component::SharedComponentHelper::registerSharedComponentProviders(*env.resolver);
-    store->relaunch(env.resolver->getComponent<ReceiptValidationQueue>());
+    hostkit::MainQueue::main().bindToCurrentThread();
   }
 
   // What an initialisation does for purchases: the switch from the server's application info, then
@@ -104,9 +112,14 @@ class PurchasesTest : public UsersFixture {
     InjectorClass::create<sdk::iap::PurchaseDataHandlerFunc>(firstAppOpen)->call(sdk::internal::functional::Void{});
   }
 
-  // Waits until `validations` receipts were validated in all and every answer was handled.
+  // Waits until `validations` receipts were validated in all and every answer was handled, the App
+  // Store's answers (on the process's main queue) included.
   void awaitValidations(size_t validations) {
-    env.runMainUntil([&] { return requestsOf("validateIAP") == validations && env.schedulers->allRunsEnded(); });
+    auto& appStore = hostkit::MainQueue::main();
+    env.runMainUntil([&] {
+      appStore.drain();
+      return requestsOf("validateIAP") == validations && env.schedulers->allRunsEnded() && appStore.pending() == 0;
+    });
     env.mainQueue.drain();
   }
 
@@ -121,6 +134,15 @@ class PurchasesTest : public UsersFixture {
 
   std::shared_ptr<test_support::RecordingAnalyticsEventTracker> tracker =
       std::make_shared<test_support::RecordingAnalyticsEventTracker>();
+};
+
+class PurchasesTest : public PurchasesFixture {
+ protected:
+  PurchasesTest() {
+    env.resolver->injectComponentInstance<core::PurchaseDataCollector>(store);
+    store->relaunch(env.resolver->getComponent<ReceiptValidationQueue>());
+  }
+
   std::shared_ptr<FakePurchaseDataCollector> store = std::make_shared<FakePurchaseDataCollector>(
       std::vector<ReceiptTransaction>{{"tx-1", "gems", 1700000000, 1}, {"tx-2", "coins", 1700000100, 1}});
 };
@@ -177,6 +199,55 @@ TEST_F(PurchasesTest, NothingIsWatchedWhenTheAppDoesNotTrackPurchases) {
   EXPECT_FALSE(env.repository<sdk::iap::InAppPurchaseAppRepo>()->isPurchaseTrackingEnabled());
   EXPECT_EQ(requestsOf("validateIAP"), 0u);
   EXPECT_TRUE(tracker->events().empty());
+}
+
+// The platform's collector over the stand-in App Store: the receipt file of the app's bundle, the
+// payment queue's purchased transactions and the product details of the store's catalogue.
+class PlatformPurchasesTest : public PurchasesFixture {
+ protected:
+  PlatformPurchasesTest() {
+    env.resolver->injectComponentInstance<core::PurchaseDataCollector>(
+        std::make_shared<ios::TellovantPurchaseDataCollector>(env.resolver->getComponent<ReceiptValidationQueue>(),
+                                                              payments));
+    hostkit::ProductsRequest::reset();
+    hostkit::ProductsRequest::setCatalog({{"gems", "A bag of gems", 0.99, "EUR"}, {"coins", "Coins", 5.0, "EUR"}});
+    setReceipt({{"tx-1", "gems", 1700000000, 1}, {"tx-2", "coins", 1700000100, 1}});
+  }
+  ~PlatformPurchasesTest() override {
+    hostkit::MainQueue::main().drain();
+    hostkit::ProductsRequest::reset();
+  }
+
+  void setReceipt(const std::vector<ReceiptTransaction>& transactions) {
+    const auto path = app.container()->mainBundle()->appStoreReceiptURL();
+    std::filesystem::create_directories(path.parent_path());
+    hostkit::FileManager::writeAtomically(path, emulator::makeReceipt(transactions), 0600);
+  }
+
+  test_support::TemporaryAppContainer app;
+  // The app's own queue, which outlives the resolver holding the collector.
+  hostkit::PaymentQueue& payments = hostkit::PaymentQueue::defaultQueue();
+};
+
+TEST_F(PlatformPurchasesTest, TheHistoryAndEachNewPurchaseReachTheServersValidationAndMoveTheCheckpoint) {
+  startApp();
+  awaitValidations(1);
+  ASSERT_EQ(reportedPurchaseIds(), (std::vector<std::string>{"tx-1", "tx-2"}));
+  EXPECT_EQ(tracker->events()[1].properties.at("product_title"), "Coins");
+  EXPECT_EQ(tracker->events()[1].properties.at("price_currency"), "EUR");
+  const auto first = storage->getString(core::LocalStorageKey::LAST_IAP_CHECKPOINT);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(server.purchases().coveredBy(emulator::EmulatorServer::kDefaultAppId, *first).size(), 2u);
+
+  setReceipt({{"tx-1", "gems", 1700000000, 1}, {"tx-2", "coins", 1700000100, 1}, {"tx-3", "gems", 1700000200, 1}});
+  payments.updateTransactions({{"tx-3", "gems", hostkit::PaymentTransactionState::Purchased}});
+  awaitValidations(2);
+  EXPECT_EQ(reportedPurchaseIds(), (std::vector<std::string>{"tx-1", "tx-2", "tx-3"}));
+  const auto second = storage->getString(core::LocalStorageKey::LAST_IAP_CHECKPOINT);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(server.purchases().coveredBy(emulator::EmulatorServer::kDefaultAppId, *second).size(), 3u);
+  // Both products were asked for once, with the first validation.
+  EXPECT_EQ(hostkit::ProductsRequest::requestsMade(), (std::vector<std::set<std::string>>{{"coins", "gems"}, {}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_meta_data_reader_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_purchase_data_collector.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
@@ -31,6 +32,7 @@ using sdk::internal::core::LocalStorage;
 using sdk::internal::core::MediaUploader;
 using sdk::internal::core::MetaDataReader;
 using sdk::internal::core::PendingUiThreadHandler;
+using sdk::internal::core::PurchaseDataCollector;
 using sdk::internal::core::SuperProperties;
 using sdk::internal::core::UiThreadHandler;
 using sdk::internal::core::component::ComponentKeys;
@@ -84,7 +86,7 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
       ComponentKeys::CHANNELS_IDS_HANDLING_LIFECYCLE,
       TellovantComponentProviderAdapter<std::vector<std::string>>::providerWithBlock(
           channelIdsHandlingLifecycle()));
-  // 20 PurchaseDataCollector     <- TellovantPurchaseDataCollector
+  resolver.registerComponent<PurchaseDataCollector, TellovantPurchaseDataCollector>();  // 20
 }
 
 void TellovantComponentHelper::registerUiComponentProvidersWithComponentResolver(
