@@ -28,6 +28,8 @@ std::string hexDigest(const EVP_MD* algorithm, const char* name, std::span<const
 
 std::string Digest::md5Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_md5(), "MD5", bytes); }
 
+std::string Digest::sha1Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_sha1(), "SHA-1", bytes); }
+
 std::string Digest::sha256Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_sha256(), "SHA-256", bytes); }
 
 }  // namespace tellovant::sdk::internal::core::util

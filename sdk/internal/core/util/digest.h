@@ -14,6 +14,7 @@ class Digest {
 
   // Each raises RuntimeException when the digest cannot be computed.
   static std::string md5Hex(std::span<const uint8_t> bytes);
+  static std::string sha1Hex(std::span<const uint8_t> bytes);
   static std::string sha256Hex(std::span<const uint8_t> bytes);
 };
 

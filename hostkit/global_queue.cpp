@@ -1,0 +1,57 @@
+#include "hostkit/global_queue.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace tellovant::hostkit {
+
+GlobalQueue& GlobalQueue::defaultPriority() {
+  static GlobalQueue queue(4);
+  return queue;
+}
+
+GlobalQueue::~GlobalQueue() {
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard guard(lock_);
+    stopping_ = true;
+    workers.swap(workers_);
+  }
+  changed_.notify_all();
+  for (auto& worker : workers) worker.join();
+}
+
+void GlobalQueue::async(Task task) {
+  if (!task) return;
+  {
+    std::lock_guard guard(lock_);
+    tasks_.push_back(std::move(task));
+    if (workers_.size() < threadCount_) {
+      workers_.emplace_back([this] { work(); });
+    }
+  }
+  changed_.notify_one();
+}
+
+void GlobalQueue::work() {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock guard(lock_);
+      changed_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    try {
+      task();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "GlobalQueue: a task raised: %s\n", error.what());
+    } catch (...) {
+      std::fprintf(stderr, "GlobalQueue: a task raised an unknown error\n");
+    }
+  }
+}
+
+}  // namespace tellovant::hostkit
