@@ -37,10 +37,6 @@ std::string providerIdOf(const olvex::THIdentity& identity) {
   return id;
 }
 
-void dropIdentityOf(olvex::THPrivateUser& user, const std::string& provider) {
-  std::erase_if(user.identities, [&](const olvex::THIdentity& held) { return held.provider == provider; });
-}
-
 std::string lowerAscii(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -75,9 +71,12 @@ bool sameSecret(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-EmulatorState::EmulatorState(Clock clock, std::chrono::seconds sessionLifetime)
+EmulatorState::EmulatorState(Clock clock, std::chrono::seconds sessionLifetime, std::size_t maxUnusedAnonymousUsers)
     : clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
-      sessionLifetime_(sessionLifetime) {}
+      sessionLifetime_(sessionLifetime),
+      maxUnusedAnonymousUsers_(maxUnusedAnonymousUsers) {
+  if (maxUnusedAnonymousUsers == 0) throw std::invalid_argument("at least one unused anonymous user must be kept");
+}
 
 std::chrono::system_clock::time_point EmulatorState::now() const { return clock_(); }
 
@@ -150,20 +149,23 @@ olvex::THSdkAuthResponse EmulatorState::authenticate(const olvex::THSdkAuthReque
                          sameSecret(found->second.record.password, request.password);
     if (!matches) throw apiError(olvex::THErrorCode::InvalidUserOrPassword, "Invalid user id or password");
     user = &found->second;
+    user->used = true;
   } else {
     user = &newUserLocked(request.appId);
   }
 
-  for (auto it = sessions_.begin(); it != sessions_.end();) {
-    it = it->second.expiresAt <= openedAt ? sessions_.erase(it) : std::next(it);
-  }
+  closeExpiredSessionsLocked(openedAt);
   SessionInfo session;
   session.sessionId = randomToken();
   session.appId = request.appId;
   session.userId = user->record.id;
   if (request.__isset.sessionProperties) session.properties = request.sessionProperties;
   session.expiresAt = openedAt + sessionLifetime_;
-  sessions_.emplace(session.sessionId, session);
+  openSessionLocked(session);
+  if (!user->used && user->sessionsOpened == 0) {
+    anonymousUsers_.emplace_back(user->record.id, session.sessionId);
+    forgetUnusedAnonymousUsersLocked();
+  }
 
   const AppConfig& config = app->second;
   olvex::THSdkAuthResponse response;
@@ -187,15 +189,51 @@ olvex::THSdkAuthResponse EmulatorState::authenticate(const olvex::THSdkAuthReque
   return response;
 }
 
+void EmulatorState::forgetUnusedAnonymousUsersLocked() {
+  while (anonymousUsers_.size() > maxUnusedAnonymousUsers_) {
+    const auto [userId, sessionId] = std::move(anonymousUsers_.front());
+    anonymousUsers_.pop_front();
+    const auto user = users_.find(userId);
+    if (user == users_.end() || user->second.used) continue;
+    users_.erase(user);
+    if (const auto session = sessions_.find(sessionId); session != sessions_.end()) closeSessionLocked(session);
+  }
+}
+
 SessionInfo& EmulatorState::requireSessionLocked(const std::string& sessionId,
                                                  std::chrono::system_clock::time_point at) {
   const auto found = sessions_.find(sessionId);
   if (found == sessions_.end()) throw apiError(olvex::THErrorCode::InvalidSession, "Invalid session");
   if (found->second.expiresAt <= at) {
-    sessions_.erase(found);
+    closeSessionLocked(found);
     throw apiError(olvex::THErrorCode::InvalidSession, "Session expired");
   }
+  users_.at(found->second.userId).used = true;
   return found->second;
+}
+
+void EmulatorState::openSessionLocked(const SessionInfo& session) {
+  sessions_.emplace(session.sessionId, session);
+  expiries_.emplace(session.expiresAt, session.sessionId);
+}
+
+void EmulatorState::closeSessionLocked(std::map<std::string, SessionInfo>::iterator session) {
+  expiries_.erase({session->second.expiresAt, session->first});
+  sessions_.erase(session);
+}
+
+void EmulatorState::setExpiryLocked(SessionInfo& session, std::chrono::system_clock::time_point expiresAt) {
+  expiries_.erase({session.expiresAt, session.sessionId});
+  session.expiresAt = expiresAt;
+  expiries_.emplace(expiresAt, session.sessionId);
+}
+
+void EmulatorState::closeExpiredSessionsLocked(std::chrono::system_clock::time_point at) {
+  for (std::size_t closed = 0; closed < kExpiredSessionsClosedPerSignIn && !expiries_.empty(); ++closed) {
+    const auto& [expiresAt, sessionId] = *expiries_.begin();
+    if (expiresAt > at) return;
+    closeSessionLocked(sessions_.find(sessionId));
+  }
 }
 
 SessionInfo EmulatorState::requireSession(const std::string& sessionId) {
@@ -220,6 +258,7 @@ EmulatorState::SessionUser EmulatorState::lockSessionUser(const std::string& ses
 EmulatorState::User& EmulatorState::controlUserLocked(const std::string& userId) {
   const auto found = users_.find(userId);
   if (found == users_.end()) throw std::invalid_argument("unknown user id: " + userId);
+  found->second.used = true;
   return found->second;
 }
 
@@ -230,13 +269,8 @@ EmulatorState::User* EmulatorState::appUserLocked(const std::string& appId, cons
 
 EmulatorState::User* EmulatorState::identityOwnerLocked(const std::string& appId, const std::string& provider,
                                                         const std::string& providerId) {
-  for (auto& [id, user] : users_) {
-    if (user.appId != appId) continue;
-    for (const olvex::THIdentity& identity : user.record.identities) {
-      if (identity.provider == provider && identity.providerId == providerId) return &user;
-    }
-  }
-  return nullptr;
+  const auto owner = identityOwners_.find({appId, provider, providerId});
+  return owner == identityOwners_.end() ? nullptr : &users_.at(owner->second);
 }
 
 std::vector<std::pair<std::string, EmulatorState::User*>> EmulatorState::identityOwnersLocked(
@@ -272,12 +306,22 @@ void EmulatorState::addIdentityLocked(User& user, const olvex::THIdentity& ident
   if (owner != nullptr && owner != &user) {
     throw apiError(olvex::THErrorCode::IdentityAlreadyExists, "Identity already belongs to another user");
   }
-  dropIdentityOf(user.record, identity.provider);
+  dropIdentityLocked(user, identity.provider);
   olvex::THIdentity stored;
   stored.__set_provider(identity.provider);
   stored.__set_providerId(providerId);
   user.record.identities.push_back(std::move(stored));
   user.accessTokens.insert_or_assign(identity.provider, identity.accessToken);
+  identityOwners_.insert_or_assign({user.appId, identity.provider, providerId}, user.record.id);
+}
+
+void EmulatorState::dropIdentityLocked(User& user, const std::string& provider) {
+  std::erase_if(user.record.identities, [&](const olvex::THIdentity& held) {
+    if (held.provider != provider) return false;
+    identityOwners_.erase({user.appId, held.provider, held.providerId});
+    return true;
+  });
+  user.accessTokens.erase(provider);
 }
 
 olvex::THPrivateUser EmulatorState::updateUser(const std::string& sessionId, const olvex::THPrivateUser& request) {
@@ -295,8 +339,7 @@ olvex::THPrivateUser EmulatorState::addIdentity(const std::string& sessionId, co
 olvex::THPrivateUser EmulatorState::removeIdentity(const std::string& sessionId, const olvex::THIdentity& identity) {
   auto [lock, user] = lockSessionUser(sessionId);
   if (!identity.__isset.provider || identity.provider.empty()) throw missingField("provider");
-  dropIdentityOf(user.record, identity.provider);
-  user.accessTokens.erase(identity.provider);
+  dropIdentityLocked(user, identity.provider);
   return user.record;
 }
 
@@ -353,6 +396,7 @@ std::vector<olvex::THUserReference> EmulatorState::findUsers(const std::string& 
 // ---------------------------------------------------------------- friends
 
 bool EmulatorState::befriendLocked(User& user, User& other) {
+  other.used = true;
   other.friends.insert(user.record.id);
   return user.friends.insert(other.record.id).second;
 }
@@ -524,13 +568,13 @@ void EmulatorState::expireSession(const std::string& sessionId) {
   const auto at = now();
   std::lock_guard lock(mutex_);
   const auto found = sessions_.find(sessionId);
-  if (found != sessions_.end()) found->second.expiresAt = at;
+  if (found != sessions_.end()) setExpiryLocked(found->second, at);
 }
 
 void EmulatorState::expireAllSessions() {
   const auto at = now();
   std::lock_guard lock(mutex_);
-  for (auto& [id, session] : sessions_) session.expiresAt = at;
+  for (auto& [id, session] : sessions_) setExpiryLocked(session, at);
 }
 
 std::size_t EmulatorState::openSessions() const {

@@ -2,17 +2,21 @@
 // and friends, and the open sessions. It answers the server's side of authentication, of the user
 // functions and of the friends graph, each scoped to the app of the calling session, whose id it
 // checks first. Errors the API defines are raised as olvex::THErrors. Thread-safe: one mutex
-// guards everything, and nothing calls out while holding it.
+// guards everything, and nothing calls out while holding it; no call under it walks all users or
+// all sessions.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "emulator/src/app_config.h"
@@ -40,9 +44,17 @@ class EmulatorState {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
+  // How many users made by anonymous sign-ins and never used since are kept (see authenticate).
+  static constexpr std::size_t kDefaultMaxUnusedAnonymousUsers = 50000;
+  // How many expired sessions a sign-in closes at most; the others wait for later sign-ins, or are
+  // closed when used.
+  static constexpr std::size_t kExpiredSessionsClosedPerSignIn = 16;
+
   // `clock` gives the server time and drives session expiry (the system clock when empty);
-  // a session expires `sessionLifetime` after it was opened.
-  EmulatorState(Clock clock, std::chrono::seconds sessionLifetime);
+  // a session expires `sessionLifetime` after it was opened. Requires maxUnusedAnonymousUsers >= 1
+  // (std::invalid_argument otherwise).
+  EmulatorState(Clock clock, std::chrono::seconds sessionLifetime,
+                std::size_t maxUnusedAnonymousUsers = kDefaultMaxUnusedAnonymousUsers);
   EmulatorState(const EmulatorState&) = delete;
   EmulatorState& operator=(const EmulatorState&) = delete;
 
@@ -60,6 +72,12 @@ class EmulatorState {
   // Opens a session: for a new anonymous user when the request has no credentials, otherwise
   // for the user they name. Throws THErrors: MissingFields without an app id, BCErrInvalidApp
   // for an unknown app, InvalidUserOrPassword for credentials that do not match a user of the app.
+  //
+  // An anonymous user counts as unused until any call is made with one of their sessions, their
+  // credentials sign in, another user befriends them or a control helper names them. Beyond
+  // maxUnusedAnonymousUsers unused ones, the oldest is forgotten with their session: only a device
+  // that signed in and then made no call at all while that many others did the same can lose its
+  // stored credentials.
   olvex::THSdkAuthResponse authenticate(const olvex::THSdkAuthRequest& request);
   // The open session `sessionId`. Throws THErrors holding InvalidSession when it is unknown or
   // has expired (an expired session is closed).
@@ -160,6 +178,8 @@ class EmulatorState {
     std::map<std::string, std::string> accessTokens;  // by provider
     std::set<std::string> friends;
     int sessionsOpened = 0;
+    // Whether the user was used since an anonymous sign-in made them (see authenticate).
+    bool used = false;
   };
 
   // The user of an open session, with the state's lock that guards it.
@@ -173,7 +193,16 @@ class EmulatorState {
   SessionUser lockSessionUser(const std::string& sessionId);
   // These require mutex_ held.
   User& newUserLocked(const std::string& appId);
+  // Forgets the oldest unused anonymous users beyond the limit, with their sessions.
+  void forgetUnusedAnonymousUsersLocked();
+  // The open session `sessionId`, marking its user used; throws as requireSession.
   SessionInfo& requireSessionLocked(const std::string& sessionId, std::chrono::system_clock::time_point at);
+  // Sessions enter and leave sessions_ through these, which keep expiries_ in step.
+  void openSessionLocked(const SessionInfo& session);
+  void closeSessionLocked(std::map<std::string, SessionInfo>::iterator session);
+  void setExpiryLocked(SessionInfo& session, std::chrono::system_clock::time_point expiresAt);
+  // Closes up to kExpiredSessionsClosedPerSignIn sessions expired at `at`, soonest expired first.
+  void closeExpiredSessionsLocked(std::chrono::system_clock::time_point at);
   std::string uploadEndpointLocked(const AppConfig& app) const;
   User& controlUserLocked(const std::string& userId);
   // The user of `appId` with id `userId`, or null.
@@ -185,6 +214,8 @@ class EmulatorState {
                                                                   const std::vector<std::string>& providerIds);
   void updateUserLocked(User& user, const olvex::THPrivateUser& request);
   void addIdentityLocked(User& user, const olvex::THIdentity& identity);
+  // Drops the user's identity of `provider`, if any, from the record and from identityOwners_.
+  void dropIdentityLocked(User& user, const std::string& provider);
   // Each returns whether the friendship changed.
   bool befriendLocked(User& user, User& other);
   bool unfriendLocked(User& user, User& other);
@@ -198,6 +229,14 @@ class EmulatorState {
   std::map<std::string, AppConfig> apps_;
   std::map<std::string, User> users_;
   std::map<std::string, SessionInfo> sessions_;
+  // The open sessions by the time they expire.
+  std::set<std::pair<std::chrono::system_clock::time_point, std::string>> expiries_;
+  // Users made by anonymous sign-ins, oldest first, with their first session; those still unused
+  // are at most maxUnusedAnonymousUsers_.
+  std::deque<std::pair<std::string, std::string>> anonymousUsers_;
+  const std::size_t maxUnusedAnonymousUsers_;
+  // The owner of each identity: user id by (app id, provider, provider user id).
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> identityOwners_;
   int64_t nextUserId_ = 1000001;
 };
 
