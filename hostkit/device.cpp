@@ -115,6 +115,49 @@ std::string Device::systemVersion() {
   return ::uname(&system) == 0 ? system.release : "";
 }
 
+namespace {
+
+// Orders two version texts as the platform's numeric comparison does: runs of digits compare by their
+// value, other characters one by one, and a text that is a prefix of the other comes first.
+int compareNumerically(std::string_view a, std::string_view b) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      size_t endA = i;
+      size_t endB = j;
+      while (endA < a.size() && isDigit(a[endA])) ++endA;
+      while (endB < b.size() && isDigit(b[endB])) ++endB;
+      auto runA = a.substr(i, endA - i);
+      auto runB = b.substr(j, endB - j);
+      while (runA.size() > 1 && runA.front() == '0') runA.remove_prefix(1);
+      while (runB.size() > 1 && runB.front() == '0') runB.remove_prefix(1);
+      if (runA.size() != runB.size()) return runA.size() < runB.size() ? -1 : 1;
+      if (const int order = runA.compare(runB); order != 0) return order < 0 ? -1 : 1;
+      i = endA;
+      j = endB;
+      continue;
+    }
+    if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+}  // namespace
+
+bool Device::systemVersionIsAtLeast(std::string_view version) {
+  return compareNumerically(systemVersion(), version) >= 0;
+}
+
+UserInterfaceIdiom Device::userInterfaceIdiom() {
+  return profiled(&DeviceProfile::userInterfaceIdiom).value_or(UserInterfaceIdiom::Phone);
+}
+
 std::string Device::machine() {
   if (auto machine = profiled(&DeviceProfile::machine)) return *machine;
   struct utsname system {};

@@ -20,6 +20,9 @@ struct Screen {
   double scale = 1;
 };
 
+// The kind of device the app runs on.
+enum class UserInterfaceIdiom { Phone, Pad };
+
 // Values that replace what Linux reports; an absent field keeps the real value.
 struct DeviceProfile {
   std::optional<Screen> screen;
@@ -33,6 +36,8 @@ struct DeviceProfile {
   std::optional<std::string> carrierName;
   // The current radio access technology, one of RadioAccessTechnology; Linux has none.
   std::optional<std::string> radioAccessTechnology;
+  // A phone unless set.
+  std::optional<UserInterfaceIdiom> userInterfaceIdiom;
 };
 
 // The radio access technologies a cellular connection reports.
@@ -64,6 +69,11 @@ class Device {
   static Screen mainScreen();
   // The profile's version, else the kernel release.
   static std::string systemVersion();
+  // Whether the system version is at least `version`, comparing their runs of digits as numbers
+  // ("10.3" is below "11", "9.0" is at least "9").
+  static bool systemVersionIsAtLeast(std::string_view version);
+  // The profile's idiom, else a phone.
+  static UserInterfaceIdiom userInterfaceIdiom();
   // The profile's model, else uname's machine field ("x86_64").
   static std::string machine();
   // The profile's languages, else those of $LANGUAGE (a colon-separated list), then $LC_ALL,

@@ -20,6 +20,15 @@ void UrlOpener::openURL(const Url& url, Completion completion) {
   if (completion) mainQueue_.post([completion = std::move(completion), success] { completion(success); });
 }
 
+bool UrlOpener::canOpenURL(const Url& url) const {
+  Handler handler;
+  {
+    std::lock_guard guard(lock_);
+    handler = handler_;
+  }
+  return handler ? handler(url) : url.scheme().has_value();
+}
+
 std::vector<std::string> UrlOpener::openedUrls() const {
   std::lock_guard guard(lock_);
   return opened_;

@@ -1,7 +1,8 @@
 // The stand-in for the application object's URL opening. Nothing is started on this machine (no
 // browser, shell or program): the opener records every URL it is asked to open and answers through
-// the completion, which runs later on the main queue. Whether an open succeeds is the handler's answer;
-// without a handler a URL with a scheme opens and a relative one does not. Tests and the sample app
+// the completion, which runs later on the main queue. Whether an open succeeds, and whether some app
+// answers a URL's scheme at all, is the handler's answer; without a handler a URL with a scheme opens
+// and a relative one does not. Tests and the sample app
 // read what was opened and set the handler. Thread-safe; the handler runs on the caller's thread,
 // outside the opener's lock.
 #pragma once
@@ -31,6 +32,9 @@ class UrlOpener {
 
   // Records `url`, asks the handler, and posts the answer to `completion` (when given) on the main queue.
   void openURL(const Url& url, Completion completion);
+  // Whether an app answers `url` (the handler's answer, as openURL would have it), without opening it
+  // or recording it.
+  bool canOpenURL(const Url& url) const;
 
   // The URLs asked for, oldest first.
   std::vector<std::string> openedUrls() const;

@@ -88,6 +88,22 @@ TEST_F(DeviceTest, RealValuesComeFromLinuxAndTheProfileReplacesThem) {
   EXPECT_EQ(Device::currentRadioAccessTechnology(), "LTE");
 }
 
+TEST_F(DeviceTest, SystemVersionsCompareTheirNumbersAsNumbers) {
+  struct Case {
+    const char* system;
+    const char* wanted;
+    bool atLeast;
+  };
+  const Case cases[] = {{"10.3", "11", false}, {"11.0", "11", true}, {"12.4.1", "11", true}, {"9", "9.0", false},
+                        {"9.0", "9.0", true},  {"7", "7", true},      {"6.1.0-18-amd64", "7", false}};
+  for (const auto& c : cases) {
+    DeviceProfile profile;
+    profile.systemVersion = c.system;
+    Device::setProfile(profile);
+    EXPECT_EQ(Device::systemVersionIsAtLeast(c.wanted), c.atLeast) << c.system << " >= " << c.wanted;
+  }
+}
+
 TEST_F(DeviceTest, TheVendorIdentifierIsKeptPerAppContainer) {
   std::optional<std::string> first;
   std::optional<std::string> other;

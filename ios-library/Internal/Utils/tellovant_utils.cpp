@@ -43,21 +43,27 @@ ImagePtr readFromDisk(const std::string& url) {
   return image;
 }
 
+// The body of a 200 answer to a GET of `url`, at most MAX_IMAGE_BYTES; none for another status, with
+// `transportError` set when there was no answer. On the caller's (background) thread.
+std::optional<std::string> fetchBody(const std::string& url, std::optional<hostkit::Error>& transportError) {
+  try {
+    hostkit::HttpClient client;
+    client.keepResponseBodies(TellovantUtils::MAX_IMAGE_BYTES);
+    auto response = client.send("GET", url, {});
+    if (response.status == 200) return std::move(response.body);
+  } catch (const std::exception& error) {
+    transportError = hostkit::Error{std::string(hostkit::HttpClient::ERROR_DOMAIN), 0, error.what()};
+  }
+  return std::nullopt;
+}
+
 // Downloads the image of `url` on the caller's (background) thread and answers.
 void download(const std::string& url, const TellovantUtils::ImageBlock& success,
               const TellovantUtils::FailureBlock& failure) {
   std::optional<hostkit::Error> transportError;
   ImagePtr image;
-  try {
-    hostkit::HttpClient client;
-    client.keepResponseBodies(TellovantUtils::MAX_IMAGE_BYTES);
-    const auto response = client.send("GET", url, {});
-    if (response.status == 200) {
-      image = hostkit::Image::imageWithData(
-          std::span(reinterpret_cast<const uint8_t*>(response.body.data()), response.body.size()));
-    }
-  } catch (const std::exception& error) {
-    transportError = hostkit::Error{std::string(hostkit::HttpClient::ERROR_DOMAIN), 0, error.what()};
+  if (const auto body = fetchBody(url, transportError)) {
+    image = hostkit::Image::imageWithData(std::span(reinterpret_cast<const uint8_t*>(body->data()), body->size()));
   }
   if (!image) {
     fail(failure, TellovantUtils::createErrorWithError(transportError));
@@ -151,6 +157,24 @@ void TellovantUtils::downloadImageWithURL(std::string url, ImageBlock success, F
   hostkit::GlobalQueue::defaultPriority().async(
       [url = std::move(url), success = std::move(success), failure = std::move(failure)] {
         download(url, success, failure);
+      });
+}
+
+void TellovantUtils::dataWithURL(std::string url, DataBlock success, FailureBlock failure) {
+  if (!hostkit::HttpClient::isHttpUrl(url)) {
+    fail(failure, refusedSchemeError());
+    return;
+  }
+  hostkit::GlobalQueue::defaultPriority().async(
+      [url = std::move(url), success = std::move(success), failure = std::move(failure)] {
+        std::optional<hostkit::Error> transportError;
+        auto body = fetchBody(url, transportError);
+        if (!body) {
+          fail(failure, createErrorWithError(transportError));
+          return;
+        }
+        if (!isValidBlock(success)) return;
+        runOnMainThread([success, data = std::vector<uint8_t>(body->begin(), body->end())] { success(data); });
       });
 }
 

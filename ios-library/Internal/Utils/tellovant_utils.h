@@ -34,6 +34,7 @@ class TellovantUtils {
 
   using ImageBlock = std::function<void(std::shared_ptr<const hostkit::Image>)>;
   using FailureBlock = std::function<void(const std::optional<hostkit::Error>&)>;
+  using DataBlock = std::function<void(const std::vector<uint8_t>&)>;
 
   TellovantUtils() = delete;
 
@@ -51,6 +52,9 @@ class TellovantUtils {
   // The image of `url` downloaded: answered 200 with a body that is an image, which is then kept in
   // both caches. Anything else fails with the transport error, or "Could not download image".
   static void downloadImageWithURL(std::string url, ImageBlock success, FailureBlock failure);
+  // The body of `url` (an http or https URL answered 200, at most MAX_IMAGE_BYTES), downloaded without
+  // caching; anything else fails as downloadImageWithURL does.
+  static void dataWithURL(std::string url, DataBlock success, FailureBlock failure);
   // The process-wide memory cache of images by URL.
   static hostkit::Cache<const hostkit::Image>& imageMemoryCache();
 
