@@ -44,15 +44,16 @@ function(tv_glob_sources var dir)
 endfunction()
 
 # tv_add_library(<name> <dir> [LINKS ...]): a static library of every .cpp below <dir>,
-# or an interface target while the folder holds no source yet.
+# or an interface target while the folder holds no source yet. The project's flags reach the targets
+# of this build only, never a host that links an installed library.
 function(tv_add_library name dir)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   tv_glob_sources(_srcs ${dir})
   if(_srcs)
     add_library(${name} ${TV_LIBRARY_KIND} ${_srcs})
-    target_link_libraries(${name} PUBLIC tv_flags ${ARG_LINKS})
+    target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:tv_flags> ${ARG_LINKS})
   else()
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE tv_flags ${ARG_LINKS})
+    target_link_libraries(${name} INTERFACE $<BUILD_INTERFACE:tv_flags> ${ARG_LINKS})
   endif()
 endfunction()

@@ -12,10 +12,13 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
+#include "ios-library/Internal/ExecutionPolicy/tellovant_execution_policy.h"
 #include "ios-library/Internal/Injection/native_instance_loader.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
+#include "ios-library/Internal/Utils/tellovant_log_printer.h"
 #include "sdk/internal/core/component/component_keys.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
+#include "sdk/internal/core/log/log_helper.h"
 #include "sdk/internal/core/pending_ui_thread_handler.h"
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/internal/core/util/platform.h"
@@ -44,6 +47,8 @@ using sdk::internal::functional::reactive::Scheduler;
 using sdk::internal::util::SdkUtils;
 
 std::shared_ptr<ComponentResolver> TellovantComponentHelper::registerComponents() {
+  // Every logger made from here on prints to the system log.
+  sdk::internal::core::log::LogHelper::setPlatformLogPrinter(std::make_shared<TellovantLogPrinter>());
   // Platform classes are built by the native loader; adding it again changes nothing.
   ComponentResolver::addInstanceLoader(std::make_shared<NativeInstanceLoader>());
   auto resolver = std::make_shared<ComponentResolver>();
@@ -72,9 +77,9 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
   resolver.registerComponent<SuperProperties, TellovantSuperPropertiesComponent>();  // 7
   resolver.registerComponent<MetaDataReader, TellovantMetaDataReaderComponent>();  // 8
   //  9 FacebookAppLinkData       <- TellovantFacebookAppLinkData
-  // 10 TellovantExecutionPolicy  <- TellovantExecutionPolicy
+  resolver.registerComponent<TellovantExecutionPolicy, TellovantExecutionPolicy>();  // 10
   // 11 TellovantPushNotificationsController <- TellovantPushNotificationsController
-  // 12 TellovantExecutionPolicyDelegate     <- TellovantSilentExecutionPolicyDelegate
+  resolver.registerComponent<TellovantExecutionPolicyDelegate, TellovantSilentExecutionPolicyDelegate>();  // 12
   resolver.registerComponent<MediaUploader, TellovantMediaUploaderComponent>();  // 13
   resolver.registerComponent<LinkHandler, TellovantIosLinkHandler>();  // 14
   resolver.registerComponentProvider<UiThreadHandler>(  // 15

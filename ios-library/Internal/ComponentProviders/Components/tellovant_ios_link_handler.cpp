@@ -3,33 +3,24 @@
 #include <string>
 
 #include "ios-library/Internal/Utils/tellovant_utils.h"
-#include "sdk/internal/core/log/tv_log.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 
 namespace tellovant::ios {
-
-namespace {
-
-sdk::internal::core::log::Log& logger() {
-  static auto log = sdk::internal::core::log::TvLog::create<TellovantIosLinkHandler>();
-  return *log;
-}
-
-}  // namespace
 
 TellovantIosLinkHandler::TellovantIosLinkHandler() : TellovantIosLinkHandler(hostkit::UrlOpener::shared()) {}
 
 void TellovantIosLinkHandler::openUrl(std::string_view text) {
   auto url = hostkit::Url::urlWithString(text);
   if (!url) {
-    logger().error("Invalid URL: %s", std::string(text));
+    TellovantLog::log<TellovantIosLinkHandler>(TellovantLogLevel::Error, "openUrl", "Invalid URL: %s", text);
     return;
   }
   runOnMainThread([&opener = opener_, url = std::move(*url)] {
     opener.openURL(url, [text = url.absoluteString()](bool success) {
       if (success) {
-        logger().debug("Successfully opened URL %s", text);
+        TellovantLog::log<TellovantIosLinkHandler>(TellovantLogLevel::Debug, "openUrl", "Successfully opened URL %s", text);
       } else {
-        logger().error("Failed to open %s", text);
+        TellovantLog::log<TellovantIosLinkHandler>(TellovantLogLevel::Error, "openUrl", "Failed to open %s", text);
       }
     });
   });

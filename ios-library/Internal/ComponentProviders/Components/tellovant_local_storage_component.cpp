@@ -6,7 +6,7 @@
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/local_storage_key.h"
-#include "sdk/internal/core/log/tv_log.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 
 namespace tellovant::ios {
 
@@ -16,11 +16,6 @@ using sdk::internal::core::exception::IllegalArgumentException;
 using sdk::internal::core::exception::IOException;
 
 namespace {
-
-sdk::internal::core::log::Log& logger() {
-  static auto log = sdk::internal::core::log::TvLog::create<TellovantLocalStorageComponent>();
-  return *log;
-}
 
 // Runs `action`, raising a file-system failure as IOException "<what>: <reason>".
 template <class F>
@@ -85,11 +80,16 @@ std::optional<std::string> TellovantLocalStorageComponent::readPassword(const st
     credentials_->setSecret(stored, *text);
   } catch (const std::system_error& error) {
     // The old entry stays where it is until the protected store takes it.
-    logger().error("Could not move the stored password to the protected store: %s", std::string(error.what()));
+    TellovantLog::log<TellovantLocalStorageComponent>(TellovantLogLevel::Error, "readPassword",
+                                                       "Could not move the stored password to the protected store: %s",
+                                                       std::string(error.what()));
     return std::move(*text);
   }
   userDefaults_->removeObjectForKey(stored);
-  if (!userDefaults_->synchronize()) logger().warn("Could not save the removal of the old password entry");
+  if (!userDefaults_->synchronize()) {
+    TellovantLog::log<TellovantLocalStorageComponent>(TellovantLogLevel::Warn, "readPassword",
+                                                      "Could not save the removal of the old password entry");
+  }
   return std::move(*text);
 }
 

@@ -7,7 +7,7 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_system_information.h"
 #include "ios-library/Internal/ComponentProviders/Components/tus_ready_checker.h"
 #include "sdk/error_code.h"
-#include "sdk/internal/core/log/tv_log.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 #include "sdk/internal/core/media_upload_settings.h"
 #include "sdk/internal/core/util/uuid.h"
 #include "sdk/internal/generated/tellovant_build_config.h"
@@ -22,9 +22,9 @@ using sdk::internal::core::MediaUploadSettings;
 using sdk::internal::mediaupload::MediaUrlCollection;
 using UploadCallback = sdk::Callback<std::shared_ptr<MediaUrlCollection>>;
 
-auto& log() {
-  static auto logger = sdk::internal::core::log::TvLog::create<TellovantMediaUploaderComponent>();
-  return *logger;
+template <class... A>
+void logLine(unsigned level, std::string_view format, const A&... arguments) {
+  TellovantLog::log<TellovantMediaUploaderComponent>(level, "execute", format, arguments...);
 }
 
 TellovantException uploadFailure(const std::string& message) {
@@ -69,7 +69,7 @@ void removeStore(hostkit::TusUploadStore& store) {
   try {
     store.remove();
   } catch (const std::exception& error) {
-    log().warn("Could not remove the upload store: %s", std::string(error.what()));
+    logLine(TellovantLogLevel::Warn, "Could not remove the upload store: %s", std::string(error.what()));
   }
 }
 
@@ -123,7 +123,7 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
                                               sdk::internal::mediaupload::Purpose purpose,
                                               std::shared_ptr<UploadCallback> callback) {
   if (!callback) {
-    log().warn("A media upload without a callback is not started");
+    logLine(TellovantLogLevel::Warn, "A media upload without a callback is not started");
     return;
   }
   std::shared_ptr<hostkit::TusUploadStore> store;
@@ -138,28 +138,28 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
     upload->setRetryCount(MediaUploadSettings::UPLOAD_RETRY_COUNT);
     upload->setResultBlock([store, callback](const std::string& url) {
       removeStore(*store);
-      log().debug("Media upload finished: %s", url);
+      logLine(TellovantLogLevel::Debug, "Media upload finished: %s", url);
       TUSReadyChecker::initWithURL(url, MediaUploadSettings::READY_CHECK_RETRY_COUNT)
           ->checkWithCompletion(
               [callback](const TUSReadyChecker::UrlMap& urls) {
                 auto collection = std::make_shared<MediaUrlCollection>(urls);
-                log().debug("Uploaded media is processed, result: %s", describe(urls));
+                logLine(TellovantLogLevel::Debug, "Uploaded media is processed, result: %s", describe(urls));
                 callback->onSuccess(std::move(collection));
               },
               [callback](const hostkit::Error& error) {
-                log().debug("Uploaded media processing failed, error: %s", describe(error));
+                logLine(TellovantLogLevel::Debug, "Uploaded media processing failed, error: %s", describe(error));
                 fail(callback, error.description);
               });
     });
     upload->setFailureBlock([store, callback](const hostkit::Error& error) {
       removeStore(*store);
-      log().debug("Media upload failed: %s", describe(error));
+      logLine(TellovantLogLevel::Debug, "Media upload failed: %s", describe(error));
       fail(callback, error.description);
     });
     upload->resume();
   } catch (const std::exception& error) {
     if (store) removeStore(*store);
-    log().debug("Media upload failed: %s", std::string(error.what()));
+    logLine(TellovantLogLevel::Debug, "Media upload failed: %s", std::string(error.what()));
     fail(callback, error.what());
   }
 }

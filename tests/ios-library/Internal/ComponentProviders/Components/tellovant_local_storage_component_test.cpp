@@ -146,8 +146,8 @@ TEST_F(TellovantLocalStorageComponentTest, AFailingProtectedStoreIsRaisedAndNeve
 
   const auto lines = test_support::recordingLogPrinter()->lines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("[ERROR] Tellovant_TellovantLocalStorageComponent: Could not move the stored "
-                               "password to the protected store: ", 0), 0u) << lines.back();
+  EXPECT_EQ(lines.back().rfind("[ERROR] Tellovant_[iOS - TellovantLocalStorageComponent]: [readPassword] - Could not "
+                               "move the stored password to the protected store: ", 0), 0u) << lines.back();
   for (const auto& line : lines) EXPECT_EQ(line.find(SECRET), std::string::npos) << line;
 
   // A store that cannot be read is an error too, not an absent password.

@@ -36,7 +36,7 @@ class SmallServicesTest : public ::testing::Test {
   std::vector<std::string> linkHandlerLines() const {
     std::vector<std::string> lines;
     for (auto& line : test_support::recordingLogPrinter()->lines()) {
-      if (line.find("Tellovant_TellovantIosLinkHandler") != std::string::npos) lines.push_back(line);
+      if (line.find("Tellovant_[iOS - TellovantIosLinkHandler]") != std::string::npos) lines.push_back(line);
     }
     return lines;
   }
@@ -69,8 +69,9 @@ TEST_F(SmallServicesTest, TheLinkHandlerOpensOnTheMainThreadAndLogsTheOutcome) {
             (std::vector<std::string>{"https://example.com/invite?id=1", "myapp://screen"}));
   EXPECT_EQ(linkHandlerLines(),
             (std::vector<std::string>{
-                "[DEBUG] Tellovant_TellovantIosLinkHandler: Successfully opened URL https://example.com/invite?id=1",
-                "[ERROR] Tellovant_TellovantIosLinkHandler: Failed to open myapp://screen"}));
+                "[DEBUG] Tellovant_[iOS - TellovantIosLinkHandler]: [openUrl] - Successfully opened URL "
+                "https://example.com/invite?id=1",
+                "[ERROR] Tellovant_[iOS - TellovantIosLinkHandler]: [openUrl] - Failed to open myapp://screen"}));
 }
 
 TEST_F(SmallServicesTest, TextThatIsNotAUrlIsLoggedAndNothingIsOpened) {
@@ -80,7 +81,8 @@ TEST_F(SmallServicesTest, TextThatIsNotAUrlIsLoggedAndNothingIsOpened) {
   queue.drain();
   EXPECT_TRUE(opener.openedUrls().empty());
   EXPECT_EQ(linkHandlerLines(),
-            std::vector<std::string>{"[ERROR] Tellovant_TellovantIosLinkHandler: Invalid URL: not a url; rm -rf /"});
+            std::vector<std::string>{
+                "[ERROR] Tellovant_[iOS - TellovantIosLinkHandler]: [openUrl] - Invalid URL: not a url; rm -rf /"});
 }
 
 TEST_F(SmallServicesTest, TheFileProviderReadsOnlyPlainNamesInsideItsFolder) {

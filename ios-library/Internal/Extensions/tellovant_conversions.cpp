@@ -1,0 +1,48 @@
+#include "ios-library/Internal/Extensions/tellovant_conversions.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tellovant::ios {
+
+namespace {
+
+template <class Collection>
+std::string jsonOf(const Collection& collection, const char* fallback) {
+  try {
+    return nlohmann::json(collection).dump();
+  } catch (const nlohmann::json::exception&) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+std::unordered_map<std::string, std::string> asHashMap(const TellovantDictionary& dictionary) {
+  return {dictionary.begin(), dictionary.end()};
+}
+
+std::string toJson(const TellovantDictionary& dictionary) { return jsonOf(dictionary, "{}"); }
+
+std::string toJson(const TellovantIds& array) { return jsonOf(array, "[]"); }
+
+std::optional<std::vector<uint8_t>> toCoreByteArray(const std::shared_ptr<const Image>& image) {
+  if (!image) return std::nullopt;
+  return image->data();
+}
+
+std::shared_ptr<sdk::internal::mediaupload::MediaContent> sharedMediaContent(const std::shared_ptr<const Image>& image) {
+  return sdk::internal::mediaupload::MediaContent::withImageData(toCoreByteArray(image));
+}
+
+bool isEqualToImage(const std::shared_ptr<const Image>& image, const std::shared_ptr<const Image>& other) {
+  return image && image->isEqualToImage(other);
+}
+
+void trackAnalyticsEvent(sdk::internal::analytics::AnalyticsEventTracker& tracker, std::optional<std::string> eventName,
+                         const TellovantDictionary& eventProperties) {
+  tracker.trackAnalyticsEvent(std::move(eventName),
+                              std::make_shared<sdk::internal::analytics::AnalyticsEvent::Properties>(
+                                  eventProperties.begin(), eventProperties.end()));
+}
+
+}  // namespace tellovant::ios

@@ -1,0 +1,22 @@
+// The library's whole public interface in one include: the entry classes, the public model, the
+// constants and the error object. Headers of the library never expose its inner types.
+#pragma once
+
+#include <tellovant/auth_identity.h>
+#include <tellovant/constants.h>
+#include <tellovant/error.h>
+#include <tellovant/image.h>
+#include <tellovant/invite_channel.h>
+#include <tellovant/invite_content.h>
+#include <tellovant/invite_package.h>
+#include <tellovant/notification.h>
+#include <tellovant/notification_content.h>
+#include <tellovant/notifications_query.h>
+#include <tellovant/public_user.h>
+#include <tellovant/purchase_data.h>
+#include <tellovant/referral_data.h>
+#include <tellovant/referred_user.h>
+#include <tellovant/types.h>
+#include <tellovant/user_reference.h>
+#include <tellovant/user_update.h>
+#include <tellovant/users_query.h>

@@ -1,0 +1,39 @@
+// A host app that includes only the public headers of the installed package. Exits 0 when the library
+// answers as a host expects.
+#include <tellovant/tellovant.h>
+
+#include <cstdio>
+
+namespace {
+
+int failures = 0;
+
+void expect(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "host: %s\n", what);
+  ++failures;
+}
+
+}  // namespace
+
+int main() {
+  using namespace tellovant;
+  expect(Tellovant_ErrorCode_IllegalArgument == 204, "error code constant");
+  expect(Tellovant_ActivityFeed_GlobalFeed == "g-global", "global feed name");
+  expect(TellovantConstants::allLanguageCodes().size() == 24, "language table");
+
+  TellovantUserUpdate update;
+  update.setAvatar(Image::imageWithData({0x89, 'P', 'N', 'G'}));
+  update.setAvatarUrl("https://cdn.example/a.png");
+  expect(update.avatar() == nullptr, "the avatar URL set last wins");
+
+  auto query = TellovantNotificationsQuery::unread();
+  query->setLimit(5);
+  auto identity = TellovantAuthIdentity::facebookIdentityWithAccessToken("token");
+  expect(identity->description().find("token") == std::string::npos, "identity text without its token");
+
+  const Error error("Tellovant", 204);
+  expect(error.localizedDescription() == "The operation couldn’t be completed. (Tellovant error 204.)",
+         "default error description");
+  return failures == 0 ? 0 : 1;
+}
