@@ -1,16 +1,30 @@
 # Third-party libraries, all from Debian packages (./do installs them).
-find_package(Threads REQUIRED)
-find_package(PkgConfig REQUIRED)
+#
+# What the SDK's own libraries link is found with tv_library_package or tv_library_pkg_module: besides
+# finding it here, each records the call that the installed package's config makes again for a host.
+macro(tv_library_package name)
+  find_package(${name} REQUIRED ${ARGN})
+  set_property(GLOBAL APPEND_STRING PROPERTY TV_PACKAGE_DEPENDENCIES "find_dependency(${name} ${ARGN})\n")
+endmacro()
+macro(tv_library_pkg_module prefix module)
+  pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})
+  set_property(GLOBAL APPEND_STRING PROPERTY TV_PACKAGE_DEPENDENCIES
+    "pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})\n")
+endmacro()
+
+tv_library_package(Threads)
+tv_library_package(PkgConfig)
+tv_library_package(CURL)
+tv_library_package(OpenSSL)
+tv_library_package(Boost)
+tv_library_package(nlohmann_json)
+tv_library_pkg_module(THRIFT thrift)
+tv_library_pkg_module(PLIST libplist-2.0)
+tv_library_package(PNG)
+tv_library_package(JPEG)
+tv_library_package(GIF)
+
 find_package(GTest REQUIRED)
-find_package(CURL REQUIRED)
-find_package(OpenSSL REQUIRED)
-find_package(Boost REQUIRED)
-find_package(nlohmann_json REQUIRED)
-pkg_check_modules(THRIFT REQUIRED IMPORTED_TARGET thrift)
-pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
-find_package(PNG REQUIRED)
-find_package(JPEG REQUIRED)
-find_package(GIF REQUIRED)
 find_program(THRIFT_COMPILER thrift REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 if(TV_BENCH)

@@ -21,6 +21,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/hostkit/ DESTINATION ${CMAKE_INSTALL_INC
   FILES_MATCHING PATTERN "*.h")
 install(EXPORT tellovantTargets NAMESPACE tellovant:: DESTINATION ${TV_PACKAGE_DIR})
 
+get_property(TV_PACKAGE_DEPENDENCIES GLOBAL PROPERTY TV_PACKAGE_DEPENDENCIES)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tellovantConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/tellovantConfig.cmake INSTALL_DESTINATION ${TV_PACKAGE_DIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tellovantConfigVersion.cmake

@@ -15,7 +15,7 @@ std::shared_ptr<sdk::iap::PurchaseData> asSharedPurchasedData(const TellovantPur
   builder.withProductId(purchase.productId())
       .withProductTitle(purchase.productTitle())
       .withProductType(purchase.productType() == TellovantPurchaseData::ProductTypeItem ? ProductType::ITEM
-                                                                                         : ProductType::SUBSCRIPTION)
+                                                                                        : ProductType::SUBSCRIPTION)
       .withPrice(purchase.price())
       .withPriceCurrency(purchase.priceCurrency())
       .withPurchaseDate(purchaseDate)

@@ -2,13 +2,15 @@
 // change on either side fails the build instead of drifting apart.
 #include <tellovant/constants.h>
 
+#include "sdk/activities/activities_query.h"
+#include "sdk/activities/mention.h"
 #include "sdk/error_code.h"
+#include "sdk/internal/analytics/analytics_event_details.h"
+#include "sdk/internal/core/meta_data_key.h"
 #include "sdk/invites/install_platform.h"
 #include "sdk/invites/invite_channel_ids.h"
 #include "sdk/invites/invite_text_placeholders.h"
 #include "sdk/invites/link_params.h"
-#include "sdk/internal/analytics/analytics_event_details.h"
-#include "sdk/internal/core/meta_data_key.h"
 #include "sdk/language_codes.h"
 #include "sdk/pushnotifications/notification.h"
 #include "sdk/pushnotifications/send_notification_placeholders.h"
@@ -62,13 +64,18 @@ static_assert(Tellovant_Custom_Title == LinkParams::KEY_CUSTOM_TITLE);
 static_assert(Tellovant_Custom_Description == LinkParams::KEY_CUSTOM_DESCRIPTION);
 static_assert(Tellovant_Custom_Image == LinkParams::KEY_CUSTOM_IMAGE);
 static_assert(Tellovant_Custom_YouTubeVideo == LinkParams::KEY_CUSTOM_YOUTUBE_VIDEO);
+static_assert(Tellovant_ActivityFeed_GlobalFeed == sdk::activities::ActivitiesQuery::GLOBAL_FEED);
+static_assert(Tellovant_ActivityFeed_DefaultLimit == sdk::activities::ActivitiesQuery::DEFAULT_LIMIT);
+static_assert(Tellovant_MentionType_User == sdk::activities::MentionTypes::USER);
+static_assert(Tellovant_MentionType_App == sdk::activities::MentionTypes::APP);
 static_assert(Tellovant_AuthIdentityProviderId_Facebook == sdk::usermanagement::AuthIdentityProviderIds::FACEBOOK);
 static_assert(Tellovant_MetaDataKey_UiConfigurationFile == sdk::internal::core::MetaDataKey::UI_CONFIG_FILE);
 
 static_assert(Tellovant_NotificationPlaceholder_Receivers_Friends == SendNotificationPlaceholders::Receivers::FRIENDS);
 static_assert(Tellovant_NotificationPlaceholder_Receivers_ReferredUsers ==
               SendNotificationPlaceholders::Receivers::REFERRED_USERS);
-static_assert(Tellovant_NotificationPlaceholder_Receivers_Referrer == SendNotificationPlaceholders::Receivers::REFERRER);
+static_assert(Tellovant_NotificationPlaceholder_Receivers_Referrer ==
+              SendNotificationPlaceholders::Receivers::REFERRER);
 static_assert(Tellovant_NotificationPlaceholder_CustomText_SenderDisplayName ==
               SendNotificationPlaceholders::CustomText::SENDER_DISPLAY_NAME);
 static_assert(Tellovant_NotificationPlaceholder_CustomText_ReceiverDisplayName ==

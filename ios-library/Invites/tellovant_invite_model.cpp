@@ -4,7 +4,6 @@
 #include <tellovant/referred_user.h>
 
 #include <functional>
-#include <string_view>
 #include <typeinfo>
 #include <utility>
 
@@ -26,12 +25,6 @@ std::optional<std::string> localised(const std::shared_ptr<const sdk::invites::L
 }
 
 uint64_t hashOf(const std::optional<std::string>& text) { return text ? std::hash<std::string>()(*text) : 0; }
-
-uint64_t hashOf(const std::shared_ptr<const Image>& image) {
-  if (!image) return 0;
-  const auto& bytes = image->data();
-  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 }  // namespace
 
@@ -78,7 +71,7 @@ std::optional<std::string> TellovantInviteContent::imageUrl() const {
 std::shared_ptr<const Image> TellovantInviteContent::image() const {
   if (!shared_) return nullptr;
   auto bytes = shared_->content->getImage();
-  return bytes ? Image::imageWithData(std::move(*bytes)) : nullptr;
+  return bytes ? Image::imageWithData(*bytes) : nullptr;
 }
 std::optional<std::string> TellovantInviteContent::subject() const {
   return shared_ ? localised(shared_->content->getSubject()) : std::nullopt;
@@ -115,8 +108,8 @@ bool TellovantInviteContent::isEqualToContent(const TellovantInviteContent& othe
 
 uint64_t TellovantInviteContent::hash() const {
   uint64_t hash = hashOf(imageUrl());
-  for (uint64_t part : {hashOf(image()), hashOf(subject()), hashOf(text()), hashOf(videoUrl()), hashOf(gifUrl()),
-                        shared_ ? static_cast<uint64_t>(shared_->content->hashCode()) : 0}) {
+  for (uint64_t part : {ios::hashOfImage(image()), hashOf(subject()), hashOf(text()), hashOf(videoUrl()),
+                        hashOf(gifUrl()), shared_ ? static_cast<uint64_t>(shared_->content->hashCode()) : 0}) {
     hash = hash * 31 + part;
   }
   return hash;

@@ -65,7 +65,8 @@ std::shared_ptr<TellovantNotificationContent> TellovantNotificationContent::with
 }
 std::shared_ptr<TellovantNotificationContent> TellovantNotificationContent::withTemplateName(
     std::optional<std::string> templateName) {
-  return ios::wrapShared<TellovantNotificationContent>(NotificationContent::notificationFromTemplate(std::move(templateName)));
+  return ios::wrapShared<TellovantNotificationContent>(
+      NotificationContent::notificationFromTemplate(std::move(templateName)));
 }
 TellovantNotificationContent::TellovantNotificationContent(std::shared_ptr<const Shared> shared)
     : shared_(std::move(shared)) {}
@@ -102,11 +103,10 @@ namespace tellovant::ios {
 std::shared_ptr<TellovantNotification> notificationFromSharedNotification(
     const std::shared_ptr<sdk::pushnotifications::Notification>& notification) {
   if (!notification) return nullptr;
-  return std::make_shared<TellovantNotification>(notification->getId(), notification->getType(),
-                                                 notification->getActionType(), notification->getCreatedAt(),
-                                                 dictionaryWithCoreMap(notification->getActionData()),
-                                                 notification->wasRead(), notification->getTitle(),
-                                                 notification->getText());
+  return std::make_shared<TellovantNotification>(
+      notification->getId(), notification->getType(), notification->getActionType(), notification->getCreatedAt(),
+      dictionaryWithCoreMap(notification->getActionData()), notification->wasRead(), notification->getTitle(),
+      notification->getText());
 }
 
 std::shared_ptr<TellovantNotificationsSummary> makeNotificationsSummary(

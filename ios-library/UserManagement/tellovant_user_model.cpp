@@ -18,9 +18,7 @@ using sdk::usermanagement::UsersQuery;
 TellovantUserReference::TellovantUserReference(std::shared_ptr<const Shared> shared) : shared_(std::move(shared)) {}
 TellovantUserReference::~TellovantUserReference() = default;
 std::optional<std::string> TellovantUserReference::userId() const { return shared_->reference->getId(); }
-std::optional<std::string> TellovantUserReference::displayName() const {
-  return shared_->reference->getDisplayName();
-}
+std::optional<std::string> TellovantUserReference::displayName() const { return shared_->reference->getDisplayName(); }
 std::optional<std::string> TellovantUserReference::avatarUrl() const { return shared_->reference->getAvatarUrl(); }
 
 std::shared_ptr<TellovantAuthIdentity> TellovantAuthIdentity::facebookIdentityWithAccessToken(

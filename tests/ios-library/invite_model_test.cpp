@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ios-library/Invites/tellovant_invite_shared.h"
 #include "ios-library/Internal/Utils/tellovant_mappers.h"
+#include "ios-library/Invites/tellovant_invite_shared.h"
 #include "sdk/invites/access_helper.h"
+#include "tests/support/sample_images.h"
 
 namespace invite_model_test {
 
@@ -21,11 +22,11 @@ using sdk::invites::InviteContentInternal;
 using sdk::invites::InviteProperties;
 using sdk::invites::ReferredUser;
 
-const std::vector<uint8_t> kPng{0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 1};
-const std::vector<uint8_t> kOtherPng{0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 2};
+const std::vector<uint8_t> kPng = test_support::samplePng(1);
+const std::vector<uint8_t> kOtherPng = test_support::samplePng(2);
 
 std::shared_ptr<sdk::invites::InviteChannel> channel(std::vector<sdk::invites::AvailableField> fields,
-                                                      std::shared_ptr<const InviteContentInternal> content) {
+                                                     std::shared_ptr<const InviteContentInternal> content) {
   return AccessHelper::newInviteChannel(
       "email", std::make_shared<const sdk::invites::LocalizableText>("E-mail"), "https://cdn.example/mail.png", true, 3,
       std::make_shared<const InviteProperties>("send", std::move(fields), "text/plain", std::nullopt, std::nullopt,
@@ -34,7 +35,8 @@ std::shared_ptr<sdk::invites::InviteChannel> channel(std::vector<sdk::invites::A
 }
 
 TEST(InviteModelTest, AChannelShowsItsValuesAndAnswersNoFieldListWhenItNamesNone) {
-  auto content = InviteContentInternal::Builder().withSubject(std::optional<std::string>("Join")).withImageUrl("-").build();
+  auto content =
+      InviteContentInternal::Builder().withSubject(std::optional<std::string>("Join")).withImageUrl("-").build();
   const auto wrapped = mapTo<TellovantInviteChannel>(channel({}, content));
   EXPECT_EQ(wrapped->channelId(), "email");
   EXPECT_EQ(wrapped->name(), "E-mail");
@@ -113,7 +115,11 @@ TEST(InviteModelTest, ReferralDataIsASnapshotWhoseCustomDataIsItsLinkParams) {
 
 TEST(InviteModelTest, ReferredUsersAreEqualByTheirCoreUsersAndNeverEqualAPlainUser) {
   auto referred = [] {
-    return ReferredUser::Builder("5").setDisplayName("Eve").setInstallationDate(1700000000).setInstallPlatform("iOS").build();
+    return ReferredUser::Builder("5")
+        .setDisplayName("Eve")
+        .setInstallationDate(1700000000)
+        .setInstallPlatform("iOS")
+        .build();
   };
   const auto a = mapTo<TellovantReferredUser>(referred());
   const auto b = mapTo<TellovantReferredUser>(referred());
@@ -121,7 +127,8 @@ TEST(InviteModelTest, ReferredUsersAreEqualByTheirCoreUsersAndNeverEqualAPlainUs
   EXPECT_EQ(a->hash(), b->hash());
   EXPECT_EQ(a->installationDate(), 1700000000);
   EXPECT_EQ(a->installationPlatform(), "iOS");
-  const auto plain = mapTo<TellovantPublicUser>(sdk::usermanagement::PublicUser::Builder("5").setDisplayName("Eve").build());
+  const auto plain =
+      mapTo<TellovantPublicUser>(sdk::usermanagement::PublicUser::Builder("5").setDisplayName("Eve").build());
   EXPECT_FALSE(a->isEqual(*plain));
 }
 

@@ -75,7 +75,7 @@ TEST(NotificationModelTest, ANotificationIsACopyWithItsActionDataAsADictionary) 
   EXPECT_EQ(copy->title(), "Liked");
   EXPECT_EQ(copy->actionData(), (TellovantDictionary{{"$activity_id", "a1"}}));
   auto bare = std::make_shared<sdk::pushnotifications::Notification>("n2", false, 6, 0, "", "", 0,
-                                                                      sdk::pushnotifications::ActionData{});
+                                                                     sdk::pushnotifications::ActionData{});
   EXPECT_TRUE(ios::notificationFromSharedNotification(bare)->actionData().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "sdk/internal/mediaupload/media_type.h"
 #include "sdk/usermanagement/private_user_access_helper.h"
 #include "sdk/usermanagement/public_user_access_helper.h"
+#include "tests/support/sample_images.h"
 
 namespace public_user_model_test {
 
@@ -20,7 +21,7 @@ using sdk::usermanagement::PrivateUser;
 using sdk::usermanagement::PrivateUserAccessHelper;
 using sdk::usermanagement::PublicUserAccessHelper;
 
-const std::vector<uint8_t> kPng{0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 7};
+const std::vector<uint8_t> kPng = test_support::samplePng(7);
 
 TEST(PublicUserModelTest, AUserAnswersFromTheCoreUserItWraps) {
   auto core = PrivateUser::Builder("42")
@@ -45,7 +46,8 @@ TEST(PublicUserModelTest, AUserAnswersFromTheCoreUserItWraps) {
   EXPECT_TRUE(user->isApp());
   EXPECT_TRUE(TellovantPublicUserAccessHelper::isApp(*user));
   EXPECT_EQ(TellovantPublicUserAccessHelper::allInternalPublicProperties(*user), (TellovantDictionary{{"level", "7"}}));
-  EXPECT_EQ(TellovantPrivateUserAccessHelper::allInternalPrivateProperties(*user), (TellovantDictionary{{"coins", "30"}}));
+  EXPECT_EQ(TellovantPrivateUserAccessHelper::allInternalPrivateProperties(*user),
+            (TellovantDictionary{{"coins", "30"}}));
   // The internal private properties are the private ones, not the public ones.
   EXPECT_TRUE(user->hasInternalPrivatePropertyForKey("coins"));
   EXPECT_FALSE(user->hasInternalPrivatePropertyForKey("level"));

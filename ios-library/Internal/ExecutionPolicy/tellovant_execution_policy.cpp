@@ -19,8 +19,8 @@ void checkState(bool condition, std::string_view description) {
 }
 
 void TellovantSilentExecutionPolicyDelegate::handleError(const Error& error, const TellovantErrorBlock& failure) {
-  TellovantLog::log<TellovantSilentExecutionPolicyDelegate>(TellovantLogLevel::Error, "handleError:withCallback:",
-                                                            "%@", error.localizedDescription());
+  TellovantLog::log<TellovantSilentExecutionPolicyDelegate>(TellovantLogLevel::Error, "handleError:withCallback:", "%@",
+                                                            error.localizedDescription());
   if (!TellovantUtils::isValidBlock(failure)) return;
   runOnMainThread([failure, error] { failure(error); });
 }
@@ -64,7 +64,8 @@ void TellovantExecutionPolicy::runWithoutNotifyGlobalErrorHandler(const std::fun
   }
 }
 
-void TellovantExecutionPolicy::handleException(const std::exception_ptr& exception, const TellovantErrorBlock& failure) {
+void TellovantExecutionPolicy::handleException(const std::exception_ptr& exception,
+                                               const TellovantErrorBlock& failure) {
   const Error error = errorWithException(exception);
   trackAnalyticsEventWithException(exception);
   if (globalErrorHandler()) {
@@ -85,8 +86,8 @@ void TellovantExecutionPolicy::trackAnalyticsEventWithException(const std::excep
     auto upgraded = TellovantExceptionAdapter::upgradeToTellovantException(coreException(error));
     analyticsEventTracker_->trackException(*upgraded);
   } catch (...) {
-    TellovantLog::log<TellovantExecutionPolicy>(TellovantLogLevel::Debug, "trackAnalyticsEventWithException:",
-                                                "Could not track the error");
+    TellovantLog::log<TellovantExecutionPolicy>(TellovantLogLevel::Debug,
+                                                "trackAnalyticsEventWithException:", "Could not track the error");
   }
 }
 

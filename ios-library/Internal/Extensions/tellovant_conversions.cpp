@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <string_view>
+
 namespace tellovant::ios {
 
 namespace {
@@ -27,15 +30,22 @@ std::string toJson(const TellovantIds& array) { return jsonOf(array, "[]"); }
 
 std::optional<std::vector<uint8_t>> toCoreByteArray(const std::shared_ptr<const Image>& image) {
   if (!image) return std::nullopt;
-  return image->data();
+  return image->pngData();
 }
 
-std::shared_ptr<sdk::internal::mediaupload::MediaContent> sharedMediaContent(const std::shared_ptr<const Image>& image) {
+std::shared_ptr<sdk::internal::mediaupload::MediaContent> sharedMediaContent(
+    const std::shared_ptr<const Image>& image) {
   return sdk::internal::mediaupload::MediaContent::withImageData(toCoreByteArray(image));
 }
 
 bool isEqualToImage(const std::shared_ptr<const Image>& image, const std::shared_ptr<const Image>& other) {
   return image && image->isEqualToImage(other);
+}
+
+uint64_t hashOfImage(const std::shared_ptr<const Image>& image) {
+  if (!image || !image->pngData()) return 0;
+  const auto& bytes = *image->pngData();
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void trackAnalyticsEvent(sdk::internal::analytics::AnalyticsEventTracker& tracker, std::optional<std::string> eventName,

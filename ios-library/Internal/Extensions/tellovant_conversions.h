@@ -56,12 +56,15 @@ std::unordered_map<std::string, std::string> asHashMap(const TellovantDictionary
 std::string toJson(const TellovantDictionary& dictionary);
 std::string toJson(const TellovantIds& array);
 
-// The image's bytes as the core's byte array; none without an image.
+// The image's PNG representation as the core's byte array; none without an image (or one that cannot be
+// encoded).
 std::optional<std::vector<uint8_t>> toCoreByteArray(const std::shared_ptr<const Image>& image);
 // The image as media content to upload; null without an image.
 std::shared_ptr<sdk::internal::mediaupload::MediaContent> sharedMediaContent(const std::shared_ptr<const Image>& image);
-// Whether both are images with the same bytes; false when either is missing.
+// Whether both are images with the same PNG representation; false when either is missing.
 bool isEqualToImage(const std::shared_ptr<const Image>& image, const std::shared_ptr<const Image>& other);
+// A hash of the image's PNG representation (0 for none), so that equal images hash alike.
+uint64_t hashOfImage(const std::shared_ptr<const Image>& image);
 
 // For runtime wrappers: tracks an event of that name with the dictionary as its properties.
 void trackAnalyticsEvent(sdk::internal::analytics::AnalyticsEventTracker& tracker, std::optional<std::string> eventName,

@@ -15,9 +15,8 @@ bool TellovantOutcomeLatch::first() {
 
 void deliverFailure(const TellovantErrorBlock& failure, const TellovantExceptionPtr& error) {
   if (!TellovantUtils::isValidBlock(failure)) return;
-  runOnMainThread([failure, error] {
-    failure(error ? errorWithTellovantException(*error) : errorWithException(nullptr));
-  });
+  runOnMainThread(
+      [failure, error] { failure(error ? errorWithTellovantException(*error) : errorWithException(nullptr)); });
 }
 
 std::shared_ptr<sdk::Callback<std::shared_ptr<sdk::usermanagement::PublicUser>>> TellovantPublicUserCallback(
@@ -82,9 +81,8 @@ void TellovantAddAuthIdentityCallback::onFailure(TellovantExceptionPtr error) {
 
 void TellovantAddAuthIdentityCallback::onConflict(std::shared_ptr<sdk::usermanagement::ConflictUser> conflictUser) {
   if (!latch_.first() || !TellovantUtils::isValidBlock(conflict_)) return;
-  runOnMainThread([conflict = conflict_, user = std::move(conflictUser)] {
-    conflict(wrapUser<TellovantConflictUser>(user));
-  });
+  runOnMainThread(
+      [conflict = conflict_, user = std::move(conflictUser)] { conflict(wrapUser<TellovantConflictUser>(user)); });
 }
 
 bool TellovantNotificationListener::onNotificationReceived(

@@ -10,8 +10,8 @@
 #pragma once
 
 #include <atomic>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -123,8 +123,7 @@ std::shared_ptr<sdk::Callback<std::shared_ptr<sdk::usermanagement::PublicUser>>>
 // The core's users by provider user id, each made a public user on the thread the core answers on.
 using TellovantPublicUsers = std::map<std::string, std::shared_ptr<TellovantPublicUser>>;
 std::shared_ptr<sdk::Callback<std::unordered_map<std::string, std::shared_ptr<sdk::usermanagement::PublicUser>>>>
-TellovantPublicUsersDictionaryCallback(TellovantResultBlock<TellovantPublicUsers> success,
-                                       TellovantErrorBlock failure);
+TellovantPublicUsersDictionaryCallback(TellovantResultBlock<TellovantPublicUsers> success, TellovantErrorBlock failure);
 
 class TellovantCompletionCallback final : public sdk::CompletionCallback {
  public:

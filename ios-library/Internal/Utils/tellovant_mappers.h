@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "ios-library/Activities/tellovant_feed_shared.h"
+#include "ios-library/Internal/Extensions/tellovant_wrap.h"
 #include "ios-library/Invites/tellovant_invite_shared.h"
 #include "ios-library/PushNotifications/tellovant_notification_shared.h"
 #include "ios-library/UserManagement/tellovant_user_shared.h"
@@ -17,7 +19,7 @@ template <class Public>
 struct TellovantMapper;
 
 template <class Public>
-  requires requires { typename CoreUserOf<Public>::type; }
+requires requires { typename CoreUserOf<Public>::type; }
 struct TellovantMapper<Public> {
   using Core = typename CoreUserOf<Public>::type;
   static std::shared_ptr<Public> map(const std::shared_ptr<Core>& core) { return wrapUser<Public>(core); }
@@ -34,6 +36,20 @@ struct TellovantMapper<TellovantInviteChannel> {
   using Core = sdk::invites::InviteChannel;
   static std::shared_ptr<TellovantInviteChannel> map(const std::shared_ptr<Core>& core) {
     return wrapShared<TellovantInviteChannel>(core);
+  }
+};
+template <>
+struct TellovantMapper<TellovantActivityPost> {
+  using Core = sdk::activities::ActivityPost;
+  static std::shared_ptr<TellovantActivityPost> map(const std::shared_ptr<Core>& core) {
+    return wrapShared<TellovantActivityPost>(core);
+  }
+};
+template <>
+struct TellovantMapper<TellovantMention> {
+  using Core = sdk::activities::Mention;
+  static std::shared_ptr<TellovantMention> map(const std::shared_ptr<Core>& core) {
+    return wrapShared<TellovantMention>(core);
   }
 };
 template <>

@@ -134,8 +134,7 @@ inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Act
 inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Activities_Source = "activities";
 inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Activity_Likers_Source =
     "activity_likelist";
-inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Comment_Likers_Source =
-    "comment_likelist";
+inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Comment_Likers_Source = "comment_likelist";
 inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Comments_Source = "comments";
 inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Invites_Source = "brindlecast";
 inline constexpr std::string_view Tellovant_AnalyticsEventDetails_Properties_Provider = "provider";

@@ -2,6 +2,9 @@
 // constants and the error object. Headers of the library never expose its inner types.
 #pragma once
 
+#include <tellovant/activities_query.h>
+#include <tellovant/activity_post.h>
+#include <tellovant/activity_post_content.h>
 #include <tellovant/auth_identity.h>
 #include <tellovant/constants.h>
 #include <tellovant/error.h>
@@ -16,6 +19,8 @@
 #include <tellovant/purchase_data.h>
 #include <tellovant/referral_data.h>
 #include <tellovant/referred_user.h>
+#include <tellovant/tellovant_sdk.h>
+#include <tellovant/tellovant_user.h>
 #include <tellovant/types.h>
 #include <tellovant/user_reference.h>
 #include <tellovant/user_update.h>

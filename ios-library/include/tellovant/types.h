@@ -1,5 +1,5 @@
 // The value shapes the public interface shares: the blocks a host app gives the library, dictionaries
-// of texts and lists of ids. Every block is optional where the library says so (an empty std::function
+// of texts, link parameters and lists of ids. Every block is optional where the library says so (an empty std::function
 // is skipped); the library calls each on the main thread, outside its locks, at most once per outcome of
 // one call.
 #pragma once
@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <tellovant/error.h>
+#include <tellovant/image.h>
 
 namespace tellovant {
 
@@ -18,6 +21,9 @@ namespace tellovant {
 using TellovantDictionary = std::map<std::string, std::string>;
 // Ids of users, notifications or provider accounts, in order.
 using TellovantIds = std::vector<std::string>;
+// Parameters of an invite link: texts by key, and an Image under Tellovant_Custom_Image.
+using TellovantLinkParamValue = std::variant<std::string, std::shared_ptr<const Image>>;
+using TellovantLinkParams = std::map<std::string, TellovantLinkParamValue>;
 // Bytes of binary data (a video).
 using TellovantData = std::vector<uint8_t>;
 

@@ -34,7 +34,9 @@ class TellovantUserUpdate {
   const TellovantDictionary& internalPrivateProperties() const { return internalPrivateProperties_; }
 
   void setPublicPropertyValue(std::string value, const std::string& key) { publicProperties_[key] = std::move(value); }
-  void setPrivatePropertyValue(std::string value, const std::string& key) { privateProperties_[key] = std::move(value); }
+  void setPrivatePropertyValue(std::string value, const std::string& key) {
+    privateProperties_[key] = std::move(value);
+  }
   void setInternalPublicPropertyValue(std::string value, const std::string& key) {
     internalPublicProperties_[key] = std::move(value);
   }

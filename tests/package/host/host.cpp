@@ -23,9 +23,10 @@ int main() {
   expect(TellovantConstants::allLanguageCodes().size() == 24, "language table");
 
   TellovantUserUpdate update;
-  update.setAvatar(Image::imageWithData({0x89, 'P', 'N', 'G'}));
+  const std::vector<uint8_t> notAPicture{0x89, 'P', 'N', 'G'};
+  expect(Image::imageWithData(notAPicture) == nullptr, "bytes that are no picture");
   update.setAvatarUrl("https://cdn.example/a.png");
-  expect(update.avatar() == nullptr, "the avatar URL set last wins");
+  expect(update.avatarUrl() == "https://cdn.example/a.png", "the avatar URL");
 
   auto query = TellovantNotificationsQuery::unread();
   query->setLimit(5);

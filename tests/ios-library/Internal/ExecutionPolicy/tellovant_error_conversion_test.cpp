@@ -26,8 +26,8 @@ std::exception_ptr apiFailure() {
   auto errors = std::make_shared<TellovantApiException::ApiErrors>();
   errors->push_back(std::make_shared<const TellovantApiException::ApiError>(
       ErrorCode::NOT_FOUND, "no such post", TellovantApiException::ApiError::Context{{"activityId", "17"}}));
-  errors->push_back(std::make_shared<const TellovantApiException::ApiError>(ErrorCode::ILLEGAL_ARGUMENT, "bad limit",
-                                                                            std::nullopt));
+  errors->push_back(
+      std::make_shared<const TellovantApiException::ApiError>(ErrorCode::ILLEGAL_ARGUMENT, "bad limit", std::nullopt));
   return std::make_exception_ptr(TellovantApiException(ErrorCode::NOT_FOUND, "Activity not found", errors));
 }
 
@@ -40,11 +40,12 @@ struct Case {
 
 TEST(ErrorConversionTest, EachKindOfFailureBecomesAnErrorOfItsCodeAndMessage) {
   const std::vector<Case> cases{
-      {"core error keeps its code", std::make_exception_ptr(TellovantException(
-                                        ErrorCode::NO_INTERNET, "Can not call getFriends when internet connection is off")),
+      {"core error keeps its code",
+       std::make_exception_ptr(
+           TellovantException(ErrorCode::NO_INTERNET, "Can not call getFriends when internet connection is off")),
        702, "Can not call getFriends when internet connection is off"},
-      {"core error without message", std::make_exception_ptr(TellovantException(ErrorCode::USER_IS_BANNED, std::nullopt)),
-       208, std::nullopt},
+      {"core error without message",
+       std::make_exception_ptr(TellovantException(ErrorCode::USER_IS_BANNED, std::nullopt)), 208, std::nullopt},
       {"illegal argument", std::make_exception_ptr(IllegalArgumentException("UserId can not be null")), 204,
        "UserId can not be null"},
       {"illegal state", std::make_exception_ptr(IllegalStateException("Tellovant SDK should be initialized")), 205,
@@ -52,7 +53,8 @@ TEST(ErrorConversionTest, EachKindOfFailureBecomesAnErrorOfItsCodeAndMessage) {
       {"other core error", std::make_exception_ptr(NullPointerException("no user")), 0, "no user"},
       {"server error", apiFailure(), 207, "Activity not found"},
       {"platform inconsistency",
-       std::make_exception_ptr(TellovantPlatformException("NSInternalInconsistencyException", "broken")), 205, "broken"},
+       std::make_exception_ptr(TellovantPlatformException("NSInternalInconsistencyException", "broken")), 205,
+       "broken"},
       {"platform invalid argument",
        std::make_exception_ptr(TellovantPlatformException("NSInvalidArgumentException", "nil key")), 204, "nil key"},
       {"other platform exception", std::make_exception_ptr(TellovantPlatformException("NSRangeException", "index 3")),

@@ -50,7 +50,8 @@ class ExecutionPolicyTest : public ::testing::Test {
     queue.drain();
     test_support::recordingLogPrinter()->clear();
     // The wrappers of the host's handlers find this policy through the bridge.
-    previousFactory = TellovantInternalHolder::setFactory([this] { return std::make_shared<TellovantInternal>(policy); });
+    previousFactory =
+        TellovantInternalHolder::setFactory([this] { return std::make_shared<TellovantInternal>(nullptr, policy); });
   }
   void TearDown() override {
     queue.drain();
@@ -67,8 +68,8 @@ class ExecutionPolicyTest : public ::testing::Test {
 
   hostkit::MainQueue& queue = hostkit::MainQueue::main();
   std::shared_ptr<CodeRecordingTracker> tracker = std::make_shared<CodeRecordingTracker>();
-  std::shared_ptr<TellovantExecutionPolicy> policy = std::make_shared<TellovantExecutionPolicy>(
-      std::make_shared<TellovantSilentExecutionPolicyDelegate>(), tracker);
+  std::shared_ptr<TellovantExecutionPolicy> policy =
+      std::make_shared<TellovantExecutionPolicy>(std::make_shared<TellovantSilentExecutionPolicyDelegate>(), tracker);
   TellovantInternalHolder::Factory previousFactory;
 };
 
@@ -165,9 +166,8 @@ TEST_F(ExecutionPolicyTest, APlatformFailureIsReportedWithItsCodeButTrackedAsAPl
 
 TEST_F(ExecutionPolicyTest, HostHandlersRunInsideThePolicy) {
   auto notification = std::make_shared<TellovantNotification>("n1", 6, 0, 0, TellovantDictionary{}, false, "", "");
-  auto raising = safeNotificationHandler([](const std::shared_ptr<TellovantNotification>&, bool) -> bool {
-    throw std::runtime_error("listener broke");
-  });
+  auto raising = safeNotificationHandler(
+      [](const std::shared_ptr<TellovantNotification>&, bool) -> bool { throw std::runtime_error("listener broke"); });
   EXPECT_FALSE(raising(notification, true));
   auto consuming = safeNotificationHandler([](const std::shared_ptr<TellovantNotification>& n, bool clicked) {
     return n->notificationId() == "n1" && clicked;
@@ -184,8 +184,9 @@ TEST_F(ExecutionPolicyTest, TheSilentDelegateLogsADescriptionVerbatimAndSkipsAMi
   delegate.handleError(Error("Tellovant", 0, {{std::string(Error::kLocalizedDescriptionKey), std::string("50%s %d")}}),
                        nullptr);
   EXPECT_EQ(queue.drain(), 0u);
-  EXPECT_EQ(delegateLines(), std::vector<std::string>{"[ERROR] Tellovant_[iOS - TellovantSilentExecutionPolicyDelegate]: "
-                                                      "[handleError:withCallback:] - 50%s %d"});
+  EXPECT_EQ(delegateLines(),
+            std::vector<std::string>{"[ERROR] Tellovant_[iOS - TellovantSilentExecutionPolicyDelegate]: "
+                                     "[handleError:withCallback:] - 50%s %d"});
 }
 
 TEST(CheckNotNilTest, AnAbsentArgumentIsAnIllegalArgumentNamedByItsLabel) {

@@ -9,13 +9,12 @@
 
 #include "sdk/internal/mediaupload/media_type.h"
 #include "tests/support/recording_analytics_event_tracker.h"
+#include "tests/support/sample_images.h"
 
 namespace conversions_test {
 
 using namespace tellovant;
 using namespace tellovant::ios;
-
-const std::vector<uint8_t> kPng{0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3};
 
 TEST(ConversionsTest, ListsAndMapsCrossWithTheirAbsentPartsLeftOut) {
   EXPECT_EQ(asNSArray(std::vector<std::string>{}), std::nullopt);
@@ -34,22 +33,31 @@ TEST(ConversionsTest, CollectionsBecomeCompactJsonOrTheEmptyFormWhenTheyCannot) 
   EXPECT_EQ(toJson(TellovantIds{"\xc3"}), "[]");
 }
 
-TEST(ConversionsTest, ImagesCrossAsTheirBytesAndCompareByThem) {
-  const auto image = Image::imageWithData(kPng);
-  auto otherEncoding = kPng;
-  otherEncoding.push_back(0);
-  EXPECT_EQ(Image::imageWithData({}), nullptr);
-  EXPECT_TRUE(isEqualToImage(image, Image::imageWithData(kPng)));
-  EXPECT_FALSE(isEqualToImage(image, Image::imageWithData(otherEncoding)));
+TEST(ConversionsTest, ImagesCrossAsTheirPngRepresentationAndCompareByIt) {
+  const auto png = test_support::samplePng(10);
+  const auto image = Image::imageWithData(png);
+  ASSERT_NE(image, nullptr);
+  const std::vector<uint8_t> notAPicture{0x89, 'P', 'N', 'G', 1, 2, 3};
+  EXPECT_EQ(Image::imageWithData(notAPicture), nullptr);
+  EXPECT_TRUE(isEqualToImage(image, Image::imageWithData(png)));
+  EXPECT_EQ(hashOfImage(image), hashOfImage(Image::imageWithData(png)));
+  EXPECT_FALSE(isEqualToImage(image, Image::imageWithData(test_support::samplePng(11))));
   EXPECT_FALSE(isEqualToImage(image, nullptr));
   EXPECT_FALSE(isEqualToImage(nullptr, nullptr));
 
-  EXPECT_EQ(toCoreByteArray(image), kPng);
+  // A JPEG file crosses as the PNG of its picture.
+  const auto jpeg = *hostkit::Image(2, 2, std::vector<uint8_t>(16, 200)).jpegRepresentation(1.0);
+  const auto fromJpeg = Image::imageWithData(jpeg);
+  ASSERT_NE(fromJpeg, nullptr);
+  EXPECT_EQ(toCoreByteArray(fromJpeg), fromJpeg->pngData());
+  EXPECT_EQ(hostkit::Image::imageWithData(*toCoreByteArray(fromJpeg))->width(), 2u);
+
+  EXPECT_EQ(toCoreByteArray(image), png);
   EXPECT_EQ(toCoreByteArray(nullptr), std::nullopt);
   const auto media = sharedMediaContent(image);
   ASSERT_NE(media, nullptr);
   EXPECT_EQ(media->getMediaType(), sdk::internal::mediaupload::MediaType::IMAGE);
-  EXPECT_EQ(media->getContent(), kPng);
+  EXPECT_EQ(media->getContent(), png);
   EXPECT_EQ(sharedMediaContent(nullptr), nullptr);
 }
 

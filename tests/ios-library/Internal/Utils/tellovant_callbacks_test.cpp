@@ -96,7 +96,8 @@ TEST_F(CallbacksTest, FailuresBecomeErrorsOfTheirCodeAndAnInviteFailureOfAnyKind
 }
 
 TEST_F(CallbacksTest, ResultsArriveAsPublicObjects) {
-  std::shared_ptr<TellovantReferralData> referral = std::make_shared<TellovantReferralData>(TellovantReferralData::Fields{});
+  std::shared_ptr<TellovantReferralData> referral =
+      std::make_shared<TellovantReferralData>(TellovantReferralData::Fields{});
   bool referralAnswered = false;
   TellovantFetchReferralDataCallback(
       [&](std::shared_ptr<TellovantReferralData> data) {
@@ -120,9 +121,9 @@ TEST_F(CallbacksTest, ResultsArriveAsPublicObjects) {
 
   std::shared_ptr<TellovantConflictUser> conflict;
   auto owner = PrivateUser::Builder("99").setDisplayName("Owner").build();
-  TellovantAddAuthIdentityCallback(nullptr, nullptr,
-                                   [&](std::shared_ptr<TellovantConflictUser> found) { conflict = std::move(found); })
-      .onConflict(sdk::usermanagement::ConflictUserAccessHelper::privateUserToConflictUser(*owner));
+  TellovantAddAuthIdentityCallback(nullptr, nullptr, [&](std::shared_ptr<TellovantConflictUser> found) {
+    conflict = std::move(found);
+  }).onConflict(sdk::usermanagement::ConflictUserAccessHelper::privateUserToConflictUser(*owner));
   queue.drain();
 
   EXPECT_TRUE(referralAnswered);
@@ -140,10 +141,9 @@ TEST_F(CallbacksTest, ResultsArriveAsPublicObjects) {
 TEST_F(CallbacksTest, ListenersAnswerOnTheCoresThread) {
   auto notification = std::make_shared<Notification>("n", false, 6, 0, "", "", 0, sdk::pushnotifications::ActionData{});
   EXPECT_FALSE(TellovantNotificationListener(nullptr).onNotificationReceived(notification, true));
-  TellovantNotificationListener consuming(
-      [](const std::shared_ptr<TellovantNotification>& received, bool clicked) {
-        return received->notificationId() == "n" && clicked;
-      });
+  TellovantNotificationListener consuming([](const std::shared_ptr<TellovantNotification>& received, bool clicked) {
+    return received->notificationId() == "n" && clicked;
+  });
   EXPECT_TRUE(consuming.onNotificationReceived(notification, true));
   EXPECT_FALSE(consuming.onNotificationReceived(notification, false));
 

@@ -58,14 +58,14 @@ class SystemLogTest : public ::testing::Test {
 
 TEST_F(SystemLogTest, ANativeLineCarriesLevelTagMethodAndMessageAfterTheSystemLogPrefix) {
   LogHelper::setLogLevel(Log::Level::DEBUG);
-  TellovantLog::logWithLevel(TellovantLogLevel::Debug, "ShopAppDelegate",
-                             "application:openURL:sourceApplication:annotation:",
-                             "App was opened using app = [%@], url = [%@]", "com.apple.mobilesafari",
-                             "shop://invite?tello_vant_id=9");
-  EXPECT_EQ(messages(), std::vector<std::string>{
-                            "[DEBUG] Tellovant_[iOS - ShopAppDelegate]: "
-                            "[application:openURL:sourceApplication:annotation:] - App was opened using app = "
-                            "[com.apple.mobilesafari], url = [shop://invite?tello_vant_id=9]"});
+  TellovantLog::logWithLevel(
+      TellovantLogLevel::Debug, "ShopAppDelegate",
+      "application:openURL:sourceApplication:annotation:", "App was opened using app = [%@], url = [%@]",
+      "com.apple.mobilesafari", "shop://invite?tello_vant_id=9");
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"[DEBUG] Tellovant_[iOS - ShopAppDelegate]: "
+                                     "[application:openURL:sourceApplication:annotation:] - App was opened using app = "
+                                     "[com.apple.mobilesafari], url = [shop://invite?tello_vant_id=9]"});
 }
 
 TEST_F(SystemLogTest, CoreLinesPassThroughThePrinterWithTheirArgumentsAndPlainTextVerbatim) {

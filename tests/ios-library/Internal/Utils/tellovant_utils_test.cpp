@@ -71,8 +71,10 @@ class PlaceholderTest : public ::testing::Test {
   ~PlaceholderTest() override { TellovantInjector::defaultInjector().setComponentResolver(previous_); }
 
   void signIn(sdk::usermanagement::PropertyMap identities) {
-    users_->setPrivateUser(
-        sdk::usermanagement::PrivateUser::Builder("1000001").setDisplayName("Ann & Bo").setIdentities(identities).build());
+    users_->setPrivateUser(sdk::usermanagement::PrivateUser::Builder("1000001")
+                               .setDisplayName("Ann & Bo")
+                               .setIdentities(identities)
+                               .build());
   }
 
   test_support::TemporaryAppContainer app_{{{"CFBundleIdentifier", std::string("com.example.game")}}};
@@ -139,15 +141,22 @@ TEST_F(DiskImageCacheTest, SavesLoadsRemovesAndClearsOnlyItsOwnFiles) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(*loaded, *picture);
 
-  EXPECT_EQ(await([&](auto ok, auto ko) { TellovantImageCache::removeImageFromCacheWithName(url, ok, ko); }), "success");
+  EXPECT_EQ(await([&](auto ok, auto ko) { TellovantImageCache::removeImageFromCacheWithName(url, ok, ko); }),
+            "success");
   EXPECT_FALSE(TellovantImageCache::isImageInCache(url));
-  EXPECT_EQ(await([&](auto ok, auto ko) { TellovantImageCache::loadImageFromCacheWithName(url, nullptr, ko); (void)ok; }),
+  EXPECT_EQ(await([&](auto ok, auto ko) {
+              TellovantImageCache::loadImageFromCacheWithName(url, nullptr, ko);
+              (void)ok;
+            }),
             "ImageCouldNotBeLoaded");
 
   const auto caches = app.container()->cachesDirectory();
   hostkit::FileManager::writeAtomically(caches / "keep.png", "other", 0600);
   hostkit::FileManager::writeAtomically(TellovantImageCache::filePathForUrl(url), "not a png", 0600);
-  EXPECT_EQ(await([&](auto ok, auto ko) { TellovantImageCache::loadImageFromCacheWithName(url, nullptr, ko); (void)ok; }),
+  EXPECT_EQ(await([&](auto ok, auto ko) {
+              TellovantImageCache::loadImageFromCacheWithName(url, nullptr, ko);
+              (void)ok;
+            }),
             "ImageCouldNotBeLoaded");
   EXPECT_EQ(await([&](auto ok, auto ko) { TellovantImageCache::clearCacheWithSuccess(ok, ko); }), "success");
   EXPECT_FALSE(TellovantImageCache::isImageInCache(url));

@@ -1,0 +1,125 @@
+#include <tellovant/tellovant_sdk.h>
+
+#include <utility>
+
+#include "ios-library/Internal/tellovant_internal_holder.h"
+#include "sdk/internal/generated/tellovant_build_config.h"
+
+namespace tellovant {
+
+namespace {
+
+ios::TellovantInternal& bridge() { return *ios::TellovantInternalHolder::internal(); }
+
+}  // namespace
+
+std::shared_ptr<ios::TellovantInternal> Tellovant::internal() { return ios::TellovantInternalHolder::internal(); }
+
+void Tellovant::init() { bridge().initWithAppId(std::nullopt); }
+
+void Tellovant::initWithAppId(Text appId) { bridge().initWithAppId(std::move(appId)); }
+
+std::string Tellovant::sdkVersion() { return std::string(sdk::internal::generated::TellovantBuildConfig::SDK_VERSION); }
+
+void Tellovant::executeWhenInitialized(TellovantBlock action) { bridge().whenInitialized(std::move(action)); }
+
+bool Tellovant::isInitialized() { return bridge().isInitialized(); }
+
+void Tellovant::reset() {
+  ios::TellovantInternalHolder::reset([](ios::TellovantInternal& current) { current.reset(); });
+}
+
+bool Tellovant::setGlobalErrorHandler(TellovantErrorBlock handler) {
+  return bridge().setGlobalErrorHandler(std::move(handler));
+}
+
+bool Tellovant::removeGlobalErrorHandler() { return bridge().removeGlobalErrorHandler(); }
+
+bool Tellovant::setLanguage(Text languageCode) { return bridge().setLanguage(std::move(languageCode)); }
+
+std::string Tellovant::language() { return bridge().language(); }
+
+bool Tellovant::isInviteChannelAvailable(Text channelId) {
+  return bridge().isInviteChannelAvailable(std::move(channelId));
+}
+
+std::vector<std::shared_ptr<TellovantInviteChannel>> Tellovant::inviteChannels() { return bridge().inviteChannels(); }
+
+void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
+                                        std::optional<TellovantDictionary> customReferralData, TellovantBlock success,
+                                        TellovantBlock cancel, TellovantErrorBlock failure) {
+  std::optional<TellovantLinkParams> linkParams;
+  if (customReferralData) linkParams.emplace(customReferralData->begin(), customReferralData->end());
+  sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::move(linkParams), std::move(success),
+                          std::move(cancel), std::move(failure));
+}
+
+void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
+                                        std::optional<TellovantLinkParams> linkParams, TellovantBlock success,
+                                        TellovantBlock cancel, TellovantErrorBlock failure) {
+  bridge().sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::move(linkParams),
+                                   std::move(success), std::move(cancel), std::move(failure));
+}
+
+void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
+                                        TellovantBlock success, TellovantBlock cancel, TellovantErrorBlock failure) {
+  bridge().sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::nullopt, std::move(success),
+                                   std::move(cancel), std::move(failure));
+}
+
+void Tellovant::sendInviteWithChannelId(Text channelId, TellovantBlock success, TellovantBlock cancel,
+                                        TellovantErrorBlock failure) {
+  bridge().sendInviteWithChannelId(std::move(channelId), nullptr, std::nullopt, std::move(success), std::move(cancel),
+                                   std::move(failure));
+}
+
+void Tellovant::createInviteLinkWithParams(std::optional<TellovantLinkParams> linkParams,
+                                           TellovantResultBlock<Text> success, TellovantErrorBlock failure) {
+  bridge().createInviteLinkWithParams(std::move(linkParams), std::move(success), std::move(failure));
+}
+
+void Tellovant::registerForPushNotifications() { bridge().registerForPushNotifications(); }
+
+void Tellovant::setNotificationHandler(TellovantNotificationHandler handler) {
+  bridge().setNotificationHandler(std::move(handler));
+}
+
+void Tellovant::registerOnPushServerWithToken(Text token, TellovantBlock success, TellovantErrorBlock failure) {
+  bridge().registerOnPushServerWithToken(std::move(token), std::move(success), std::move(failure));
+}
+
+void Tellovant::userWithId(Text userId, TellovantResultBlock<std::shared_ptr<TellovantPublicUser>> success,
+                           TellovantErrorBlock failure) {
+  bridge().userWithId(std::move(userId), std::move(success), std::move(failure));
+}
+
+void Tellovant::userWithId(Text providerUserId, Text providerId,
+                           TellovantResultBlock<std::shared_ptr<TellovantPublicUser>> success,
+                           TellovantErrorBlock failure) {
+  bridge().userWithId(std::move(providerUserId), std::move(providerId), std::move(success), std::move(failure));
+}
+
+void Tellovant::usersWithIds(Ids providerUserIds, Text providerId,
+                             TellovantResultBlock<std::map<std::string, std::shared_ptr<TellovantPublicUser>>> success,
+                             TellovantErrorBlock failure) {
+  bridge().usersWithIds(std::move(providerUserIds), std::move(providerId), std::move(success), std::move(failure));
+}
+
+void Tellovant::findUsers(std::shared_ptr<TellovantUsersQuery> query,
+                          TellovantResultBlock<std::vector<std::shared_ptr<TellovantUserReference>>> success,
+                          TellovantErrorBlock failure) {
+  bridge().findUsers(std::move(query), std::move(failure), std::move(success));
+}
+
+void Tellovant::trackPurchaseData(std::shared_ptr<TellovantPurchaseData> purchaseData, TellovantBlock success,
+                                  TellovantErrorBlock failure) {
+  bridge().trackPurchaseData(std::move(purchaseData), std::move(success), std::move(failure));
+}
+
+void Tellovant::trackApplicationDidBecomeActive() { bridge().trackApplicationDidBecomeActive(); }
+
+void Tellovant::applicationDidBecomeInactive() { bridge().applicationDidBecomeInactive(); }
+
+void Tellovant::handleOnStartUnityEvent() { bridge().handleOnStartUnityEvent(); }
+
+}  // namespace tellovant

@@ -1,0 +1,164 @@
+// A host app's road through the public classes against the emulator over real HTTP: the library is
+// registered as at start-up, pointed at the emulator, initialised from an app id, and then used as a
+// host uses it, every answer arriving on the main thread.
+#include <gtest/gtest.h>
+#include <tellovant/tellovant.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OlvexService.h"
+#include "emulator/src/emulator_server.h"
+#include "hostkit/main_queue.h"
+#include "hostkit/network_reachability.h"
+#include "ios-library/Internal/Injection/tellovant_component_helper.h"
+#include "ios-library/Internal/tellovant_internal_holder.h"
+#include "sdk/internal/core/local_storage.h"
+#include "sdk/internal/core/network/olvex_configuration_provider.h"
+#include "tests/support/temporary_app_container.h"
+
+namespace public_interface_test {
+
+using namespace tellovant;
+using hostkit::NetworkReachability;
+namespace network = sdk::internal::core::network;
+
+constexpr const char* kAppId = "public-road-app";
+
+class PublicInterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    queue.bindToCurrentThread();
+    queue.drain();
+    NetworkReachability::setStatusOverride(NetworkReachability::Status::ReachableViaWiFi);
+    server.start();
+    emulator::AppConfig config;
+    config.appId = kAppId;
+    server.state().addApp(config);
+
+    // As at start-up, then pointed at the emulator over plain HTTP.
+    auto resolver = ios::TellovantComponentHelper::registerComponents();
+    const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
+    auto storage = resolver->getComponent<sdk::internal::core::LocalStorage>();
+    storage->putInteger(
+        "olvex_configuration",
+        network::OlvexConfigurationProvider::Type(network::OlvexConfigurationProvider::Type::TESTING).getValue());
+    resolver->overrideComponentInstance<network::OlvexConfigurationProvider>(
+        std::make_shared<network::OlvexConfigurationProvider>(
+            storage, std::array<network::OlvexConfiguration, 3>{network::OlvexConfiguration(host, true),
+                                                                network::OlvexConfiguration(host, true),
+                                                                network::OlvexConfiguration(host, false)}));
+    previousFactory = ios::TellovantInternalHolder::setFactory(nullptr);
+  }
+  void TearDown() override {
+    queue.runUntil([] { return false; }, std::chrono::milliseconds(50));
+    ios::TellovantInternalHolder::setFactory(previousFactory);
+    NetworkReachability::setStatusOverride(std::nullopt);
+  }
+
+  // Runs the main thread until `done` holds; fails the test after a generous time-out.
+  void runUntil(const std::function<bool()>& done) {
+    ASSERT_TRUE(queue.runUntil(done, std::chrono::seconds(20))) << "timed out waiting on the main thread";
+  }
+  // A failure block that fails the test.
+  TellovantErrorBlock unexpected(const std::string& what) {
+    return [what](const Error& error) {
+      ADD_FAILURE() << what << ": " << error.code() << " " << error.localizedDescription();
+    };
+  }
+
+  test_support::TemporaryAppContainer app;
+  hostkit::MainQueue& queue = hostkit::MainQueue::main();
+  emulator::EmulatorServer server;
+  ios::TellovantInternalHolder::Factory previousFactory;
+};
+
+TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendAndSendsAndReadsNotifications) {
+  bool ready = false;
+  Tellovant::executeWhenInitialized([&] { ready = true; });
+  Tellovant::initWithAppId(kAppId);
+  runUntil([&] { return ready; });
+  ASSERT_TRUE(Tellovant::isInitialized());
+  const auto me = TellovantUser::userId();
+  ASSERT_TRUE(me.has_value());
+  EXPECT_TRUE(TellovantUser::isAnonymous());
+
+  // User details reach the server and the current user.
+  bool renamed = false;
+  TellovantUser::setDisplayName(
+      "Ann", [&] { renamed = true; }, unexpected("display name"));
+  runUntil([&] { return renamed; });
+  EXPECT_EQ(TellovantUser::displayName(), "Ann");
+  EXPECT_EQ(server.state().findAppUser(kAppId, *me)->displayName, "Ann");
+
+  // A friend, seen in the friends list as a public user.
+  const auto bo = server.state().createUser(kAppId).userId;
+  std::optional<int32_t> friends;
+  TellovantUser::addFriend(
+      bo, [&](int32_t count) { friends = count; }, unexpected("add friend"));
+  runUntil([&] { return friends.has_value(); });
+  EXPECT_EQ(friends, 1);
+  std::vector<std::shared_ptr<TellovantPublicUser>> list;
+  bool listed = false;
+  TellovantUser::friendsWithOffset(
+      0, 10,
+      [&](std::vector<std::shared_ptr<TellovantPublicUser>> result) {
+        list = std::move(result);
+        listed = true;
+      },
+      unexpected("friends"));
+  runUntil([&] { return listed; });
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->userId(), bo);
+
+  // A notification sent to the friend, and one the server made for this user, read from the inbox.
+  std::shared_ptr<TellovantNotificationsSummary> summary;
+  TellovantUser::sendNotification(
+      TellovantIds{bo}, TellovantNotificationContent::withText("Hi [RECEIVER_DISPLAY_NAME]"),
+      [&](std::shared_ptr<TellovantNotificationsSummary> sent) { summary = std::move(sent); },
+      unexpected("send notification"));
+  runUntil([&] { return summary != nullptr; });
+  EXPECT_EQ(summary->successfullySentCount(), 1);
+
+  olvex::THNotification liked;
+  liked.__set_type(1);
+  liked.__set_title("Liked");
+  liked.__set_text("Bo liked your post");
+  liked.__set_actionType(2);
+  liked.__set_actionsArgs({{"$activity_id", "a-1"}});
+  const auto likedId = server.notifications().notifyUser(*me, liked);
+  std::optional<std::vector<std::shared_ptr<TellovantNotification>>> inbox;
+  TellovantUser::notificationsWithQuery(
+      TellovantNotificationsQuery::unread(),
+      [&](std::vector<std::shared_ptr<TellovantNotification>> result) { inbox = std::move(result); },
+      unexpected("inbox"));
+  runUntil([&] { return inbox.has_value(); });
+  ASSERT_EQ(inbox->size(), 1u);
+  EXPECT_EQ((*inbox)[0]->notificationId(), likedId);
+  EXPECT_EQ((*inbox)[0]->action(), TellovantNotification::ActionOpenActivity);
+  EXPECT_EQ((*inbox)[0]->actionData(),
+            (TellovantDictionary{{std::string(TellovantNotificationKey_OpenActivity_ActivityId), "a-1"}}));
+}
+
+TEST_F(PublicInterfaceTest, AfterAResetTheLibraryIsNotInitialisedAndTheEarlierHandlerIsGone) {
+  bool ready = false;
+  Tellovant::executeWhenInitialized([&] { ready = true; });
+  Tellovant::initWithAppId(kAppId);
+  runUntil([&] { return ready; });
+  int handled = 0;
+  ASSERT_TRUE(Tellovant::setGlobalErrorHandler([&](const Error&) { ++handled; }));
+
+  Tellovant::reset();
+  EXPECT_FALSE(Tellovant::isInitialized());
+  bool failed = false;
+  TellovantUser::addFriend(std::nullopt, nullptr, [&](const Error&) { failed = true; });
+  runUntil([&] { return failed; });
+  EXPECT_EQ(handled, 0);
+}
+
+}  // namespace public_interface_test
