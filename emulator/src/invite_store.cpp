@@ -1,7 +1,10 @@
 #include "emulator/src/invite_store.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
+#include "emulator/src/api_error.h"
 #include "emulator/src/random_token.h"
 
 namespace tellovant::emulator {
@@ -39,13 +42,44 @@ olvex::THInviteProvider channel(std::string id, TextMap name, int32_t displayOrd
   return provider;
 }
 
-olvex::THErrors missingField(const std::string& name) {
-  olvex::THError error;
-  error.__set_errorCode(olvex::THErrorCode::MissingFields);
-  error.__set_errorMsg("Missing required field: " + name);
-  olvex::THErrors errors;
-  errors.__set_errors({error});
-  return errors;
+const char* flag(bool value) { return value ? "true" : "false"; }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One query part percent-decoded ("+" is a space); absent for a broken escape.
+std::optional<std::string> decodeQueryPart(std::string_view part) {
+  std::string decoded;
+  decoded.reserve(part.size());
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (part[i] == '+') {
+      decoded += ' ';
+    } else if (part[i] != '%') {
+      decoded += part[i];
+    } else {
+      if (i + 2 >= part.size()) return std::nullopt;
+      const int high = hexValue(part[i + 1]);
+      const int low = hexValue(part[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      decoded += static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+  }
+  return decoded;
+}
+
+// The Url parameter of one source of the request's referrers, when it has one.
+std::optional<std::string> urlOf(const olvex::THProcessAppOpenRequest& request, olvex::THAppOpenSource::type source) {
+  if (!request.__isset.referrerData) return std::nullopt;
+  const auto parameters = request.referrerData.find(source);
+  if (parameters == request.referrerData.end()) return std::nullopt;
+  const auto url = parameters->second.find(olvex::THAppOpenKey::Url);
+  if (url == parameters->second.end()) return std::nullopt;
+  return url->second;
 }
 
 }  // namespace
@@ -111,6 +145,134 @@ olvex::THCreateTokenResponse InviteStore::createInviteUrl(const std::string& ses
   response.__set_url(link.url);
   response.__set_token(link.token);
   return response;
+}
+
+std::optional<std::string> InviteStore::tokenOf(std::string_view link) {
+  link = link.substr(0, link.find('#'));
+  const auto query = link.find('?');
+  if (query == std::string_view::npos) return std::nullopt;
+  std::string_view rest = link.substr(query + 1);
+  while (!rest.empty()) {
+    const auto end = rest.find('&');
+    const std::string_view parameter = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const auto equals = parameter.find('=');
+    const auto name = decodeQueryPart(parameter.substr(0, equals));
+    if (!name || *name != kTokenKey || equals == std::string_view::npos) continue;
+    const auto value = decodeQueryPart(parameter.substr(equals + 1));
+    if (value && !value->empty()) return value;
+  }
+  return std::nullopt;
+}
+
+std::string InviteStore::platformText(olvex::THDeviceOs::type os) {
+  switch (os) {
+    case olvex::THDeviceOs::ANDROID:
+      return "Android";
+    case olvex::THDeviceOs::IOS:
+      return "iOS";
+    case olvex::THDeviceOs::API:
+      return "API";
+    case olvex::THDeviceOs::WEB_ANDROID:
+      return "Web_Android";
+    case olvex::THDeviceOs::WEB_IOS:
+      return "Web_iOS";
+    case olvex::THDeviceOs::WEB_DESKTOP:
+      return "Web_Desktop";
+    case olvex::THDeviceOs::DESKTOP_WINDOWS:
+      return "Desktop_Windows";
+    case olvex::THDeviceOs::DESKTOP_MAC:
+      return "Desktop_Mac";
+    case olvex::THDeviceOs::DESKTOP_LINUX:
+      return "Desktop_Linux";
+    case olvex::THDeviceOs::OTHER:
+      break;
+  }
+  return "Other";
+}
+
+std::optional<InviteLink> InviteStore::matchLocked(const std::string& appId, const olvex::THProcessAppOpenRequest& request,
+                                                   bool& throughDeepLink) const {
+  for (const auto source : {olvex::THAppOpenSource::DeepLink, olvex::THAppOpenSource::Facebook}) {
+    const auto url = urlOf(request, source);
+    const auto token = url ? tokenOf(*url) : std::nullopt;
+    if (!token) continue;
+    const auto link = links_.find(*token);
+    if (link == links_.end() || link->second.appId != appId) continue;
+    throughDeepLink = source == olvex::THAppOpenSource::DeepLink;
+    return link->second;
+  }
+  return std::nullopt;
+}
+
+olvex::THTokenInfo InviteStore::processAppOpen(const std::string& sessionId, const olvex::THProcessAppOpenRequest& request) {
+  const SessionInfo session = state_.requireSession(sessionId);
+  const bool newInstall = request.__isset.isNewInstall && request.isNewInstall;
+  const auto platform = session.properties && session.properties->__isset.deviceOs ? session.properties->deviceOs
+                                                                                   : olvex::THDeviceOs::OTHER;
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(state_.currentTime().time_since_epoch());
+  bool throughDeepLink = false;
+  bool firstMatch = false;
+  bool firstMatchLink = false;
+  bool reinstall = false;
+  InviteLink link;
+  {
+    std::lock_guard lock(mutex_);
+    auto matched = matchLocked(session.appId, request, throughDeepLink);
+    if (!matched) throw apiError(olvex::THErrorCode::BCErrProcessAppOpenNoMatch, "No invite link matches the app open");
+    link = std::move(*matched);
+    firstMatch = matchedUsers_.emplace(session.appId, session.userId).second;
+    firstMatchLink = matchedTokens_.insert(link.token).second;
+    reinstall = newInstall && !firstMatch;
+    const bool known = std::any_of(referrals_.begin(), referrals_.end(), [&](const Referral& referral) {
+      return referral.appId == session.appId && referral.referrerUserId == link.userId && referral.userId == session.userId;
+    });
+    if (link.userId != session.userId && !known) {
+      referrals_.push_back({session.appId, link.userId, session.userId, link.channelId, now.count(), platform, reinstall});
+    }
+  }
+  std::map<std::string, std::string> params(link.linkParams.begin(), link.linkParams.end());
+  params["$token"] = link.token;
+  params["$referrer_user_guid"] = link.userId;
+  params["$channel"] = link.channelId;
+  params["$first_match"] = flag(firstMatch);
+  params["$first_match_link"] = flag(firstMatchLink);
+  params["$guaranteed_match"] = flag(throughDeepLink);
+  params["$reinstall"] = flag(reinstall);
+  olvex::THTokenInfo info;
+  info.__set_token(link.token);
+  info.__set_referrerUserId(link.userId);
+  info.__set_provider(link.channelId);
+  info.__set_firstMatch(firstMatch);
+  info.__set_guaranteedMatch(throughDeepLink);
+  info.__set_linkParams(std::move(params));
+  info.__set_originalData(link.linkParams);
+  return info;
+}
+
+std::vector<olvex::THPublicUser> InviteStore::getReferredUsers(const std::string& sessionId) {
+  const SessionInfo session = state_.requireSession(sessionId);
+  std::vector<Referral> referrals;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& referral : referrals_) {
+      if (referral.appId == session.appId && referral.referrerUserId == session.userId) referrals.push_back(referral);
+    }
+  }
+  std::vector<olvex::THPublicUser> users;
+  users.reserve(referrals.size());
+  for (const auto& referral : referrals) {
+    auto user = state_.findAppUser(referral.appId, referral.userId);
+    if (!user) continue;
+    user->__set_installDate(std::to_string(referral.installDateMillis));
+    user->__set_installProvider(referral.channelId);
+    user->__set_installPlatform(referral.platform);
+    user->__set_installPlatformStr(platformText(referral.platform));
+    user->__set_reinstall(referral.reinstall);
+    user->__set_installSuspicious(false);
+    users.push_back(std::move(*user));
+  }
+  return users;
 }
 
 void InviteStore::setInviteChannels(const std::string& appId, std::vector<olvex::THInviteProvider> channels) {

@@ -1,17 +1,6 @@
 #include "emulator/src/olvex_handler.h"
 
-#include "emulator/src/api_error.h"
-
 namespace tellovant::emulator {
-
-std::string OlvexHandler::notServedMessage(const std::string& function) {
-  return "The emulator does not serve " + function + " yet";
-}
-
-void OlvexHandler::notServed(const std::string& function, const std::string& sessionId) {
-  state_.requireSession(sessionId);
-  throw apiError(olvex::THErrorCode::UnknownError, notServedMessage(function));
-}
 
 void OlvexHandler::echo(std::string& result, const std::string& text) { result = text; }
 

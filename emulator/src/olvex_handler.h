@@ -3,8 +3,7 @@
 // their stores, which hold the behaviour. The functions of each feature are defined in
 // olvex_handler_<feature>.cpp.
 // Every function but echo and authenticateSdk first checks the session id (InvalidSession
-// otherwise). Functions the emulator does not serve yet (referrals) answer THErrors with UnknownError
-// and a message that names the function. Thread-safe as EmulatorState is.
+// otherwise). Thread-safe as EmulatorState is.
 #pragma once
 
 #include <map>
@@ -23,9 +22,6 @@ class OlvexHandler : public olvex::OlvexServiceIf {
   OlvexHandler(EmulatorState& state, FeatureStores& stores) : state_(state), stores_(stores) {}
   OlvexHandler(const OlvexHandler&) = delete;
   OlvexHandler& operator=(const OlvexHandler&) = delete;
-
-  // The message of the error a function that is not served yet answers with.
-  static std::string notServedMessage(const std::string& function);
 
   void echo(std::string& result, const std::string& text) override;
   void authenticateSdk(olvex::THSdkAuthResponse& result, const olvex::THSdkAuthRequest& request) override;
@@ -74,9 +70,6 @@ class OlvexHandler : public olvex::OlvexServiceIf {
   void parseIAP(std::vector<olvex::THReceiptOld> & result, const std::string& sessionId, const std::string& receipt) override;
   void validateIAP(olvex::THReceipt& result, const std::string& sessionId, const std::string& receipt, const std::string& signature, const std::string& checkpoint) override;
  private:
-  // Checks the session, then raises the not-served error.
-  [[noreturn]] void notServed(const std::string& function, const std::string& sessionId);
-
   EmulatorState& state_;
   FeatureStores& stores_;
 };

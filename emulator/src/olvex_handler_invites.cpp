@@ -12,12 +12,13 @@ void OlvexHandler::getInviteProviders(olvex::THInviteProviders& result, const st
   result = stores_.invites.getInviteProviders(sessionId);
 }
 
-void OlvexHandler::processAppOpen(olvex::THTokenInfo&, const std::string& sessionId, const olvex::THProcessAppOpenRequest&) {
-  notServed("processAppOpen", sessionId);
+void OlvexHandler::processAppOpen(olvex::THTokenInfo& result, const std::string& sessionId,
+                                  const olvex::THProcessAppOpenRequest& request) {
+  result = stores_.invites.processAppOpen(sessionId, request);
 }
 
-void OlvexHandler::getReferredUsers(std::vector<olvex::THPublicUser> &, const std::string& sessionId) {
-  notServed("getReferredUsers", sessionId);
+void OlvexHandler::getReferredUsers(std::vector<olvex::THPublicUser>& result, const std::string& sessionId) {
+  result = stores_.invites.getReferredUsers(sessionId);
 }
 
 }  // namespace tellovant::emulator

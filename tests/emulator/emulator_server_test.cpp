@@ -267,36 +267,6 @@ TEST_F(EmulatorServerTest, SessionsExpireAfterTheirLifetimeOrOnRequest) {
   EXPECT_EQ(error.errorMsg, "Invalid session");
 }
 
-TEST_F(EmulatorServerTest, FunctionsNotServedYetCheckTheSessionThenSaySo) {
-  const std::string session = authenticate(anonymousRequest()).sessionId;
-  OlvexTestClient client(server_.port());
-  struct Case {
-    const char* function;
-    std::function<void(const std::string&)> call;
-  };
-  const Case cases[] = {
-      {"getReferredUsers",
-       [&](const std::string& s) {
-         std::vector<olvex::THPublicUser> users;
-         client->getReferredUsers(users, s);
-       }},
-      {"processAppOpen",
-       [&](const std::string& s) {
-         olvex::THTokenInfo info;
-         client->processAppOpen(info, s, {});
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.function);
-    olvex::THError error = errorOf([&] { c.call(session); });
-    EXPECT_EQ(error.errorCode, olvex::THErrorCode::UnknownError);
-    EXPECT_EQ(error.errorMsg, std::string("The emulator does not serve ") + c.function + " yet");
-    error = errorOf([&] { c.call("stale"); });
-    EXPECT_EQ(error.errorCode, olvex::THErrorCode::InvalidSession);
-    EXPECT_EQ(server_.requests().of(c.function).back().sessionId, "stale");
-  }
-}
-
 TEST_F(EmulatorServerTest, StartsOnceAndStopsCleanly) {
   EXPECT_TRUE(server_.isRunning());
   EXPECT_GT(server_.port(), 0);

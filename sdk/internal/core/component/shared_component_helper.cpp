@@ -26,6 +26,8 @@
 #include "sdk/internal/core/session_state_checker.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
+#include "sdk/invites/referral_data_fetcher.h"
+#include "sdk/invites/referrer_store.h"
 #include "sdk/tellovant_shared.h"
 #include "sdk/usermanagement/authenticate_func.h"
 #include "sdk/usermanagement/load_user_credentials_from_local_storage_func.h"
@@ -49,8 +51,8 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   registerComponentIfCan<SessionStateChecker, RepoSessionStateChecker>(resolver);
   registerComponentIfCan<analytics::TimestampCalculator, analytics::TimestampCalculatorImpl>(resolver);
   registerComponentIfCan<analytics::AnalyticsEventTracker, analytics::AnalyticsEventTracker>(resolver);
-  // 11 ReferrerStore              <- ReferrerStore
-  // 12 ReferralDataFetcher        <- ReferralDataFetcher
+  registerComponentIfCan<invites::ReferrerStore, invites::ReferrerStore>(resolver);
+  registerComponentIfCan<invites::ReferralDataFetcher, invites::ReferralDataFetcher>(resolver);
   registerComponentIfCan<network::Reachability, network::Reachability>(resolver);
   registerComponentIfCan<SdkInitializer, SdkInitializer>(resolver);
   registerComponentIfCan<PurchaseReceiptsValidator, PurchaseReceiptsValidator>(resolver);

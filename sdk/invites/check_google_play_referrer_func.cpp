@@ -1,0 +1,63 @@
+#include "sdk/invites/check_google_play_referrer_func.h"
+
+#include <optional>
+#include <utility>
+
+#include "sdk/internal/core/component/require_injected.h"
+#include "sdk/internal/core/log/tv_log.h"
+#include "sdk/invites/referrer_step_scheduling.h"
+
+namespace tellovant::sdk::invites {
+
+namespace {
+
+using internal::core::ReferrerReader;
+using internal::functional::Void;
+using internal::functional::reactive::Observable;
+using internal::functional::reactive::SchedulersFactory;
+using internal::functional::reactive::Subscriber;
+
+internal::core::log::Log& logger() {
+  static const auto log = internal::core::log::TvLog::create<CheckGooglePlayReferrerFunc>();
+  return *log;
+}
+
+// Persists the referrer it receives, then lets the step go on.
+class ReferrerHandler final : public ReferrerReader::CompletionHandler {
+ public:
+  ReferrerHandler(std::shared_ptr<ReferrerStore> store, std::shared_ptr<Subscriber<Void>> subscriber,
+                  std::shared_ptr<SchedulersFactory> schedulers)
+      : store_(std::move(store)), subscriber_(std::move(subscriber)), schedulers_(std::move(schedulers)) {}
+
+  void onReferrerReceived(std::optional<ReferrerReader::Referrer> referrer) override {
+    logger().debug("Got a response from fetchReferrer: %s", referrer);
+    if (referrer) store_->storeReferrer(ReferrerSource::GOOGLE_PLAY, std::move(*referrer));
+    completeOnNewScheduler(subscriber_, *schedulers_);
+  }
+
+ private:
+  const std::shared_ptr<ReferrerStore> store_;
+  const std::shared_ptr<Subscriber<Void>> subscriber_;
+  const std::shared_ptr<SchedulersFactory> schedulers_;
+};
+
+}  // namespace
+
+Observable<Void> CheckGooglePlayReferrerFunc::call() {
+  logger().debug("CheckGooglePlayReferrerFunc call, is first open: %s, is new install: %s", isFirstAppOpen_,
+                 isNewInstall_);
+  internal::core::component::requireInjected(referrerStore_, "referrerStore");
+  internal::core::component::requireInjected(schedulersFactory_, "schedulersFactory");
+  const bool firstOpenOfNewInstall = isFirstAppOpen_ && isNewInstall_;
+  return Observable<Void>::create([firstOpenOfNewInstall, reader = referrerReader_, store = referrerStore_,
+                                   schedulers = schedulersFactory_](const std::shared_ptr<Subscriber<Void>>& subscriber) {
+    if (firstOpenOfNewInstall) logger().debug("It's a first app launch, let's check Google Play referral data");
+    if (firstOpenOfNewInstall && reader) {
+      reader->fetchReferrer(std::make_shared<ReferrerHandler>(store, subscriber, schedulers));
+    } else {
+      completeOnNewScheduler(subscriber, *schedulers);
+    }
+  });
+}
+
+}  // namespace tellovant::sdk::invites
