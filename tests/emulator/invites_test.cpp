@@ -48,12 +48,7 @@ class EmulatorInvitesTest : public ::testing::Test {
   }
   olvex::THCreateTokenResponse createLink(const std::string& sessionId, const std::string& channelId,
                                           std::map<std::string, std::string> params = {}) {
-    olvex::THCreateTokenRequest request;
-    request.__set_providerId(channelId);
-    if (!params.empty()) request.__set_linkParams(std::move(params));
-    olvex::THCreateTokenResponse result;
-    OlvexTestClient(server_.port())->createInviteUrl(result, sessionId, request);
-    return result;
+    return testing::createInviteLink(server_.port(), sessionId, channelId, std::move(params));
   }
 
   EmulatorServer server_;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,17 @@ inline std::pair<std::string, std::string> signUpAnonymous(int port, const std::
   olvex::THSdkAuthResponse response;
   OlvexTestClient(port)->authenticateSdk(response, request);
   return {response.sessionId, response.user.id};
+}
+
+// A new invite link of the session's user for `channelId`, with `params` when there are any.
+inline olvex::THCreateTokenResponse createInviteLink(int port, const std::string& sessionId, const std::string& channelId,
+                                                     std::map<std::string, std::string> params = {}) {
+  olvex::THCreateTokenRequest request;
+  request.__set_providerId(channelId);
+  if (!params.empty()) request.__set_linkParams(std::move(params));
+  olvex::THCreateTokenResponse result;
+  OlvexTestClient(port)->createInviteUrl(result, sessionId, request);
+  return result;
 }
 
 // A request message holding `args` (a generated "_pargs" or "_args" struct).

@@ -74,12 +74,7 @@ class EmulatorReferralsTest : public ::testing::Test {
     return {response.sessionId, response.user.id, response.user.password};
   }
   olvex::THCreateTokenResponse createLink(const std::string& sessionId, const std::string& channelId, TextMap params = {}) {
-    olvex::THCreateTokenRequest request;
-    request.__set_providerId(channelId);
-    if (!params.empty()) request.__set_linkParams(std::move(params));
-    olvex::THCreateTokenResponse result;
-    OlvexTestClient(server_.port())->createInviteUrl(result, sessionId, request);
-    return result;
+    return testing::createInviteLink(server_.port(), sessionId, channelId, std::move(params));
   }
   // An app open whose referrers carry `link` under `source`, when given.
   olvex::THTokenInfo open(const std::string& sessionId, std::optional<std::string> link,
