@@ -126,6 +126,15 @@ TEST_F(ReferralDataFetcherTest, ALinkBeforeInitialisationIsPersistedForTheStartU
   EXPECT_TRUE(server->requests().empty());
 }
 
+TEST_F(ReferralDataFetcherTest, ALinkThatCanNotBeStoredStillEndsTheWait) {
+  env.storage->failWritesFrom(1);
+  const auto waiting = request();
+  fetcher->onResume(std::string(kLink));
+  env.storage->failWritesFrom(std::nullopt);
+  EXPECT_EQ(waiting->answers, std::vector<Result>{nullptr});
+  EXPECT_FALSE(env.storage->contains(LocalStorageKey::REFERRER_DEEP_LINK));
+}
+
 TEST_F(ReferralDataFetcherTest, TheFirstOfTwoLinksInFlightAnswersTheWaitingAndTheSecondSettlesAgain) {
   sessionState->setInitialized(true);
   fetcher->onResume(std::string(kLink));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/internal/core/local_storage_key.h"
+#include "sdk/internal/core/referrer_reader.h"
 #include "sdk/invites/persisted_referrers.h"
 #include "tests/sdk/invites/referral_fixture.h"
 #include "tests/support/log_recording_environment.h"
@@ -199,6 +200,37 @@ TEST_F(ReferralFixture, WithoutTheFacebookSdkTheFirstOpenSendsEmptyEntriesAndThe
                 "referral data"}));
   EXPECT_EQ(linesWith("Got a response from fetchDeferredAppLinkData: null"), 1u);
   EXPECT_EQ(linesWith("Referral data found: ReferralData{token='token-of-u-1'"), 1u);
+}
+
+// An install-referrer service as another platform has one: answers at once with the scripted referrer.
+class ScriptedReferrerReader final : public internal::core::ReferrerReader {
+ public:
+  void fetchReferrer(std::shared_ptr<CompletionHandler> handler) override {
+    ++asked;
+    handler->onReferrerReceived(referrer);
+  }
+  std::optional<Referrer> referrer;
+  std::atomic<int> asked{0};
+};
+
+TEST_F(ReferralFixture, AnInstallReferrerServiceWhereOneExistsIsAskedAtTheFirstOpenAndItsReferrerSent) {
+  auto reader = std::make_shared<ScriptedReferrerReader>();
+  reader->referrer = Parameters{{"InstallBeginTimestamp", "11"}, {"ReferrerClickTimestamp", "12"}};
+  env.resolver->injectComponentInstance<internal::core::ReferrerReader>(reader);
+  server->answer(serverError({ErrorCode::NO_REFERRER_MATCH}));
+  runStartUp(false, true);
+  EXPECT_EQ(reader->asked, 0);
+
+  server->answer(serverError({ErrorCode::NO_REFERRER_MATCH}));
+  runStartUp(true, true);
+  EXPECT_EQ(reader->asked, 1);
+  EXPECT_EQ(server->requests().at(1).referrers.at(ReferrerSource::GOOGLE_PLAY), *reader->referrer);
+  EXPECT_FALSE(stored(LocalStorageKey::REFERRER_GOOGLE));
+
+  reader->referrer.reset();
+  server->answer(serverError({ErrorCode::NO_REFERRER_MATCH}));
+  runStartUp(true, true);
+  EXPECT_TRUE(server->requests().at(2).referrers.at(ReferrerSource::GOOGLE_PLAY).empty());
 }
 
 TEST_F(ReferralFixture, ADeferredLinkIsPersistedAndSentAndAnAnswerOnTheMainThreadNeverRunsTheRequestThere) {
