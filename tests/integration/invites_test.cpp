@@ -1,13 +1,23 @@
 // Invites end to end against the emulator over real HTTP: the channel list fetched at start-up and
 // listed in the user's language, a send with an uploaded custom image through to the channel's plugin,
-// and an invite link whose landing-page image bytes become the uploaded image's URL.
+// an invite link whose landing-page image bytes become the uploaded image's URL, and a send through
+// the platform's share sheet plugin, which downloads the uploaded image and reports the user's pick.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hostkit/activity_view_controller.h"
+#include "hostkit/image.h"
+#include "hostkit/main_queue.h"
+#include "hostkit/window.h"
+#include "ios-library/Invites/Plugins/tellovant_native_share_invite_channel_plugin.h"
+#include "ios-library/Invites/Plugins/tellovant_shared_invite_channel_plugin.h"
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/invites/access_helper.h"
 #include "sdk/invites/create_invite_link_use_case.h"
@@ -21,6 +31,7 @@
 #include "tests/integration/users_fixture.h"
 #include "tests/support/invite_test_doubles.h"
 #include "tests/support/recording_analytics_event_tracker.h"
+#include "tests/support/temporary_app_container.h"
 
 namespace tellovant::integration {
 namespace {
@@ -154,6 +165,56 @@ TEST_F(InvitesIntegrationTest, AnInviteLinkCarriesTheUploadedLandingImageInPlace
   EXPECT_EQ(uploadedBytes(landingUrl), std::string(image.begin(), image.end()));
   EXPECT_EQ(server.uploads().find(mediaOf(landingUrl).first)->metadata.at("purpose"), "CUSTOM_LANDING_PAGE_IMAGE");
   EXPECT_TRUE(tracker->events().empty());
+}
+
+TEST_F(InvitesIntegrationTest, TheShareSheetPluginDownloadsTheUploadedImageAndReportsTheUsersPick) {
+  test_support::TemporaryAppContainer app;
+  auto& appMain = hostkit::MainQueue::main();
+  appMain.bindToCurrentThread();
+  hostkit::Window::keyWindow().setRootViewController(std::make_shared<hostkit::ViewController>());
+  // Runs both the core's main-thread queue and the platform's until `done`.
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      appMain.drain();
+      env.mainQueue.runUntil([&] { return done() || appMain.pending() > 0; }, std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(done());
+  };
+  fetchChannels();
+  appRepo->putInviteChannelPlugin(std::string("nativeshare"),
+                                  std::make_shared<ios::TellovantSharedInviteChannelPlugin>(
+                                      std::make_shared<ios::TellovantNativeShareInviteChannelPlugin>()));
+  const auto png = *hostkit::Image(1, 1, {1, 2, 3, 255}).pngRepresentation();
+  auto custom = invites::InviteContentInternal::createBuilder()
+                    .withSubject(std::string("Join me"))
+                    .withText(std::string("Come and play: [APP_INVITE_URL]"))
+                    .withImage(png)
+                    .build();
+  auto callback = std::make_shared<test_support::HostInviteCallback>();
+  InjectorClass::create<invites::SendInviteUseCase>()->execute(std::string("nativeshare"), custom, nullptr, callback);
+
+  std::shared_ptr<hostkit::ActivityViewController> sheet;
+  runUntil([&] {
+    sheet = std::dynamic_pointer_cast<hostkit::ActivityViewController>(
+        hostkit::Window::keyWindow().rootViewController()->presentedViewController());
+    return sheet != nullptr;
+  });
+  const auto links = server.invites().linksOf(emulator::EmulatorServer::kDefaultAppId, *currentUser()->getId());
+  ASSERT_EQ(links.size(), 1u);
+  ASSERT_TRUE(sheet->userChoosesActivity(hostkit::ActivityType::AIR_DROP));
+  EXPECT_EQ(sheet->shared()->items, (std::vector<std::optional<std::string>>{"Come and play: " + links[0].url}));
+  runUntil([&] { return callback->outcomes() > 0; });
+  EXPECT_EQ(callback->completed, 1);
+
+  // The image went up, and came back down into the platform's image cache before the sheet showed.
+  EXPECT_EQ(server.uploads().size(), 1u);
+  const auto cached = std::distance(std::filesystem::directory_iterator(app.container()->cachesDirectory()),
+                                    std::filesystem::directory_iterator());
+  EXPECT_EQ(cached, 1);
+  ASSERT_EQ(tracker->events().size(), 1u);
+  EXPECT_EQ(tracker->events()[0].name, "invite_sent");
+  EXPECT_EQ(tracker->events()[0].properties.at("sub_provider"), std::string(hostkit::ActivityType::AIR_DROP));
 }
 
 }  // namespace
