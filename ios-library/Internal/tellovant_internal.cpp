@@ -7,6 +7,7 @@
 #include "ios-library/Internal/Utils/tellovant_debug_mode_helper.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
+#include "ios-library/Invites/Plugins/tellovant_invite_channel_plugins.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/language_codes.h"
 #include "sdk/tellovant_shared.h"
@@ -22,6 +23,8 @@ std::shared_ptr<TellovantInternal> TellovantInternal::create() {
     bridge->executionPolicy_ =
         std::make_shared<TellovantExecutionPolicy>(std::make_shared<TellovantSilentExecutionPolicyDelegate>(), nullptr);
   }
+  // The built-in invite channels, outside the execution policy.
+  if (bridge->sharedTellovant_) registerInviteChannelPlugins(*bridge->sharedTellovant_);
   return bridge;
 }
 

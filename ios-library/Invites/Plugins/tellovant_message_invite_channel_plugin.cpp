@@ -6,6 +6,7 @@
 
 #include "hostkit/device.h"
 #include "hostkit/message_compose_view_controller.h"
+#include "ios-library/Internal/Extensions/tellovant_image_shared.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "ios-library/Invites/Plugins/tellovant_invite_channel_plugin_presenter.h"
 #include "ios-library/Invites/Plugins/tellovant_invite_plugin_support.h"
@@ -40,12 +41,10 @@ class MessageDelegate final : public hostkit::MessageComposeDelegate {
   const PresentationBlocks blocks_;
 };
 
-// The package's image as a JPEG of the lowest quality; none when it has none or it cannot be read.
+// The package's image as a JPEG of the lowest quality; none when it has none.
 std::optional<std::vector<uint8_t>> jpegOf(const TellovantInvitePackage& package) {
   if (!package.image()) return std::nullopt;
-  const auto image = hostkit::Image::imageWithData(package.image()->data());
-  if (!image) return std::nullopt;
-  return image->jpegRepresentation(0.0);
+  return package.image()->shared().image->jpegRepresentation(0.0);
 }
 
 }  // namespace

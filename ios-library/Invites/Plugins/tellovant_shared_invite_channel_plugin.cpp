@@ -4,6 +4,7 @@
 
 #include "hostkit/main_queue.h"
 #include "ios-library/Internal/ExecutionPolicy/tellovant_error_conversion.h"
+#include "ios-library/Internal/Extensions/tellovant_image_shared.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "ios-library/Invites/Plugins/tellovant_internal_invite_presentation.h"
 #include "ios-library/Invites/Plugins/tellovant_invite_channel_plugin_presenter.h"
@@ -85,7 +86,7 @@ void TellovantSharedInviteChannelPlugin::downloadImage(const std::string& url,
   TellovantUtils::imageWithURL(
       url,
       [package, then](std::shared_ptr<const hostkit::Image> image) {
-        if (auto png = image->pngRepresentation()) package->setImage(Image::imageWithData(std::move(*png)));
+        package->setImage(wrapImage(std::move(image)));
         then();
       },
       [url, then](const std::optional<hostkit::Error>& error) {

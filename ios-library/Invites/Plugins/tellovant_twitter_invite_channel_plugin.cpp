@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hostkit/compose_view_controller.h"
+#include "ios-library/Internal/Extensions/tellovant_image_shared.h"
 #include "ios-library/Invites/Plugins/tellovant_invite_plugin_support.h"
 
 namespace tellovant::ios {
@@ -18,7 +19,7 @@ void TellovantTwitterInviteChannelPlugin::presentPluginWithInviteChannel(
   auto composer =
       std::make_shared<hostkit::ComposeViewController>(std::string(hostkit::ComposeViewController::SERVICE_TYPE_TWITTER));
   composer->setInitialText(package->text().value_or(""));
-  if (package->image()) composer->addImage(hostkit::Image::imageWithData(package->image()->data()));
+  if (package->image()) composer->addImage(package->image()->shared().image);
   if (!presentOrFail(composer, failure)) return;
   composer->setCompletionHandler(
       [success = std::move(success), cancel = std::move(cancel)](hostkit::ComposeViewControllerResult result) {

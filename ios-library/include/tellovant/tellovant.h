@@ -10,6 +10,7 @@
 #include <tellovant/error.h>
 #include <tellovant/image.h>
 #include <tellovant/invite_channel.h>
+#include <tellovant/invite_channel_plugin.h>
 #include <tellovant/invite_content.h>
 #include <tellovant/invite_package.h>
 #include <tellovant/notification.h>

@@ -15,6 +15,9 @@
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 #include "ios-library/Internal/tellovant_internal_conversions.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
+#include "ios-library/Invites/Plugins/tellovant_message_invite_channel_plugin.h"
+#include "ios-library/Invites/Plugins/tellovant_shared_invite_channel_plugin.h"
+#include "sdk/invites/invites_app_repo.h"
 #include "sdk/internal/mediaupload/media_type.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temporary_app_container.h"
@@ -61,6 +64,16 @@ class TellovantInternalTest : public ::testing::Test {
   std::vector<std::string> handled;
   TellovantInternalHolder::Factory previousFactory;
 };
+
+TEST_F(TellovantInternalTest, ANewBridgeRegistersTheBuiltInInviteChannelPlugins) {
+  const auto plugins = TellovantInjector::defaultInjector().getComponentResolver()->getRepository<sdk::invites::InvitesAppRepo>();
+  for (const char* channelId : {"email", "sms", "nativeshare", "generic"}) {
+    const auto plugin = std::dynamic_pointer_cast<TellovantSharedInviteChannelPlugin>(plugins->getInviteChannelPlugin(channelId));
+    ASSERT_NE(plugin, nullptr) << channelId;
+  }
+  const auto sms = std::dynamic_pointer_cast<TellovantSharedInviteChannelPlugin>(plugins->getInviteChannelPlugin("sms"));
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantMessageInviteChannelPlugin>(sms->plugin()), nullptr);
+}
 
 TEST_F(TellovantInternalTest, AMissingArgumentFailsWithItsLabelBeforeAnythingElseIsChecked) {
   const TellovantBlock done = [] {};

@@ -21,6 +21,7 @@
 #include "hostkit/message_compose_view_controller.h"
 #include "hostkit/url_opener.h"
 #include "hostkit/window.h"
+#include "ios-library/Internal/Extensions/tellovant_image_shared.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "ios-library/Invites/Plugins/tellovant_email_invite_channel_plugin.h"
 #include "ios-library/Invites/Plugins/tellovant_generic_invite_channel_plugin.h"
@@ -198,7 +199,7 @@ TEST_F(InviteChannelPluginsTest, TheHostsPluginGetsTheFilledPackageOnTheMainThre
   EXPECT_EQ(package.gifUrl(), "https://cdn.test/a.gif");
   EXPECT_EQ(package.imageUrl(), imageUrl);
   ASSERT_NE(package.image(), nullptr);
-  EXPECT_EQ(*hostkit::Image::imageWithData(package.image()->data()), picture);
+  EXPECT_EQ(*package.image()->shared().image, picture);
 }
 
 TEST_F(InviteChannelPluginsTest, AnOmittedOrUnloadableImageLeavesThePackageWithoutItsImage) {
