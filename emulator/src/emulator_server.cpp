@@ -254,7 +254,7 @@ void EmulatorServer::start() {
     response.status = reply.status;
     response.set_content(std::move(reply.body), reply.contentType.c_str());
   });
-  registerUploadRoutes(*http_, uploads_);
+  registerUploadRoutes(*http_, uploads_, &HttpServer::closeAfterReply);
 
   port_ = options_.port == 0 ? http_->bind_to_any_port(options_.host)
                              : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);

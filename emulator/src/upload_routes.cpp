@@ -42,7 +42,7 @@ void tusRequest(const httplib::Request& request, httplib::Response& response,
 
 }  // namespace
 
-void registerUploadRoutes(httplib::Server& server, UploadStore& uploads) {
+void registerUploadRoutes(httplib::Server& server, UploadStore& uploads, std::function<void()> closeAfterReply) {
   server.Options(R"(/files/.*)", [](const httplib::Request&, httplib::Response& response) {
     response.status = 204;
     response.set_header("Tus-Resumable", kTusVersion);
@@ -88,8 +88,10 @@ void registerUploadRoutes(httplib::Server& server, UploadStore& uploads) {
     }
   });
 
-  server.Patch(kUploadPath, [&uploads](const httplib::Request& request, httplib::Response& response,
-                                       const httplib::ContentReader& readBody) {
+  server.Patch(kUploadPath, [&uploads, closeAfterReply = std::move(closeAfterReply)](
+                                const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& readBody) {
+    bool bodyRead = false;
     tusRequest(request, response, [&] {
       if (request.get_header_value("Content-Type") != "application/offset+octet-stream") {
         throw UploadError(415, "Content-Type must be application/offset+octet-stream");
@@ -104,9 +106,11 @@ void registerUploadRoutes(httplib::Server& server, UploadStore& uploads) {
       if (!fits) throw UploadError(413, "The body goes beyond the upload's length");
       // A broken connection keeps what arrived; the client asks for the offset before it goes on.
       if (!complete) throw UploadError(400, "The body ended early");
+      bodyRead = true;
       response.status = 204;
       response.set_header("Upload-Offset", std::to_string(append.offset()));
     });
+    if (!bodyRead) closeAfterReply();
   });
 
   server.Get(R"(/media/([0-9a-f]+)\.(jpg|gif|mp4))", [&uploads](const httplib::Request& request,

@@ -10,6 +10,8 @@
 // tus requests without "Tus-Resumable: 1.0.0" get 412; refusals carry a plain-text reason.
 #pragma once
 
+#include <functional>
+
 #include "emulator/src/upload_store.h"
 
 namespace httplib {
@@ -18,7 +20,9 @@ class Server;
 
 namespace tellovant::emulator {
 
-// Adds the routes to `server`; `uploads` must outlive it.
-void registerUploadRoutes(httplib::Server& server, UploadStore& uploads);
+// Adds the routes to `server`; `uploads` must outlive it. An append answered before its body was read
+// to the end calls `closeAfterReply` while it is handled, so that the rest of the body is not read as
+// the connection's next request.
+void registerUploadRoutes(httplib::Server& server, UploadStore& uploads, std::function<void()> closeAfterReply);
 
 }  // namespace tellovant::emulator

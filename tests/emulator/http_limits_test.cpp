@@ -1,11 +1,5 @@
 // The emulator's HTTP server under clients that misbehave: bodies beyond the cap however they are
 // framed, request headers that arrive too slowly or never end, and more such clients than threads.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -16,59 +10,14 @@
 
 #include "emulator/src/emulator_server.h"
 #include "tests/emulator/olvex_test_client.h"
+#include "tests/emulator/raw_http_client.h"
 
 namespace tellovant::emulator {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::DecodedReply;
-
-// A client socket of its own, closed with it.
-class RawClient {
- public:
-  explicit RawClient(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  }
-  ~RawClient() { ::close(socket_); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  bool connected() const { return connected_; }
-
-  // Sends all of `bytes`; false once the server has closed the connection.
-  bool send(const std::string& bytes) {
-    for (std::size_t sent = 0; sent < bytes.size();) {
-      const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  void endSending() { ::shutdown(socket_, SHUT_WR); }
-
-  // What the server sends until it closes the connection, waiting at most `wait` for each part;
-  // absent when it is still open after that.
-  std::optional<std::string> receiveUntilClosed(std::chrono::milliseconds wait) {
-    std::string received;
-    while (true) {
-      pollfd descriptor{socket_, POLLIN, 0};
-      if (::poll(&descriptor, 1, static_cast<int>(wait.count())) <= 0) return std::nullopt;
-      char buffer[4096];
-      const ssize_t n = ::recv(socket_, buffer, sizeof(buffer), 0);
-      if (n <= 0) return received;  // closed, or reset over unread bytes
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-
- private:
-  int socket_;
-  bool connected_ = false;
-};
+using testing::RawClient;
 
 std::string chunked(const std::string& body) {
   std::string framed;

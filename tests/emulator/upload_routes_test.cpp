@@ -1,20 +1,15 @@
 #include "emulator/src/upload_routes.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <future>
-#include <string>
 #include <optional>
-#include <thread>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "emulator/src/emulator_server.h"
+#include "tests/emulator/raw_http_client.h"
 #include "tests/support/started_emulator.h"
 
 namespace tellovant::emulator {
@@ -147,26 +142,55 @@ TEST_F(UploadRoutesTest, RefusesRequestsTheProtocolOrTheAppDoNotAllow) {
 
 TEST_F(UploadRoutesTest, KeepsTheBytesThatArrivedBeforeTheConnectionBroke) {
   const std::string path = create(1000);
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(server.port()));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  const std::string request = "PATCH " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\n"
-                              "Upload-Offset: 0\r\nContent-Type: application/offset+octet-stream\r\n"
-                              "Content-Length: 1000\r\n\r\n" + std::string(400, 'a');
-  ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
-  ::close(fd);
+  testing::RawClient broken(server.port());
+  ASSERT_TRUE(broken.connected());
+  broken.send("PATCH " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\n"
+              "Upload-Offset: 0\r\nContent-Type: application/offset+octet-stream\r\n"
+              "Content-Length: 1000\r\n\r\n" + std::string(400, 'a'));
+  broken.endSending();
+  // The server reads what arrived, finds the connection ended and answers; the append is over by then.
+  const auto reply = broken.receiveUntilClosed(10s);
+  ASSERT_TRUE(reply.has_value()) << "the broken connection stayed open";
+  EXPECT_TRUE(reply->starts_with("HTTP/1.1 400")) << *reply;
 
-  // The server reads what arrived and then finds the connection closed.
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (server.uploads().find(path.substr(7))->offset < 400 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(1ms);
-  }
   EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "400");
   EXPECT_EQ(patch(path, 400, std::string(600, 'b'))->status, 204);
   EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, std::string(400, 'a') + std::string(600, 'b'));
+}
+
+TEST_F(UploadRoutesTest, AnAppendRefusedBeforeItsBodyWasReadClosesTheConnection) {
+  const std::string path = create(10);
+  const auto append = [&](const char* offset) {
+    return "PATCH " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\nUpload-Offset: " + offset +
+           "\r\nContent-Type: application/offset+octet-stream\r\nContent-Length: 3\r\n\r\nxyz";
+  };
+  const std::string offsetRequest = "HEAD " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    const char* status;
+    int replies;
+  };
+  const Case cases[] = {
+      // The unread body is not taken for the request after it: the connection ends after the refusal.
+      {"refused at another offset", append("5"), "HTTP/1.1 409", 1},
+      {"taken whole", append("0"), "HTTP/1.1 204", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RawClient pipelined(server.port());
+    ASSERT_TRUE(pipelined.connected());
+    pipelined.send(c.request + offsetRequest);
+    pipelined.endSending();
+    const auto replies = pipelined.receiveUntilClosed(10s);
+    ASSERT_TRUE(replies.has_value());
+    EXPECT_TRUE(replies->starts_with(c.status)) << *replies;
+    int count = 0;
+    for (size_t at = replies->find("HTTP/1.1 "); at != std::string::npos; at = replies->find("HTTP/1.1 ", at + 1)) ++count;
+    EXPECT_EQ(count, c.replies) << *replies;
+    EXPECT_EQ(replies->find("HTTP/1.1 400"), std::string::npos) << *replies;
+  }
+  EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, "xyz");
 }
 
 TEST(UploadStoreTest, OffsetRequestWaitsForTheRunningAppend) {

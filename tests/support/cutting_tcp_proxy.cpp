@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace tellovant::test_support {
@@ -39,6 +40,7 @@ struct CuttingTcpProxy::Link {
   int client;
   int server;
   int64_t cutAt;
+  std::atomic<bool> cut{false};  // the client's bytes stopped at cutAt; the server was told
   std::mutex lock;
   int pumpsLeft = 2;
   bool closed = false;
@@ -138,9 +140,11 @@ void CuttingTcpProxy::pump(const std::shared_ptr<Link>& link, size_t index, bool
   for (;;) {
     const ssize_t got = ::recv(from, buffer, sizeof(buffer), 0);
     if (got <= 0) {
-      ::shutdown(to, SHUT_WR);
+      // Once the server is done with a cut connection, the client sees it break.
+      ::shutdown(to, link->cut ? SHUT_RDWR : SHUT_WR);
       break;
     }
+    if (!toServer && link->cut) continue;  // the reply to the broken request is lost with the connection
     size_t size = static_cast<size_t>(got);
     const bool cutNow = toServer && link->cutAt >= 0 && forwarded + size >= static_cast<uint64_t>(link->cutAt);
     if (cutNow) size = static_cast<size_t>(static_cast<uint64_t>(link->cutAt) - forwarded);
@@ -159,7 +163,9 @@ void CuttingTcpProxy::pump(const std::shared_ptr<Link>& link, size_t index, bool
     if (!sendAll(to, buffer, size)) break;
     forwarded += size;
     if (cutNow) {
-      link->shutdownBoth();
+      // The server reads the end of the connection; the other pump ends the client's side after it.
+      link->cut = true;
+      ::shutdown(to, SHUT_WR);
       break;
     }
   }

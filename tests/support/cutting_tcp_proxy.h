@@ -1,7 +1,10 @@
 // A TCP proxy on a loopback port in front of a local server, which can cut a connection in the middle
-// of a request: armed with cutAfter(n), it closes the next connection once its client has sent n
-// bytes, both ways, as a dropped network would. It records, per connection, the first line the client
-// sent and how many bytes it forwarded to the server. Started by the constructor, stopped by the
+// of a request: armed with cutAfter(n), it cuts the next connection once its client has sent n bytes,
+// as a dropped network would. The server sees the connection end first; the client learns of the cut
+// only once the server has closed its side, so the server is done with the broken request (and has
+// kept what arrived of it) before the client can ask anything more. What the server answers on the cut
+// connection never reaches the client. It records, per connection, the first line the client sent
+// and how many bytes it forwarded to the server. Started by the constructor, stopped by the
 // destructor; every method is thread-safe.
 #pragma once
 

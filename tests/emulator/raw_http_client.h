@@ -1,0 +1,66 @@
+// A plain TCP client of the emulator's HTTP port, for requests a well-behaved HTTP client would not
+// send: bodies cut short, pipelined requests, headers that never end. Closes its socket when dropped.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tellovant::emulator::testing {
+
+class RawClient {
+ public:
+  explicit RawClient(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  }
+  ~RawClient() { ::close(socket_); }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool connected() const { return connected_; }
+
+  // Sends all of `bytes`; false once the server has closed the connection.
+  bool send(const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  // Ends the sending side: the server reads the end of the connection after what was sent.
+  void endSending() { ::shutdown(socket_, SHUT_WR); }
+
+  // What the server sends until it closes the connection, waiting at most `wait` for each part;
+  // absent when it is still open after that.
+  std::optional<std::string> receiveUntilClosed(std::chrono::milliseconds wait) {
+    std::string received;
+    while (true) {
+      pollfd descriptor{socket_, POLLIN, 0};
+      if (::poll(&descriptor, 1, static_cast<int>(wait.count())) <= 0) return std::nullopt;
+      char buffer[4096];
+      const ssize_t n = ::recv(socket_, buffer, sizeof(buffer), 0);
+      if (n <= 0) return received;  // closed, or reset over unread bytes
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int socket_;
+  bool connected_ = false;
+};
+
+}  // namespace tellovant::emulator::testing
