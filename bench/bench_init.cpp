@@ -1,0 +1,199 @@
+// Initialisation end to end against the sum of its server round trips made raw. The SDK side starts the
+// library as an app's later launches do (stored credentials, a new process state): the facade's init,
+// the initialiser's network check, the initialisation chain with its repository transaction, the
+// authentication and the invite channel list over HTTP, the commit, and the success delivered on the
+// main thread. The raw side posts the same requests, byte for byte, with libcurl on a kept-alive
+// connection, one after the other. Both run interleaved against one in-process emulator; the last line
+// is the ratio of the SDK's median time to the raw one's.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include "OlvexService.h"
+#include "bench/bench_ratio.h"
+#include "bench/raw_post.h"
+#include "emulator/src/emulator_server.h"
+#include "examples/demo_platform.h"
+#include "hostkit/main_queue.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
+#include "sdk/internal/core/component/component_resolver.h"
+#include "sdk/internal/core/component/injector.h"
+#include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/component/shared_component_helper.h"
+#include "sdk/internal/core/link_handler.h"
+#include "sdk/internal/core/local_storage_key.h"
+#include "sdk/internal/core/network/user_agent_string_provider.h"
+#include "sdk/internal/core/purchase_data_collector.h"
+#include "sdk/internal/core/repository/core_app_repo.h"
+#include "sdk/internal/core/repository/core_session_repo.h"
+#include "sdk/internal/core/util/platform.h"
+#include "sdk/pushnotifications/push_registrator.h"
+#include "sdk/tellovant_shared.h"
+#include "tests/integration/recorded_arguments.h"
+#include "tests/support/fake_local_storage.h"
+#include "tests/support/fake_meta_data_reader.h"
+#include "tests/support/fake_super_properties.h"
+
+namespace {
+
+namespace core = tellovant::sdk::internal::core;
+using core::repository::RepositoryScope;
+using tellovant::emulator::EmulatorServer;
+using tellovant::emulator::MaskedSecret;
+
+// The platform services the start-up touches after its success, doing nothing.
+class Quiet final : public core::LinkHandler,
+                    public core::PurchaseDataCollector,
+                    public tellovant::sdk::pushnotifications::PushRegistrator {
+ public:
+  void openUrl(std::string_view) override {}
+  void startPurchaseInterceptor() override {}
+  void readPurchaseHistory() override {}
+  void registerForPushNotifications(bool) override {}
+};
+
+// One call as the layer encodes it: a non-strict header with sequence id 1, then the arguments.
+template <class Args>
+std::string encode(const std::string& function, const Args& args) {
+  auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+  apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer, 0, 0, false,
+                                                                                               false);
+  protocol.writeMessageBegin(function, apache::thrift::protocol::T_CALL, 1);
+  args.write(&protocol);
+  protocol.writeMessageEnd();
+  return buffer->getBufferAsString();
+}
+
+// The emulator, the library wired as an app wires it (shared table, platform services of this machine,
+// main queue on this thread), a first launch that created the user, and the raw request bytes.
+struct World {
+  World() {
+    server.start();
+    const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
+    mainQueue.bindToCurrentThread();
+    auto quiet = std::make_shared<Quiet>();
+    resolver->injectComponentInstance<core::LocalStorage>(storage);
+    resolver->injectComponentInstance<core::SuperProperties>(properties);
+    resolver->injectComponentInstance<core::MetaDataReader>(std::make_shared<tellovant::test_support::FakeMetaDataReader>());
+    resolver->injectComponentInstance<core::network::InternetConnectivity>(std::make_shared<tellovant::demo::AlwaysOnline>());
+    resolver->injectComponentInstance<tellovant::sdk::internal::functional::reactive::Scheduler>(
+        std::make_shared<tellovant::ios::TellovantRXSchedulerComponent>(mainQueue));
+    resolver->injectComponentInstance<core::UiThreadHandler>(
+        std::make_shared<tellovant::ios::TellovantUiThreadHandler>(mainQueue));
+    resolver->injectComponentInstance<core::LinkHandler>(quiet);
+    resolver->injectComponentInstance<core::PurchaseDataCollector>(quiet);
+    resolver->injectComponentInstance<tellovant::sdk::pushnotifications::PushRegistrator>(quiet);
+    resolver->injectComponentInstance(std::make_shared<core::util::Platform>(core::util::Platform::IOS));
+    resolver->injectComponentInstance<core::network::OlvexClientFactory>(
+        tellovant::demo::localClientFactory(host, storage, properties));
+    core::component::SharedComponentHelper::registerSharedComponentProviders(*resolver);
+    core::component::InjectorClass::setDefaultInjector(std::make_shared<core::component::Injector>(resolver));
+    facade = resolver->getComponent<tellovant::sdk::TellovantShared>();
+
+    initialize();  // the first launch creates the user
+    server.requests().clear();
+    initialize();  // a later launch signs in with the stored credentials
+    url = "http://" + host;
+    userAgent = core::network::UserAgentStringProvider::compose(properties);
+    requests = rawRequests();
+    server.requests().clear();
+  }
+
+  // One start of the library as a new process makes it: back to uninitialised, storage kept.
+  void initialize() {
+    auto appRepo = resolver->getRepository<core::repository::CoreAppRepo>();
+    appRepo->initializationFailed(RepositoryScope::SESSION);
+    appRepo->initializationFailed(RepositoryScope::USER);
+    bool ready = false;
+    facade->whenInitialized([&] { ready = true; });
+    facade->init(std::string(EmulatorServer::kDefaultAppId));
+    if (!mainQueue.runUntil([&] { return ready; }, std::chrono::seconds(10))) {
+      throw std::runtime_error("the initialisation did not succeed");
+    }
+  }
+
+  // The requests of the last start, as the layer sent them: the logged bodies with their secrets put back,
+  // checked to read back as the logged ones once masked again.
+  std::vector<std::string> rawRequests() {
+    const auto password = storage->getString(core::LocalStorageKey::PASSWORD).value_or("");
+    const auto sessionId = resolver->getRepository<core::repository::CoreSessionRepo>()->getSessionId().value_or("");
+    const auto signIn = server.requests().of("authenticateSdk").at(0);
+    auto auth = tellovant::integration::argumentsOf<olvex::OlvexService_authenticateSdk_args>(signIn);
+    if (encode("authenticateSdk", auth) != signIn.body) throw std::runtime_error("the sign-in would differ");
+    auth.request.__set_password(password);
+
+    olvex::OlvexService_getInviteProviders_args channels;
+    channels.sessionId = MaskedSecret::of(sessionId).text();
+    if (encode("getInviteProviders", channels) != server.requests().of("getInviteProviders").at(0).body) {
+      throw std::runtime_error("the channel request would differ");
+    }
+    channels.sessionId = sessionId;
+    return {encode("authenticateSdk", auth), encode("getInviteProviders", channels)};
+  }
+
+  EmulatorServer server{[] {
+    EmulatorServer::Options options;
+    options.requestLogCapacity = 16;
+    return options;
+  }()};
+  tellovant::hostkit::MainQueue mainQueue;
+  std::shared_ptr<tellovant::test_support::FakeLocalStorage> storage =
+      std::make_shared<tellovant::test_support::FakeLocalStorage>();
+  std::shared_ptr<tellovant::test_support::FakeSuperProperties> properties =
+      std::make_shared<tellovant::test_support::FakeSuperProperties>();
+  std::shared_ptr<core::component::ComponentResolver> resolver = std::make_shared<core::component::ComponentResolver>();
+  std::shared_ptr<tellovant::sdk::TellovantShared> facade;
+  std::string url;
+  std::string userAgent;
+  std::vector<std::string> requests;
+};
+
+World& world() {
+  static World instance;
+  return instance;
+}
+
+void sdkInit(benchmark::State& state) {
+  auto& w = world();
+  for (auto _ : state) w.initialize();
+}
+
+void rawInit(benchmark::State& state) {
+  auto& w = world();
+  tellovant::bench::RawPoster poster(w.url, w.userAgent);
+  for (auto _ : state) {
+    for (const auto& request : w.requests) {
+      if (!poster.post(request)) {
+        state.SkipWithError("raw POST failed");
+        return;
+      }
+      benchmark::DoNotOptimize(poster.reply().data());
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  world();  // start the emulator and make the user before timing
+  benchmark::RegisterBenchmark("init/sdk", sdkInit)->UseRealTime();
+  benchmark::RegisterBenchmark("init/raw", rawInit)->UseRealTime();
+
+  tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
+  if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
+  tellovant::bench::printRatio("init ratio sdk/raw", reporter.median("init/sdk"), reporter.median("init/raw"));
+  core::component::InjectorClass::setDefaultInjector(nullptr);
+  world().server.stop();
+  curl_global_cleanup();
+  return 0;
+}
