@@ -150,14 +150,14 @@ class LifecycleTest : public PipelineFixture {
   }
 
   // Registers the library's components as the app's load does, with the emulator as the server, a
-  // switchable network, and the platform services the native table does not offer yet.
+  // switchable network, and quiet push registration and purchase tracking.
   void launch() {
     resolver = ios::TellovantComponentHelper::registerComponents();
     resolver->overrideComponentInstance<core::network::OlvexClientFactory>(factory);
     resolver->overrideComponentInstance<core::network::InternetConnectivity>(connectivity);
     resolver->overrideComponentInstance<sdk::internal::functional::reactive::SchedulersFactory>(schedulers);
-    resolver->injectComponentInstance<sdk::pushnotifications::PushRegistrator>(pushRegistrator);
-    resolver->injectComponentInstance<core::PurchaseDataCollector>(std::make_shared<IgnoredPurchases>());
+    resolver->overrideComponentInstance<sdk::pushnotifications::PushRegistrator>(pushRegistrator);
+    resolver->overrideComponentInstance<core::PurchaseDataCollector>(std::make_shared<IgnoredPurchases>());
     resolver->overrideComponentInstance<core::network::Reachability>(
         std::make_shared<core::network::Reachability>(connectivity, polls));
     facade = resolver->getComponent<TellovantShared>();
