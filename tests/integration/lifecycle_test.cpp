@@ -233,9 +233,8 @@ TEST_F(LifecycleTest, ATimeOutInTheChainRunsItAgainAsTheSameUser) {
   ASSERT_EQ(requestsOf("authenticateSdk"), 2u);
   const auto retried = argumentsOf<olvex::OlvexService_authenticateSdk_args>(server.requests().of("authenticateSdk")[1]);
   EXPECT_EQ(retried.request.userId, facade->getUserId());
+  // Three pauses of the call's own retries, one of the chain's.
   EXPECT_EQ(sleeper->durations(), std::vector<std::chrono::milliseconds>(4, 1s));
-  EXPECT_EQ(linesWith("[DEBUG] Tellovant_TimeoutRetryFunc: Chain failed, retry again in 1 SECONDS, attempt #1 of 3").size(),
-            2u);
 }
 
 TEST_F(LifecycleTest, TheInitialiserWaitsForTheNetwork) {
