@@ -1,5 +1,6 @@
 // Reads property-list dictionaries (the user-defaults file, Info.plist) from arbitrary bytes. What reads
-// must hold only UTF-8 keys and texts, and must write in the binary form and read back unchanged.
+// must hold only UTF-8 keys and texts (also the texts found along a key path through nested arrays and
+// dictionaries), and must write in the binary form and read back unchanged.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto entries = dictionary->entries();
   auto again = PropertyDictionary::fromBytes(dictionary->toBinary());
   if (!again) std::abort();
+  for (const auto& text : dictionary->textsForKeyPath("CFBundleURLTypes.CFBundleURLSchemes")) {
+    if (!Unicode::isWellFormed(text)) std::abort();
+  }
   for (const auto& [key, value] : entries) {
     tellovant::hostkit::integerValueOf(value);
     tellovant::hostkit::boolValueOf(value);

@@ -1,8 +1,10 @@
 // Makes URLs from arbitrary text: an accepted text keeps its bytes, holds only URL characters, and its
-// scheme, when it has one, is the text before its first ":".
+// scheme, when it has one, is the text before its first ":"; its path is part of the text and splits
+// into non-empty components without "/" (but a leading "/" of its own).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "hostkit/url.h"
@@ -17,5 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c <= 0x20 || c >= 0x7F) std::abort();
   }
   if (auto scheme = url->scheme(); scheme && text.substr(0, text.find(':')) != *scheme) std::abort();
+  const auto path = url->path();
+  if (text.find(path) == std::string_view::npos) std::abort();
+  const auto components = url->pathComponents();
+  for (size_t i = 0; i < components.size(); ++i) {
+    const bool leadingSlash = i == 0 && components[i] == "/";
+    if (components[i].empty() || (!leadingSlash && components[i].find('/') != std::string::npos)) std::abort();
+  }
   return 0;
 }

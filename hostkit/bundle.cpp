@@ -16,7 +16,11 @@ Bundle::Bundle(std::filesystem::path path) : path_(std::move(path)) {
     return;
   }
   if (!bytes) return;
-  if (auto dictionary = PropertyDictionary::fromBytes(*bytes)) info_ = dictionary->entries();
+  auto dictionary = PropertyDictionary::fromBytes(*bytes);
+  if (!dictionary) return;
+  info_ = dictionary->entries();
+  urlSchemes_ = dictionary->textsForKeyPath("CFBundleURLTypes.CFBundleURLSchemes");
+  queriedUrlSchemes_ = dictionary->textsForKeyPath("LSApplicationQueriesSchemes");
 }
 
 std::shared_ptr<const Bundle> Bundle::mainBundle() { return AppContainer::current()->mainBundle(); }
@@ -32,6 +36,18 @@ std::optional<PropertyValue> Bundle::objectForInfoDictionaryKey(std::string_view
   auto entry = info_.find(key);
   if (entry == info_.end()) return std::nullopt;
   return entry->second;
+}
+
+std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {
+  const std::string fileName = std::string(name) + (type.empty() ? "" : ".") + std::string(type);
+  if (name.empty() || fileName.find_first_of(std::string_view("/\0", 2)) != std::string::npos || name == "." ||
+      name == "..") {
+    return std::nullopt;
+  }
+  auto path = path_ / fileName;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  return path;
 }
 
 }  // namespace tellovant::hostkit

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hostkit/property_list.h"
 
@@ -33,10 +34,19 @@ class Bundle {
   std::optional<std::string> bundleIdentifier() const;
   // The Info.plist entry under `key`, or none when there is no such entry.
   std::optional<PropertyValue> objectForInfoDictionaryKey(std::string_view key) const;
+  // The URL schemes the app answers: those of every entry of CFBundleURLTypes (its CFBundleURLSchemes).
+  const std::vector<std::string>& urlSchemes() const { return urlSchemes_; }
+  // The URL schemes of other apps the app declares it opens (LSApplicationQueriesSchemes).
+  const std::vector<std::string>& queriedUrlSchemes() const { return queriedUrlSchemes_; }
+  // The file `name`.`type` in the bundle's folder, or none when there is no such regular file (or the
+  // name would leave the folder).
+  std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type) const;
 
  private:
   std::filesystem::path path_;
   std::map<std::string, PropertyValue, std::less<>> info_;
+  std::vector<std::string> urlSchemes_;
+  std::vector<std::string> queriedUrlSchemes_;
 };
 
 }  // namespace tellovant::hostkit

@@ -89,6 +89,32 @@ bool holdsOnlyCleanText(plist_t root) {
   return clean;
 }
 
+// Collects the texts of `node` along the rest of a key path (see textsForKeyPath).
+void collectTexts(plist_t node, std::string_view keyPath, std::vector<std::string>& texts, int depth) {
+  if (!node || depth > 32) return;
+  switch (plist_get_node_type(node)) {
+    case PLIST_ARRAY:
+      for (uint32_t i = 0, n = plist_array_get_size(node); i < n; ++i) {
+        collectTexts(plist_array_get_item(node, i), keyPath, texts, depth + 1);
+      }
+      return;
+    case PLIST_DICT: {
+      if (keyPath.empty()) return;
+      const auto dot = keyPath.find('.');
+      const std::string key(keyPath.substr(0, dot));
+      if (key.find('\0') != std::string::npos) return;
+      collectTexts(plist_dict_get_item(node, key.c_str()),
+                   dot == std::string_view::npos ? std::string_view() : keyPath.substr(dot + 1), texts, depth + 1);
+      return;
+    }
+    case PLIST_STRING:
+      if (keyPath.empty()) texts.push_back(std::get<std::string>(valueOf(node)));
+      return;
+    default:
+      return;
+  }
+}
+
 size_t skipBlanksAndSign(std::string_view text, bool& negative) {
   size_t at = 0;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
@@ -193,6 +219,12 @@ std::map<std::string, PropertyValue, std::less<>> PropertyDictionary::entries() 
   }
   std::free(iterator);
   return result;
+}
+
+std::vector<std::string> PropertyDictionary::textsForKeyPath(std::string_view keyPath) const {
+  std::vector<std::string> texts;
+  collectTexts(root_, keyPath, texts, 0);
+  return texts;
 }
 
 void PropertyDictionary::set(std::string_view key, const PropertyValue& value) {

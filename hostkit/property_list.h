@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tellovant::hostkit {
 
@@ -47,6 +48,11 @@ class PropertyDictionary {
   std::optional<PropertyValue> get(std::string_view key) const;
   // Every entry.
   std::map<std::string, PropertyValue, std::less<>> entries() const;
+  // The texts found along `keyPath`, keys joined by ".": each key is looked up in the dictionary
+  // reached so far, and an array on the way is entered element by element, so
+  // "CFBundleURLTypes.CFBundleURLSchemes" gives the schemes of every URL type, in order. Values of
+  // another kind are skipped.
+  std::vector<std::string> textsForKeyPath(std::string_view keyPath) const;
 
   // Stores `value` under `key`, replacing the entry there. Raises std::invalid_argument for a
   // std::monostate value and for a key or text that is not UTF-8 or holds a NUL character, which the

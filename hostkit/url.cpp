@@ -72,4 +72,28 @@ std::optional<std::string> Url::scheme() const {
   return text_.substr(0, schemeLength_);
 }
 
+std::string Url::path() const {
+  std::string_view rest(text_);
+  if (schemeLength_ != 0) rest.remove_prefix(schemeLength_ + 1);
+  if (rest.substr(0, 2) == "//") {
+    const auto authorityEnd = rest.find_first_of("/?#", 2);
+    rest.remove_prefix(authorityEnd == std::string_view::npos ? rest.size() : authorityEnd);
+  }
+  return std::string(rest.substr(0, rest.find_first_of("?#")));
+}
+
+std::vector<std::string> Url::pathComponents() const {
+  const std::string text = path();
+  std::vector<std::string> components;
+  if (!text.empty() && text.front() == '/') components.emplace_back("/");
+  size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) components.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
 }  // namespace tellovant::hostkit

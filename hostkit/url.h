@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tellovant::hostkit {
 
@@ -21,6 +22,11 @@ class Url {
   const std::string& absoluteString() const { return text_; }
   // The scheme ("https"), or none for a relative reference.
   std::optional<std::string> scheme() const;
+  // The path: what follows the scheme and the authority ("//host:port"), up to the query or fragment.
+  std::string path() const;
+  // The path's pieces between "/", escapes kept, with a leading "/" as a piece of its own: "/a/b/"
+  // gives "/", "a", "b"; "/" gives "/"; an empty path none.
+  std::vector<std::string> pathComponents() const;
 
   friend bool operator==(const Url&, const Url&) = default;
 

@@ -10,14 +10,16 @@ UrlOpener& UrlOpener::shared() {
 }
 
 void UrlOpener::openURL(const Url& url, Completion completion) {
-  Handler handler;
+  const bool success = openURL(url);
+  if (completion) mainQueue_.post([completion = std::move(completion), success] { completion(success); });
+}
+
+bool UrlOpener::openURL(const Url& url) {
   {
     std::lock_guard guard(lock_);
     opened_.push_back(url.absoluteString());
-    handler = handler_;
   }
-  const bool success = handler ? handler(url) : url.scheme().has_value();
-  if (completion) mainQueue_.post([completion = std::move(completion), success] { completion(success); });
+  return canOpenURL(url);
 }
 
 bool UrlOpener::canOpenURL(const Url& url) const {

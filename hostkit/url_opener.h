@@ -32,6 +32,8 @@ class UrlOpener {
 
   // Records `url`, asks the handler, and posts the answer to `completion` (when given) on the main queue.
   void openURL(const Url& url, Completion completion);
+  // Records `url`, asks the handler and answers now.
+  bool openURL(const Url& url);
   // Whether an app answers `url` (the handler's answer, as openURL would have it), without opening it
   // or recording it.
   bool canOpenURL(const Url& url) const;

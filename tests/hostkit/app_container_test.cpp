@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/file_mode.h"
 #include "tests/support/scoped_environment.h"
@@ -60,6 +61,31 @@ TEST(AppContainerTest, ABundleWithoutAReadableInfoPlistHasNoEntries) {
   std::ofstream(folder / "Info.plist") << "<plist><dict><key>unterminated";
   EXPECT_EQ(Bundle(folder).bundleIdentifier(), std::nullopt);
   EXPECT_EQ(Bundle(app.dataPath() / "Missing.app").objectForInfoDictionaryKey("CFBundleIdentifier"), std::nullopt);
+}
+
+TEST(AppContainerTest, TheBundleListsTheUrlSchemesOfItsInfoPlistAndFindsItsResources) {
+  test_support::TemporaryAppContainer app;
+  std::ofstream(app.bundlePath() / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>CFBundleURLTypes</key><array>
+    <dict><key>CFBundleURLName</key><string>main</string>
+          <key>CFBundleURLSchemes</key><array><string>myapp</string><string>myapp-dev</string></array></dict>
+    <dict><key>CFBundleURLSchemes</key><array><integer>7</integer><string>fb123</string></array></dict>
+    <dict><key>CFBundleURLName</key><string>no schemes</string></dict>
+  </array>
+  <key>LSApplicationQueriesSchemes</key><array><string>whatsapp</string></array>
+</dict></plist>)";
+  std::ofstream(app.bundlePath() / "embedded.mobileprovision") << "profile";
+  fs::create_directories(app.bundlePath() / "Folder.bundle");
+
+  const Bundle bundle(app.bundlePath());
+  EXPECT_EQ(bundle.urlSchemes(), (std::vector<std::string>{"myapp", "myapp-dev", "fb123"}));
+  EXPECT_EQ(bundle.queriedUrlSchemes(), std::vector<std::string>{"whatsapp"});
+  EXPECT_EQ(bundle.pathForResource("embedded", "mobileprovision"), app.bundlePath() / "embedded.mobileprovision");
+  EXPECT_EQ(bundle.pathForResource("missing", "mobileprovision"), std::nullopt);
+  EXPECT_EQ(bundle.pathForResource("Folder", "bundle"), std::nullopt);
+  EXPECT_EQ(bundle.pathForResource("../Bundle/embedded", "mobileprovision"), std::nullopt);
+  EXPECT_TRUE(Bundle(app.dataPath()).urlSchemes().empty());
 }
 
 }  // namespace

@@ -32,6 +32,21 @@ TEST(UrlTest, OnlyTextWithTheSyntaxOfAUrlMakesOne) {
   }
 }
 
+TEST(UrlTest, ThePathIsSplitIntoComponentsWithTheLeadingSlashAsOne) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"https://example.com", {}},
+      {"https://example.com/", {"/"}},
+      {"https://example.com:8080/a/b/?x=/y#/z", {"/", "a", "b"}},
+      {"https://example.com//a%2Fb", {"/", "a%2Fb"}},
+      {"myapp:open/screen", {"open", "screen"}},
+      {"relative/path?q", {"relative", "path"}},
+      {"mailto:someone@example.com", {"someone@example.com"}}};
+  for (const auto& [text, components] : cases) {
+    EXPECT_EQ(Url::urlWithString(text)->pathComponents(), components) << text;
+  }
+  EXPECT_EQ(Url::urlWithString("https://example.com:8080/a/b?x#y")->path(), "/a/b");
+}
+
 TEST(UrlOpenerTest, RecordsEveryOpenAndAnswersLaterOnTheMainQueue) {
   MainQueue queue;
   queue.bindToCurrentThread();

@@ -14,17 +14,21 @@ std::string hexDigest(const EVP_MD* algorithm, const char* name, std::span<const
   if (algorithm == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest, &length, algorithm, nullptr) != 1) {
     throw exception::RuntimeException(std::string(name) + " is not available");
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(2 * length);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 0x0f];
-  }
-  return hex;
+  return Digest::hex(std::span<const uint8_t>(digest, length));
 }
 
 }  // namespace
+
+std::string Digest::hex(std::span<const uint8_t> bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (const uint8_t byte : bytes) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0x0f];
+  }
+  return text;
+}
 
 std::string Digest::md5Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_md5(), "MD5", bytes); }
 

@@ -12,6 +12,9 @@ class Digest {
  public:
   Digest() = delete;
 
+  // The bytes themselves as lower-case hexadecimal text.
+  static std::string hex(std::span<const uint8_t> bytes);
+
   // Each raises RuntimeException when the digest cannot be computed.
   static std::string md5Hex(std::span<const uint8_t> bytes);
   static std::string sha1Hex(std::span<const uint8_t> bytes);
