@@ -1,7 +1,5 @@
 #include "sdk/pushnotifications/invoke_notification_listeners_and_mart_as_sent_use_case.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/log/tv_log.h"
+#include "sdk/internal/core/util/url_schemes.h"
 
 namespace tellovant::sdk::pushnotifications {
 
@@ -16,6 +15,7 @@ namespace {
 
 using internal::core::component::InjectorClass;
 using internal::core::exception::toStringOf;
+using internal::core::util::UrlSchemes;
 using CoreNotificationListener = InvokeNotificationListenersAndMartAsSentUseCase::CoreNotificationListener;
 
 internal::core::log::Log& logger() {
@@ -26,25 +26,6 @@ internal::core::log::Log& logger() {
 internal::core::log::Log& coreListenerLogger() {
   static auto log = internal::core::log::TvLog::create<CoreNotificationListener>();
   return *log;
-}
-
-// The URL's scheme in lower case: the letters, digits, "+", "-" and "." before the first ":",
-// starting with a letter; none when the URL does not start with one.
-std::optional<std::string> schemeOf(std::string_view url) {
-  const auto colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  std::string scheme;
-  for (size_t i = 0; i < colon; ++i) {
-    const auto c = static_cast<unsigned char>(url[i]);
-    const bool allowed = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
-    if (!allowed) return std::nullopt;
-    scheme.push_back(static_cast<char>(std::tolower(c)));
-  }
-  return scheme;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // A new core listener, or null (logged) when its collaborators are not registered.
@@ -82,23 +63,15 @@ bool CoreNotificationListener::onNotificationReceived(const std::shared_ptr<Noti
   const auto url = data.find(std::string(Notification::Key::OpenUrl::URL));
   if (url == data.end()) {
     coreListenerLogger().warn("The opened notification has no URL to open");
-  } else if (!isAllowed(url->second)) {
+  } else if (!UrlSchemes::isOpenable(url->second, urlSchemes_ ? *urlSchemes_ : std::vector<std::string>{})) {
     coreListenerLogger().warn("Refused to open a notification's URL of scheme \"%s\"",
-                              schemeOf(url->second).value_or(""));
+                              UrlSchemes::schemeOf(url->second).value_or(""));
   } else {
     if (!linkHandler_)
       throw internal::core::exception::NullPointerException(std::string("linkHandler can not be null"));
     linkHandler_->openUrl(url->second);
   }
   return true;
-}
-
-bool CoreNotificationListener::isAllowed(std::string_view url) const {
-  const auto scheme = schemeOf(url);
-  if (!scheme) return false;
-  const auto matches = [&](std::string_view allowed) { return equalIgnoringCase(*scheme, allowed); };
-  return std::ranges::any_of(DEFAULT_URL_SCHEMES, matches) ||
-         (urlSchemes_ && std::ranges::any_of(*urlSchemes_, matches));
 }
 
 void InvokeNotificationListenersAndMartAsSentUseCase::execute(

@@ -7,7 +7,6 @@
 // called from any thread and never calls a listener itself.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,14 +26,12 @@ namespace tellovant::sdk::pushnotifications {
 class InvokeNotificationListenersAndMartAsSentUseCase : public internal::core::usecase::UseCase {
  public:
   // The core's own listener: opens the "$url" of an opened OPEN_URL notification and consumes it. Only
-  // URLs of the schemes in DEFAULT_URL_SCHEMES or in the optional component named
-  // ComponentKeys::OPEN_URL_SCHEMES (compared without letter case) are opened; any other URL, or none,
+  // URLs of the web or of the schemes in the optional component named ComponentKeys::OPEN_URL_SCHEMES
+  // (util::UrlSchemes) are opened; any other URL, or none,
   // is logged and not opened, and the notification still counts as consumed. Every other notification
   // is left to the next listener.
   class CoreNotificationListener final : public NotificationListener {
    public:
-    static constexpr std::array<std::string_view, 2> DEFAULT_URL_SCHEMES{"http", "https"};
-
     bool onNotificationReceived(const std::shared_ptr<Notification>& notification, bool wasClicked) override;
 
     static auto injection() {
@@ -46,8 +43,6 @@ class InvokeNotificationListenersAndMartAsSentUseCase : public internal::core::u
     }
 
    private:
-    bool isAllowed(std::string_view url) const;
-
     std::shared_ptr<internal::core::LinkHandler> linkHandler_;  // injected
     std::shared_ptr<std::vector<std::string>> urlSchemes_;      // injected, optional
   };

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostkit/app_container.h"
@@ -50,6 +51,15 @@ class TemporaryAppContainer {
   // The container's data folder; created by the stores when they first write.
   std::filesystem::path dataPath() const { return folder_ / "Data"; }
   const std::shared_ptr<const hostkit::AppContainer>& container() const { return container_; }
+
+  // Replaces the Info.plist with `bytes` (a property list in either form, entries of every kind) and
+  // makes a container of the new bundle the current one.
+  void replaceInfoPlist(std::string_view bytes) {
+    hostkit::FileManager::writeAtomically(bundlePath() / "Info.plist", bytes, 0644);
+    container_ = std::make_shared<const hostkit::AppContainer>(dataPath(),
+                                                               std::make_shared<const hostkit::Bundle>(bundlePath()));
+    hostkit::AppContainer::setCurrent(container_);
+  }
 
  private:
   void writeInfo(const InfoEntries& info) const {

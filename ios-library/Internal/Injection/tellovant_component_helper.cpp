@@ -1,5 +1,7 @@
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 
+#include "hostkit/bundle.h"
+#include "hostkit/file_manager.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_fingerprint_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_internet_connectivity_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_debug_mode_checker.h"
@@ -16,6 +18,7 @@
 #include "ios-library/Internal/Injection/native_instance_loader.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
 #include "ios-library/Internal/Utils/tellovant_log_printer.h"
+#include "ios-library/Internal/Utils/tellovant_url_schemes.h"
 #include "sdk/internal/core/component/component_keys.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
 #include "sdk/internal/core/log/log_helper.h"
@@ -84,7 +87,8 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
   resolver.registerComponent<LinkHandler, TellovantIosLinkHandler>();  // 14
   resolver.registerComponentProvider<UiThreadHandler>(  // 15
       TellovantComponentProviderAdapter<UiThreadHandler>::providerWithBlock(uiThreadHandlerProvider()));
-  // 16 bool named "ios_sandbox"  <- the provisioning profile's push environment
+  resolver.registerComponentProvider<bool>(  // 16
+      ComponentKeys::IOS_SANDBOX, TellovantComponentProviderAdapter<bool>::providerWithBlock(iosSandboxProvider()));
   resolver.injectComponentInstance(std::make_shared<Platform>(Platform::IOS));  // 17
   resolver.registerComponent<DebugModeChecker, TellovantIosDebugModeChecker>();  // 18
   resolver.registerComponentProvider<std::vector<std::string>>(  // 19
@@ -92,6 +96,10 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
       TellovantComponentProviderAdapter<std::vector<std::string>>::providerWithBlock(
           channelIdsHandlingLifecycle()));
   resolver.registerComponent<PurchaseDataCollector, TellovantPurchaseDataCollector>();  // 20
+  // The schemes besides http and https that an opened push may open.
+  resolver.registerComponentProvider<std::vector<std::string>>(
+      ComponentKeys::OPEN_URL_SCHEMES,
+      TellovantComponentProviderAdapter<std::vector<std::string>>::providerWithBlock(openUrlSchemesProvider()));
 }
 
 void TellovantComponentHelper::registerUiComponentProvidersWithComponentResolver(
@@ -108,6 +116,37 @@ TellovantComponentHelper::uiThreadHandlerProvider() {
     }
     return handler;
   };
+}
+
+TellovantComponentProviderAdapter<bool>::Block TellovantComponentHelper::iosSandboxProvider() {
+  return [](ComponentResolver&) { return std::make_shared<bool>(isPushSandbox()); };
+}
+
+bool TellovantComponentHelper::isPushSandbox() {
+  const auto profile = hostkit::Bundle::mainBundle()->pathForResource("embedded", "mobileprovision");
+  if (!profile) return false;
+  std::optional<std::string> text;
+  try {
+    text = hostkit::FileManager::readIfExists(*profile);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!text) return false;
+  static constexpr std::string_view ENVIRONMENT_KEY = "<key>aps-environment</key>";
+  static constexpr std::string_view STRING_START = "<string>";
+  static constexpr std::string_view STRING_END = "</string>";
+  const auto key = text->find(ENVIRONMENT_KEY);
+  if (key == std::string::npos) return false;
+  const auto start = text->find(STRING_START, key + ENVIRONMENT_KEY.size());
+  if (start == std::string::npos) return false;
+  const auto valueStart = start + STRING_START.size();
+  const auto end = text->find(STRING_END, valueStart);
+  if (end == std::string::npos) return false;
+  return std::string_view(*text).substr(valueStart, end - valueStart) == "development";
+}
+
+TellovantComponentProviderAdapter<std::vector<std::string>>::Block TellovantComponentHelper::openUrlSchemesProvider() {
+  return [](ComponentResolver&) { return std::make_shared<std::vector<std::string>>(appOpenableUrlSchemes()); };
 }
 
 TellovantComponentProviderAdapter<std::vector<std::string>>::Block

@@ -35,6 +35,14 @@ class TellovantComponentHelper {
   // host's start when the super properties report the Unity runtime.
   static TellovantComponentProviderAdapter<sdk::internal::core::UiThreadHandler>::Block
   uiThreadHandlerProvider();
+  // Whether the app runs with the development push environment: the "aps-environment" entry of the
+  // provisioning profile (embedded.mobileprovision in the main bundle) is "development". No profile,
+  // no entry or any other value gives false.
+  static TellovantComponentProviderAdapter<bool>::Block iosSandboxProvider();
+  static bool isPushSandbox();
+  // The URL schemes besides http and https that the app allows the library to open
+  // (appOpenableUrlSchemes).
+  static TellovantComponentProviderAdapter<std::vector<std::string>>::Block openUrlSchemesProvider();
   // The ids of the invite channels whose plugins handle the app's return themselves.
   static TellovantComponentProviderAdapter<std::vector<std::string>>::Block channelIdsHandlingLifecycle();
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hostkit/file_manager.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_fingerprint_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_internet_connectivity_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_debug_mode_checker.h"
@@ -146,6 +147,44 @@ TEST_F(TellovantComponentHelperTest, TheUiThreadHandlerWaitsForTheHostUnderUnity
     EXPECT_EQ(std::dynamic_pointer_cast<PendingUiThreadHandler>(handler) != nullptr, pending);
     EXPECT_EQ(std::dynamic_pointer_cast<TellovantUiThreadHandler>(handler) != nullptr, !pending);
   }
+}
+
+TEST_F(TellovantComponentHelperTest, ThePushEnvironmentComesFromTheProvisioningProfile) {
+  const auto profile = [](std::string_view environment) {
+    return "0\x82\x01\xff binary signature <plist><dict><key>Name</key><string>App</string>"
+           "<key>Entitlements</key><dict><key>aps-environment</key>\n\t<string>" +
+           std::string(environment) + "</string></dict></dict></plist> trailer\xa0";
+  };
+  const std::vector<std::pair<std::optional<std::string>, bool>> cases{
+      {std::nullopt, false},
+      {profile("development"), true},
+      {profile("production"), false},
+      {profile("Development"), false},
+      {"<key>Name</key><string>development</string>", false},
+      {"<key>aps-environment</key><string>development", false},
+      {"<key>aps-environment</key> development</string>", false}};
+  for (const auto& [content, sandbox] : cases) {
+    SCOPED_TRACE(content.value_or("no profile"));
+    TemporaryAppContainer app;
+    if (content) tellovant::hostkit::FileManager::writeAtomically(app.bundlePath() / "embedded.mobileprovision", *content, 0644);
+    auto resolver = TellovantComponentHelper::registerComponents();
+    EXPECT_EQ(*resolver->getComponent<bool>(ComponentKeys::IOS_SANDBOX), sandbox);
+  }
+}
+
+TEST_F(TellovantComponentHelperTest, TheAppsOwnAndDeclaredSchemesMayBeOpenedForIt) {
+  TemporaryAppContainer app;
+  auto resolver = TellovantComponentHelper::registerComponents();
+  EXPECT_TRUE(resolver->getComponent<std::vector<std::string>>(ComponentKeys::OPEN_URL_SCHEMES)->empty());
+
+  app.replaceInfoPlist(R"(<plist version="1.0"><dict>
+    <key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key>
+      <array><string>myapp</string><string>fb123</string></array></dict></array>
+    <key>LSApplicationQueriesSchemes</key><array><string>whatsapp</string><string>MyApp</string></array>
+  </dict></plist>)");
+  resolver = TellovantComponentHelper::registerComponents();
+  EXPECT_EQ(*resolver->getComponent<std::vector<std::string>>(ComponentKeys::OPEN_URL_SCHEMES),
+            (std::vector<std::string>{"myapp", "fb123", "whatsapp"}));
 }
 
 TEST_F(TellovantComponentHelperTest, TheNativeTableRefusesAKeyTakenBefore) {
