@@ -28,13 +28,11 @@ using Clock = std::chrono::steady_clock;
 // The longest a connection's thread waits without checking whether the server stops.
 constexpr std::chrono::milliseconds kStopCheckInterval{100};
 // How long one read or write of a connection may wait for the peer.
-constexpr std::chrono::milliseconds kReadTimeout{5000};
+constexpr std::chrono::milliseconds kTransferTimeout{5000};
 
-// Limits a connection applies to each request.
+// How long a connection waits for a request's headers, and for the next request.
 struct ConnectionLimits {
   std::chrono::milliseconds headerTimeout;
-  std::chrono::milliseconds readTimeout;
-  std::chrono::milliseconds writeTimeout;
   std::chrono::milliseconds keepAliveTimeout;
 };
 
@@ -65,7 +63,7 @@ class Connection final : public httplib::Stream {
   bool reusable() const { return !failed_ && !closing_; }
 
   bool is_readable() const override { return buffered() > 0 || waitFor(POLLIN, readDeadline()); }
-  bool is_writable() const override { return waitFor(POLLOUT, Clock::now() + limits_.writeTimeout); }
+  bool is_writable() const override { return waitFor(POLLOUT, Clock::now() + kTransferTimeout); }
 
   ssize_t read(char* data, size_t size) override {
     if (failed_) return -1;
@@ -102,7 +100,7 @@ class Connection final : public httplib::Stream {
   }
 
   Clock::time_point readDeadline() const {
-    const auto deadline = Clock::now() + limits_.readTimeout;
+    const auto deadline = Clock::now() + kTransferTimeout;
     return readingHeaders_ ? std::min(deadline, headerDeadline_) : deadline;
   }
 
@@ -154,7 +152,7 @@ thread_local Connection* tServed = nullptr;
 class HttpServer final : public httplib::Server {
  public:
   explicit HttpServer(const EmulatorServer::Options& options)
-      : limits_{options.headerTimeout, kReadTimeout, kReadTimeout, options.keepAliveTimeout} {}
+      : limits_{options.headerTimeout, options.keepAliveTimeout} {}
 
   // Makes the connection of the request being handled close after its reply.
   static void closeAfterReply() {
