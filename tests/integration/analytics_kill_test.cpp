@@ -1,9 +1,10 @@
 // Events survive a killed app. The test re-runs its own program as a child that tracks numbered events
 // against an emulator of this process, over the real HTTP path, with the platform's storage, while it sends
 // a batch every few milliseconds; the child is killed with SIGKILL at a random moment, several times,
-// and a last child starts, sends what is left and exits. Every event tracked long enough before a kill
-// for its write to storage to have happened must reach the server, and each under one unique id only
-// (a resend keeps its id, so the server can tell it from a new event).
+// and a last child starts, sends what is left and exits. The child reports each event it tracked and,
+// after each write of the queue to storage, the highest event number the write held: every event up
+// to the last number reported before a kill was stored or sent, so it must reach the server, and each
+// under one unique id only (a resend keeps its id, so the server can tell it from a new event).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,6 +36,7 @@
 #include "examples/demo_platform.h"
 #include "sdk/internal/analytics/analytics_dispatcher_impl.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
+#include "sdk/internal/analytics/analytics_queue_json.h"
 #include "sdk/internal/analytics/analytics_queue_component_impl.h"
 #include "sdk/internal/analytics/send_queued_analytics_events_use_case.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
@@ -68,7 +71,8 @@ constexpr const char* kChildStore = "TV_KILL_CHILD_STORE";  // the folder of the
 constexpr const char* kChildUser = "TV_KILL_CHILD_USER";
 constexpr const char* kChildPassword = "TV_KILL_CHILD_PASSWORD";
 constexpr const char* kChildFirstSeq = "TV_KILL_CHILD_FIRST_SEQ";
-// The child writes one line per tracked event to this descriptor: "<seq> <steady-clock nanoseconds>".
+// The child reports to this descriptor, one line each: "tracked <seq>" once an event is tracked, and
+// "stored <seq>" once a write of the queue, whose highest event number is <seq>, is in storage.
 constexpr int kReportFd = 3;
 
 // The child's queue writes soon and often, so that a run of a fraction of a second holds many writes.
@@ -76,9 +80,12 @@ constexpr analytics::AnalyticsQueueComponentImpl::Delays kChildDelays{10ms, 40ms
 constexpr int64_t kChildDispatchMillis = 15;
 // Longer than the queue's write delay, so a batch is still on its way when the queue is written.
 constexpr auto kChildLatency = 30ms;
-// How long after tracking an event must be stored at the latest: the longest write delay, plus room
-// for a loaded machine to get the write done.
-constexpr auto kWriteWindow = kChildDelays.maxPersist + 80ms;
+
+// Writes one report line; false when the parent no longer reads them.
+bool report(const char* kind, int64_t seq) {
+  const std::string line = std::string(kind) + " " + std::to_string(seq) + "\n";
+  return write(kReportFd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
 
 // The platform's storage (user defaults in a property-list file, replaced atomically at each write) in
 // `folder`.
@@ -87,6 +94,34 @@ std::shared_ptr<core::LocalStorage> storageIn(const std::filesystem::path& folde
       std::make_shared<hostkit::UserDefaults>(folder / "defaults.plist"),
       std::make_shared<hostkit::CredentialStore>(folder / "credentials"));
 }
+
+// The child's storage: once a write of the analytics queue has returned, and so is in the file, it
+// reports the highest event number the write holds.
+class ReportingStorage final : public core::LocalStorage {
+ public:
+  explicit ReportingStorage(std::shared_ptr<core::LocalStorage> inner) : inner_(std::move(inner)) {}
+
+  void putString(std::string_view key, std::string_view value) override {
+    inner_->putString(key, value);
+    if (key != core::LocalStorageKey::ANALYTICS_QUEUE) return;
+    int64_t highest = -1;
+    for (const auto& event : analytics::AnalyticsQueueJson::read(value, std::getenv(kChildUser)).events) {
+      highest = std::max<int64_t>(highest, std::stoll(event->getProperties()->at("seq").value()));
+    }
+    if (highest >= 0) report("stored", highest);
+  }
+  bool contains(std::string_view key) override { return inner_->contains(key); }
+  std::optional<std::string> getString(std::string_view key) override { return inner_->getString(key); }
+  int64_t getLong(std::string_view key) override { return inner_->getLong(key); }
+  void putLong(std::string_view key, int64_t value) override { inner_->putLong(key, value); }
+  int32_t getInteger(std::string_view key) override { return inner_->getInteger(key); }
+  void putInteger(std::string_view key, int32_t value) override { inner_->putInteger(key, value); }
+  void remove(std::string_view key) override { inner_->remove(key); }
+  void reset() override { inner_->reset(); }
+
+ private:
+  const std::shared_ptr<core::LocalStorage> inner_;
+};
 
 // A slow network: every call waits a while before it reaches the server.
 class SlowClientFactory final : public core::network::OlvexClientFactory {
@@ -110,7 +145,7 @@ class AlwaysOnline final : public core::network::InternetConnectivity {
 // the real HTTP path to the emulator, and dispatching on.
 struct ChildSdk {
   ChildSdk() {
-    storage = storageIn(std::getenv(kChildStore));
+    storage = std::make_shared<ReportingStorage>(storageIn(std::getenv(kChildStore)));
     storage->putString(core::LocalStorageKey::USER_ID, std::getenv(kChildUser));
     const std::string host = "127.0.0.1:" + std::string(std::getenv(kChildPort)) + "/sdk";
     auto factory = std::make_shared<SlowClientFactory>(
@@ -170,8 +205,7 @@ TEST(AnalyticsKillChild, TracksOrFlushesAsTheKillTestAsks) {
     tracker->trackAnalyticsEvent(std::string("kill_test"),
                                  std::make_shared<analytics::AnalyticsEvent::Properties>(
                                      analytics::AnalyticsEvent::Properties{{"seq", std::to_string(seq)}}));
-    const auto line = std::to_string(seq) + " " + std::to_string(Clock::now().time_since_epoch().count()) + "\n";
-    if (write(kReportFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+    if (!report("tracked", seq)) break;
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
   }
 }
@@ -211,17 +245,15 @@ class Child {
     finish();
   }
 
-  // Waits for the first report; false when none came within `timeout`.
-  bool awaitFirstReport(std::chrono::milliseconds timeout) {
+  // Waits until a write that holds event `seq` or a later one is stored; false when none was within
+  // `timeout`.
+  bool awaitStored(int64_t seq, std::chrono::milliseconds timeout) {
     std::unique_lock lock(lock_);
-    return changed_.wait_for(lock, timeout, [&] { return !reports_.empty() || ended_; }) && !reports_.empty();
+    return changed_.wait_for(lock, timeout, [&] { return stored_ >= seq || ended_; }) && stored_ >= seq;
   }
-  // Kills the child now; returns the moment of the kill.
-  Clock::time_point kill9() {
-    const auto at = Clock::now();
+  void kill9() {
     kill(pid_, SIGKILL);
     finish();
-    return at;
   }
   // Waits for the child to end by itself; its exit status, or -1 when it did not end within `timeout`.
   int awaitExit(std::chrono::milliseconds timeout) {
@@ -237,10 +269,15 @@ class Child {
     }
     return -1;
   }
-  // Event number to the moment it was tracked; complete once the child has ended.
-  std::map<int64_t, Clock::time_point> reports() {
+  // The events tracked; complete once the child has ended.
+  std::set<int64_t> tracked() {
     std::lock_guard guard(lock_);
-    return reports_;
+    return tracked_;
+  }
+  // The highest event number of the stored writes; complete once the child has ended.
+  int64_t stored() {
+    std::lock_guard guard(lock_);
+    return stored_;
   }
 
  private:
@@ -254,10 +291,11 @@ class Child {
       std::lock_guard guard(lock_);
       while ((end = pending.find('\n')) != std::string::npos) {
         std::istringstream line(pending.substr(0, end));
+        std::string kind;
         int64_t seq = 0;
-        int64_t nanos = 0;
-        line >> seq >> nanos;
-        reports_[seq] = Clock::time_point(Clock::duration(nanos));
+        line >> kind >> seq;
+        if (kind == "tracked") tracked_.insert(seq);
+        if (kind == "stored") stored_ = std::max(stored_, seq);
         pending.erase(0, end + 1);
       }
       changed_.notify_all();
@@ -279,11 +317,12 @@ class Child {
   std::thread reader_;
   std::mutex lock_;
   std::condition_variable changed_;
-  std::map<int64_t, Clock::time_point> reports_;
+  std::set<int64_t> tracked_;
+  int64_t stored_ = -1;
   bool ended_ = false;
 };
 
-TEST(AnalyticsKillTest, EveryEventPastItsWriteWindowReachesTheServerOnceAfterRandomKills) {
+TEST(AnalyticsKillTest, EveryStoredEventReachesTheServerOnceAfterRandomKills) {
   emulator::EmulatorServer server;
   server.start();
   const auto user = server.state().createUser(emulator::EmulatorServer::kDefaultAppId);
@@ -297,12 +336,13 @@ TEST(AnalyticsKillTest, EveryEventPastItsWriteWindowReachesTheServerOnceAfterRan
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::map<int64_t, Clock::time_point> tracked;
+  std::set<int64_t> tracked;
   std::set<int64_t> required;
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
     settings[kChildMode] = "track";
-    settings[kChildFirstSeq] = std::to_string(round * 1000000);
+    const int64_t firstSeq = round * 1000000;
+    settings[kChildFirstSeq] = std::to_string(firstSeq);
     // Every other run the server refuses every batch, so events pile up and are always on their way
     // again; in the others it takes each batch and answers a little late, so kills also fall between
     // the server taking a batch and the child learning of it.
@@ -311,12 +351,13 @@ TEST(AnalyticsKillTest, EveryEventPastItsWriteWindowReachesTheServerOnceAfterRan
                             .forFunction("trackAnalyticsEvents")
                             .times(emulator::Fault::kUnlimited));
     Child child(settings);
-    ASSERT_TRUE(child.awaitFirstReport(20s)) << "the child did not start tracking";
-    std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 100));
-    const auto killedAt = child.kill9();
-    for (const auto& [seq, at] : child.reports()) {
-      tracked[seq] = at;
-      if (at + kWriteWindow <= killedAt) required.insert(seq);
+    ASSERT_TRUE(child.awaitStored(firstSeq, 20s)) << "the child stored none of its events";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 150));
+    child.kill9();
+    const int64_t stored = child.stored();
+    for (const int64_t seq : child.tracked()) {
+      tracked.insert(seq);
+      if (seq <= stored) required.insert(seq);
     }
   }
   server.faults().clear();
@@ -328,7 +369,6 @@ TEST(AnalyticsKillTest, EveryEventPastItsWriteWindowReachesTheServerOnceAfterRan
   for (const auto& received : server.analytics().eventsOf(emulator::EmulatorServer::kDefaultAppId, user.userId)) {
     idsBySeq[std::stoll(received.event.customProperties.at("seq"))].insert(received.event.id);
   }
-  ASSERT_FALSE(required.empty());
   for (const int64_t seq : required) EXPECT_EQ(idsBySeq.count(seq), 1u) << "event " << seq << " was lost";
   for (const auto& [seq, ids] : idsBySeq) {
     EXPECT_EQ(ids.size(), 1u) << "event " << seq << " reached the server under " << ids.size() << " ids";
