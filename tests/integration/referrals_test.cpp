@@ -7,8 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "hostkit/app_link_utility.h"
+#include "hostkit/main_queue.h"
+#include "hostkit/runtime_classes.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_facebook_app_link_data.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_fingerprint_component.h"
 #include "sdk/error_code.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
@@ -188,6 +193,45 @@ TEST_F(ReferralsIntegrationTest, OnlyTheNoMatchAnswerOfAnAppOpenIsLoggedQuietly)
   server.faults().arm(Fault::serverError(olvex::THErrorCode::AFBanForbidden, "banned").forFunction("processAppOpen"));
   EXPECT_EQ(run(layer->processAppOpen(fingerprint, true, none, nullptr)).code(), sdk::ErrorCode::USER_IS_BANNED);
   EXPECT_EQ(linesWith("[ERROR] Tellovant_ThriftyCommunicationLayer: Call to processAppOpen failed").size(), 1u);
+}
+
+TEST_F(ReferralsIntegrationTest, TheFacebookSdksDeferredLinkIsReadOnceAtTheFirstOpenAndSent) {
+  const auto inviter = signIn();
+  ASSERT_NE(inviter, nullptr);
+  auto linkCallback = std::make_shared<AwaitedCallback<std::optional<std::string>>>();
+  InjectorClass::create<invites::CreateInviteLinkUseCase>()->execute(nullptr, linkCallback);
+  await(linkCallback);
+  ASSERT_TRUE(linkCallback->value && *linkCallback->value) << linkCallback->failure->toString();
+  const std::string link = **linkCallback->value;
+
+  // Another device, whose app embeds the Facebook SDK, which knows the link that led to the install.
+  freshDevice();
+  superProperties->newInstall = true;
+  env.resolver->injectComponentInstance<invites::FacebookAppLinkData>(std::make_shared<ios::TellovantFacebookAppLinkData>());
+  auto facebookSdk = std::make_shared<hostkit::ScriptedAppLinkUtility>(hostkit::Url::urlWithString(link), std::nullopt);
+  hostkit::RuntimeClasses::registerClass<hostkit::AppLinkUtility>(
+      std::string(hostkit::AppLinkUtility::FACEBOOK_CLASS_NAME), facebookSdk);
+  // The app's main thread, where the SDK is called and answers.
+  std::thread appMain([] { hostkit::MainQueue::main().run(); });
+
+  ASSERT_NE(signIn(), nullptr);
+  const auto firstOpen = startUpReferrers();
+  ASSERT_EQ(firstOpen.error, nullptr) << core::exception::toStringOf(firstOpen.error);
+  ASSERT_EQ(firstOpen.items.size(), 1u);
+  EXPECT_EQ(facebookSdk->fetches(), 1);
+  const auto sent = argumentsOf<olvex::OlvexService_processAppOpen_args>(server.requests().of("processAppOpen").back()).request;
+  EXPECT_EQ(sent.referrerData.at(olvex::THAppOpenSource::Facebook).at(olvex::THAppOpenKey::Url), link);
+  ASSERT_NE(firstOpen.items[0], nullptr) << "the server matched the deferred link";
+  EXPECT_EQ(firstOpen.items[0]->getReferrerUserId(), inviter->getId());
+
+  // The next start is no first open: the SDK is not asked again.
+  const auto nextOpen = startUpReferrers();
+  ASSERT_EQ(nextOpen.error, nullptr) << core::exception::toStringOf(nextOpen.error);
+  EXPECT_EQ(facebookSdk->fetches(), 1);
+
+  hostkit::MainQueue::main().stop();
+  appMain.join();
+  hostkit::RuntimeClasses::unregisterClass(hostkit::AppLinkUtility::FACEBOOK_CLASS_NAME);
 }
 
 }  // namespace

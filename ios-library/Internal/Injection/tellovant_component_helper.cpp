@@ -2,6 +2,7 @@
 
 #include "hostkit/bundle.h"
 #include "hostkit/file_manager.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_facebook_app_link_data.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_fingerprint_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_internet_connectivity_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_debug_mode_checker.h"
@@ -79,7 +80,7 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
   //  6 PushRegistrator           <- TellovantPushRegistrator
   resolver.registerComponent<SuperProperties, TellovantSuperPropertiesComponent>();  // 7
   resolver.registerComponent<MetaDataReader, TellovantMetaDataReaderComponent>();  // 8
-  //  9 FacebookAppLinkData       <- TellovantFacebookAppLinkData
+  resolver.registerComponent<sdk::invites::FacebookAppLinkData, TellovantFacebookAppLinkData>();  // 9
   resolver.registerComponent<TellovantExecutionPolicy, TellovantExecutionPolicy>();  // 10
   // 11 TellovantPushNotificationsController <- TellovantPushNotificationsController
   resolver.registerComponent<TellovantExecutionPolicyDelegate, TellovantSilentExecutionPolicyDelegate>();  // 12

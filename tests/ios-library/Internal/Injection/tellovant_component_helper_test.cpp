@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/file_manager.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_facebook_app_link_data.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_fingerprint_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_internet_connectivity_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ios_debug_mode_checker.h"
@@ -11,6 +12,7 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_meta_data_reader_component.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_purchase_data_collector.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
@@ -129,6 +131,12 @@ TEST_F(TellovantComponentHelperTest, NativeTableServesThePlatformServices) {
   EXPECT_NE(std::dynamic_pointer_cast<TellovantIosDebugModeChecker>(resolver->getComponent<DebugModeChecker>()),
             nullptr);
   EXPECT_EQ(*resolver->getComponent<Platform>(), Platform::IOS);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantFacebookAppLinkData>(
+                resolver->getComponent<tellovant::sdk::invites::FacebookAppLinkData>()),
+            nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<TellovantPurchaseDataCollector>(
+                resolver->getComponent<tellovant::sdk::internal::core::PurchaseDataCollector>()),
+            nullptr);
   EXPECT_EQ(*resolver->getComponent<std::vector<std::string>>(ComponentKeys::CHANNELS_IDS_HANDLING_LIFECYCLE),
             (std::vector<std::string>{"facebook", "email", "facebookmessenger", "twitter", "vk", "sms",
                                       "nativeshare"}));
