@@ -45,6 +45,10 @@ bool Tellovant::isInviteChannelAvailable(Text channelId) {
 
 std::vector<std::shared_ptr<TellovantInviteChannel>> Tellovant::inviteChannels() { return bridge().inviteChannels(); }
 
+bool Tellovant::registerInviteChannelPlugin(std::shared_ptr<TellovantInviteChannelPlugin> plugin, Text channelId) {
+  return bridge().registerInviteChannelPlugin(std::move(plugin), std::move(channelId));
+}
+
 void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
                                         std::optional<TellovantDictionary> customReferralData, TellovantBlock success,
                                         TellovantBlock cancel, TellovantErrorBlock failure) {

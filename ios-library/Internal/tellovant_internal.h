@@ -13,6 +13,7 @@
 
 #include <tellovant/auth_identity.h>
 #include <tellovant/invite_channel.h>
+#include <tellovant/invite_channel_plugin.h>
 #include <tellovant/invite_content.h>
 #include <tellovant/notification.h>
 #include <tellovant/notification_content.h>
@@ -139,6 +140,7 @@ class TellovantInternal {
   // --- Invites and referrals ---------------------------------------------------------------------------
   virtual bool isInviteChannelAvailable(Text channelId);
   virtual List<TellovantInviteChannel> inviteChannels();
+  virtual bool registerInviteChannelPlugin(std::shared_ptr<TellovantInviteChannelPlugin> plugin, Text channelId);
   virtual void sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
                                        std::optional<TellovantLinkParams> linkParams, TellovantBlock success,
                                        TellovantBlock cancel, Failure failure);

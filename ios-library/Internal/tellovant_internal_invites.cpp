@@ -6,6 +6,7 @@
 #include "ios-library/Internal/Utils/tellovant_callbacks.h"
 #include "ios-library/Internal/tellovant_internal.h"
 #include "ios-library/Internal/tellovant_internal_conversions.h"
+#include "ios-library/Invites/Plugins/tellovant_shared_invite_channel_plugin.h"
 #include "ios-library/Invites/tellovant_invite_shared.h"
 #include "sdk/tellovant_shared.h"
 
@@ -54,6 +55,15 @@ bool TellovantInternal::isInviteChannelAvailable(Text channelId) {
 TellovantInternal::List<TellovantInviteChannel> TellovantInternal::inviteChannels() {
   return executionPolicy_->call<List<TellovantInviteChannel>>(
       [&] { return mapTo<TellovantInviteChannel>(shared().getInviteChannels()); }, {});
+}
+
+bool TellovantInternal::registerInviteChannelPlugin(std::shared_ptr<TellovantInviteChannelPlugin> plugin,
+                                                    Text channelId) {
+  return executionPolicy_->run([&] {
+    // A missing plugin goes on to the core, which refuses it with its own message.
+    shared().registerInviteChannelPlugin(
+        std::move(channelId), plugin ? std::make_shared<TellovantSharedInviteChannelPlugin>(std::move(plugin)) : nullptr);
+  });
 }
 
 void TellovantInternal::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,

@@ -14,6 +14,7 @@
 
 #include "ios-library/Internal/tellovant_internal.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
+#include "ios-library/Invites/Plugins/tellovant_generic_invite_channel_plugin.h"
 #include "tests/support/sample_images.h"
 
 namespace tellovant_test {
@@ -176,6 +177,9 @@ class RecordingBridge final : public TellovantInternal {
   List<TellovantInviteChannel> inviteChannels() override {
     return record("inviteChannels"), List<TellovantInviteChannel>{};
   }
+  bool registerInviteChannelPlugin(std::shared_ptr<TellovantInviteChannelPlugin> p, Text c) override {
+    return record("registerInviteChannelPlugin", p, c), true;
+  }
   void sendInviteWithChannelId(Text c, std::shared_ptr<TellovantInviteContent> content,
                                std::optional<TellovantLinkParams> l, TellovantBlock s, TellovantBlock cancel,
                                Failure f) override {
@@ -281,6 +285,8 @@ TEST_F(TellovantEntryClassesTest, EachMethodReachesItsBridgeOperationWithItsArgu
   auto flag = names.block<bool>("flag");
   auto usersQuery = names.named(TellovantUsersQuery::usersByDisplayName("an"), "usersQuery");
   auto content = names.named(std::make_shared<TellovantMutableInviteContent>(), "inviteContent");
+  std::shared_ptr<TellovantInviteChannelPlugin> plugin =
+      names.named(std::make_shared<ios::TellovantGenericInviteChannelPlugin>(), "plugin");
   std::shared_ptr<TellovantInviteContent> inviteContent = content;
   auto identity = names.named(TellovantAuthIdentity::facebookIdentityWithAccessToken("t"), "identity");
   auto update = names.named(std::make_shared<TellovantUserUpdate>(), "update");
@@ -301,6 +307,8 @@ TEST_F(TellovantEntryClassesTest, EachMethodReachesItsBridgeOperationWithItsArgu
       {[&] { Tellovant::setLanguage("de"); }, "setLanguage(de)"},
       {[&] { Tellovant::isInviteChannelAvailable("sms"); }, "isInviteChannelAvailable(sms)"},
       {[&] { Tellovant::inviteChannels(); }, "inviteChannels()"},
+      {[&] { Tellovant::registerInviteChannelPlugin(plugin, "telegram"); },
+       "registerInviteChannelPlugin(plugin, telegram)"},
       {[&] {
          Tellovant::sendInviteWithChannelId("sms", inviteContent, TellovantDictionary{{"promo", "x"}}, success, cancel,
                                             failure);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <tellovant/invite_channel.h>
+#include <tellovant/invite_channel_plugin.h>
 #include <tellovant/invite_content.h>
 #include <tellovant/notification.h>
 #include <tellovant/public_user.h>
@@ -66,6 +67,9 @@ class Tellovant {
   // Invites and referrals.
   static bool isInviteChannelAvailable(Text channelId);
   static std::vector<std::shared_ptr<TellovantInviteChannel>> inviteChannels();
+  // Sends the invites of the channel `channelId` through `plugin` from now on, in place of the plugin
+  // registered before; false when refused (no plugin, or an id that is no channel's).
+  static bool registerInviteChannelPlugin(std::shared_ptr<TellovantInviteChannelPlugin> plugin, Text channelId);
   // Sends an invite through the channel; `customReferralData` goes with the invite link.
   static void sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
                                       std::optional<TellovantDictionary> customReferralData, TellovantBlock success,

@@ -73,6 +73,16 @@ TEST_F(TellovantInternalTest, ANewBridgeRegistersTheBuiltInInviteChannelPlugins)
   }
   const auto sms = std::dynamic_pointer_cast<TellovantSharedInviteChannelPlugin>(plugins->getInviteChannelPlugin("sms"));
   EXPECT_NE(std::dynamic_pointer_cast<TellovantMessageInviteChannelPlugin>(sms->plugin()), nullptr);
+
+  // The host's own plugin replaces the built-in one of its channel; an id that is no channel's is refused.
+  std::shared_ptr<TellovantInviteChannelPlugin> own = std::make_shared<TellovantMessageInviteChannelPlugin>();
+  EXPECT_TRUE(bridge->registerInviteChannelPlugin(own, "sms"));
+  EXPECT_EQ(std::dynamic_pointer_cast<TellovantSharedInviteChannelPlugin>(plugins->getInviteChannelPlugin("sms"))->plugin(),
+            own);
+  EXPECT_FALSE(bridge->registerInviteChannelPlugin(own, "no-such-channel"));
+  EXPECT_FALSE(bridge->registerInviteChannelPlugin(nullptr, "sms"));
+  queue.drain();
+  EXPECT_EQ(handled.size(), 2u) << "both refusals reach the global error handler";
 }
 
 TEST_F(TellovantInternalTest, AMissingArgumentFailsWithItsLabelBeforeAnythingElseIsChecked) {
