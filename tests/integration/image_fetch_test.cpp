@@ -16,6 +16,7 @@
 #include "ios-library/Internal/Utils/tellovant_image_cache.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "sdk/internal/core/util/digest.h"
+#include "tests/support/emulator_media.h"
 #include "tests/support/temporary_app_container.h"
 
 namespace tellovant::integration {
@@ -43,13 +44,7 @@ class ImageFetchTest : public ::testing::Test {
     server.stop();
   }
 
-  // Serves `bytes` as an uploaded media file and returns its URL.
-  std::string serve(const std::string& bytes) {
-    const auto id = server.uploads().create(bytes.size(), {{"app", emulator::EmulatorServer::kDefaultAppId}});
-    server.uploads().beginAppend(id, 0).write(bytes.data(), bytes.size());
-    server.uploads().setNotReadyAnswers(0);
-    return server.uploads().checkReadiness(id).urls.begin()->second;
-  }
+  std::string serve(const std::string& bytes) { return test_support::serveMedia(server, bytes); }
 
   Outcome fetch(const std::string& url) {
     auto outcome = std::make_shared<Outcome>();

@@ -36,6 +36,7 @@
 #include "sdk/invites/invite_properties.h"
 #include "sdk/invites/localizable_text.h"
 #include "sdk/tellovant_exception.h"
+#include "tests/support/emulator_media.h"
 #include "tests/support/temporary_app_container.h"
 
 namespace tellovant::ios {
@@ -155,13 +156,7 @@ class InviteChannelPluginsTest : public ::testing::Test {
   std::shared_ptr<T> presented() const {
     return std::dynamic_pointer_cast<T>(root()->presentedViewController());
   }
-  // Serves `bytes` as an uploaded media file and returns its URL.
-  std::string serve(const std::string& bytes) {
-    const auto id = server.uploads().create(bytes.size(), {{"app", emulator::EmulatorServer::kDefaultAppId}});
-    server.uploads().beginAppend(id, 0).write(bytes.data(), bytes.size());
-    server.uploads().setNotReadyAnswers(0);
-    return server.uploads().checkReadiness(id).urls.begin()->second;
-  }
+  std::string serve(const std::string& bytes) { return test_support::serveMedia(server, bytes); }
   static std::string pngOf(const hostkit::Image& image) {
     const auto bytes = *image.pngRepresentation();
     return std::string(bytes.begin(), bytes.end());
