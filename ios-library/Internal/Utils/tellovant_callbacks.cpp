@@ -35,7 +35,9 @@ TellovantPublicUsersDictionaryCallback(TellovantResultBlock<TellovantPublicUsers
       std::move(success), std::move(failure),
       [](const Core& users) {
         TellovantPublicUsers mapped;
-        for (const auto& [key, user] : users) mapped.emplace(key, wrapUser<TellovantPublicUser>(user));
+        for (const auto& [key, user] : users) {
+          if (user) mapped.emplace(key, wrapUser<TellovantPublicUser>(user));
+        }
         return mapped;
       },
       TellovantMapOn::CallingThread);

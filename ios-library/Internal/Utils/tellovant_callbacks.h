@@ -120,7 +120,8 @@ class TellovantMapperCallback {
 // A public user of the core's, made on the thread the core answers on.
 std::shared_ptr<sdk::Callback<std::shared_ptr<sdk::usermanagement::PublicUser>>> TellovantPublicUserCallback(
     TellovantResultBlock<std::shared_ptr<TellovantPublicUser>> success, TellovantErrorBlock failure);
-// The core's users by provider user id, each made a public user on the thread the core answers on.
+// The core's users by provider user id, each made a public user on the thread the core answers on; an
+// entry without a user is left out.
 using TellovantPublicUsers = std::map<std::string, std::shared_ptr<TellovantPublicUser>>;
 std::shared_ptr<sdk::Callback<std::unordered_map<std::string, std::shared_ptr<sdk::usermanagement::PublicUser>>>>
 TellovantPublicUsersDictionaryCallback(TellovantResultBlock<TellovantPublicUsers> success, TellovantErrorBlock failure);
