@@ -5,6 +5,9 @@
 #include <functional>
 #include <string_view>
 
+#include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/invites/referrer_parameters.h"
+
 namespace tellovant::ios {
 
 namespace {
@@ -46,6 +49,15 @@ uint64_t hashOfImage(const std::shared_ptr<const Image>& image) {
   if (!image || !image->pngData()) return 0;
   const auto& bytes = *image->pngData();
   return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void storeReferrer(sdk::invites::ReferrerStore& store, const std::string& referrer, int64_t sourceOrdinal) {
+  const auto source = sdk::invites::ReferrerSource::fromOrdinal(sourceOrdinal);
+  if (!source) {
+    throw sdk::internal::core::exception::IllegalArgumentException("Unknown referrer source " +
+                                                                   std::to_string(sourceOrdinal));
+  }
+  store.storeReferrer(*source, {{std::string(sdk::invites::ReferrerParameters::SOURCE_URL), referrer}});
 }
 
 void trackAnalyticsEvent(sdk::internal::analytics::AnalyticsEventTracker& tracker, std::optional<std::string> eventName,

@@ -18,6 +18,7 @@
 
 #include "sdk/internal/analytics/analytics_event_tracker.h"
 #include "sdk/internal/mediaupload/media_content.h"
+#include "sdk/invites/referrer_store.h"
 
 namespace tellovant::ios {
 
@@ -66,6 +67,9 @@ bool isEqualToImage(const std::shared_ptr<const Image>& image, const std::shared
 // A hash of the image's PNG representation (0 for none), so that equal images hash alike.
 uint64_t hashOfImage(const std::shared_ptr<const Image>& image);
 
+// For runtime wrappers: stores `referrer` (a link text) as the referrer of the source with that ordinal
+// (0 deep link, 1 Google Play, 2 Facebook). Another ordinal raises IllegalArgumentException.
+void storeReferrer(sdk::invites::ReferrerStore& store, const std::string& referrer, int64_t sourceOrdinal);
 // For runtime wrappers: tracks an event of that name with the dictionary as its properties.
 void trackAnalyticsEvent(sdk::internal::analytics::AnalyticsEventTracker& tracker, std::optional<std::string> eventName,
                          const TellovantDictionary& eventProperties);

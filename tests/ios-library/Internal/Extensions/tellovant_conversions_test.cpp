@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "sdk/internal/mediaupload/media_type.h"
+#include "sdk/internal/core/local_storage_key.h"
+#include "tests/support/fake_local_storage.h"
+#include "tests/support/fake_session_state_checker.h"
 #include "tests/support/recording_analytics_event_tracker.h"
 #include "tests/support/sample_images.h"
 
@@ -68,6 +71,22 @@ TEST(ConversionsTest, AWrapperTracksAnEventWithItsDictionary) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "ui_content_session");
   EXPECT_EQ(events[0].properties.at("duration"), "12");
+}
+
+TEST(ConversionsTest, AWrapperStoresAReferrerOfASourceNamedByItsOrdinal) {
+  struct Epoch final : sdk::internal::analytics::TimestampCalculator {
+    int64_t calculateEventTimestamp() override { return 0; }
+    int64_t calculateLocalTimestamp() override { return 0; }
+  };
+  auto storage = std::make_shared<test_support::FakeLocalStorage>();
+  sdk::invites::ReferrerStore store(std::make_shared<test_support::FakeSessionStateChecker>(false),
+                                    std::make_shared<test_support::RecordingAnalyticsEventTracker>(), storage,
+                                    std::make_shared<Epoch>());
+  storeReferrer(store, "https://shop.example/i?tello_vant_id=9", 0);
+  const auto stored = storage->getString(sdk::internal::core::LocalStorageKey::REFERRER_DEEP_LINK);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_NE(stored->find("tello_vant_id=9"), std::string::npos) << *stored;
+  EXPECT_THROW(storeReferrer(store, "x", 3), sdk::internal::core::exception::IllegalArgumentException);
 }
 
 }  // namespace conversions_test
