@@ -1,7 +1,7 @@
 // Initialisation end to end against the sum of its server round trips made raw. The SDK side starts the
 // library as an app's later launches do (stored credentials, a new process state): the facade's init,
 // the initialiser's network check, the initialisation chain with its repository transaction, the
-// authentication and the invite channel list over HTTP, the commit, and the success delivered on the
+// authentication, the invite channel list and the app-open request over HTTP, the commit, and the success delivered on the
 // main thread. The raw side posts the same requests, byte for byte, with libcurl on a kept-alive
 // connection, one after the other. Both run interleaved against one in-process emulator; the last line
 // is the ratio of the SDK's median time to the raw one's.
@@ -29,6 +29,7 @@
 #include "sdk/internal/core/component/injector.h"
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
+#include "sdk/internal/core/fingerprint.h"
 #include "sdk/internal/core/link_handler.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/network/user_agent_string_provider.h"
@@ -42,6 +43,7 @@
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_meta_data_reader.h"
 #include "tests/support/fake_super_properties.h"
+#include "tests/support/fixed_fingerprint.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ struct World {
     resolver->injectComponentInstance<core::PurchaseDataCollector>(quiet);
     resolver->injectComponentInstance<tellovant::sdk::pushnotifications::PushRegistrator>(quiet);
     resolver->injectComponentInstance(std::make_shared<core::util::Platform>(core::util::Platform::IOS));
+    resolver->injectComponentInstance<core::Fingerprint>(std::make_shared<tellovant::test_support::FixedFingerprint>());
     resolver->injectComponentInstance<core::network::OlvexClientFactory>(
         tellovant::demo::localClientFactory(host, storage, properties));
     core::component::SharedComponentHelper::registerSharedComponentProviders(*resolver);
@@ -137,7 +140,12 @@ struct World {
       throw std::runtime_error("the channel request would differ");
     }
     channels.sessionId = sessionId;
-    return {encode("authenticateSdk", auth), encode("getInviteProviders", channels)};
+
+    const auto open = server.requests().of("processAppOpen").at(0);
+    auto appOpen = tellovant::integration::argumentsOf<olvex::OlvexService_processAppOpen_args>(open);
+    if (encode("processAppOpen", appOpen) != open.body) throw std::runtime_error("the app-open request would differ");
+    appOpen.sessionId = sessionId;
+    return {encode("authenticateSdk", auth), encode("getInviteProviders", channels), encode("processAppOpen", appOpen)};
   }
 
   EmulatorServer server{[] {

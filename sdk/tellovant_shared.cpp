@@ -4,6 +4,18 @@
 #include <string>
 #include <utility>
 
+#include "sdk/activities/activities_query.h"
+#include "sdk/activities/activity_post_content_internal.h"
+#include "sdk/activities/delete_activity_use_case.h"
+#include "sdk/activities/find_tags_use_case.h"
+#include "sdk/activities/get_activities_use_case.h"
+#include "sdk/activities/get_activity_likers_use_case.h"
+#include "sdk/activities/get_activity_use_case.h"
+#include "sdk/activities/get_sticky_activities_use_case.h"
+#include "sdk/activities/like_activity_use_case.h"
+#include "sdk/activities/post_activity_use_case.h"
+#include "sdk/activities/report_activity_use_case.h"
+#include "sdk/activities/tags_query.h"
 #include "sdk/error_code.h"
 #include "sdk/internal/analytics/analytics_event.h"
 #include "sdk/internal/analytics/analytics_event_details.h"
@@ -20,6 +32,7 @@
 #include "sdk/invites/create_invite_link_use_case.h"
 #include "sdk/invites/facebook_share_link_creator.h"
 #include "sdk/invites/get_available_invite_channels_use_case.h"
+#include "sdk/invites/get_referred_users_use_case.h"
 #include "sdk/invites/invite_channel.h"
 #include "sdk/invites/invite_channel_ids.h"
 #include "sdk/invites/register_invite_channel_plugin_use_case.h"
@@ -73,6 +86,7 @@ constexpr std::string_view USER_ID_CAN_NOT_BE_NULL = "UserID can not be null";
 constexpr std::string_view AUTH_IDENTITY_CAN_NOT_BE_NULL = "AuthIdentity can not be null";
 constexpr std::string_view KEY_CAN_NOT_BE_NULL = "Key can not be null";
 constexpr std::string_view QUERY_CAN_NOT_BE_NULL = "Query can not be null";
+constexpr std::string_view ACTIVITY_ID_CAN_NOT_BE_NULL = "Activity ID can not be null";
 constexpr std::string_view LIMIT_NOT_POSITIVE = "Limit can not be less ot equal zero";
 constexpr std::string_view OFFSET_NEGATIVE = "Offset can not be less than zero";
 
@@ -362,6 +376,16 @@ void TellovantShared::createInviteLink(std::shared_ptr<invites::LinkParams> link
   newUseCase<invites::CreateInviteLinkUseCase>()->execute(std::move(linkParams), std::move(callback));
 }
 
+void TellovantShared::getReferralData(std::shared_ptr<invites::FetchReferralDataCallback> callback) {
+  checkOfflinePrerequisites("getReferralData");
+  referralDataFetcher_->getLatestReferralData(std::move(callback));
+}
+
+void TellovantShared::getReferredUsers(CallbackPtr<std::vector<std::shared_ptr<invites::ReferredUser>>> callback) {
+  checkOfflinePrerequisites("getReferredUsers");
+  newUseCase<invites::GetReferredUsersUseCase>()->execute(std::move(callback));
+}
+
 // --- Current user ---------------------------------------------------------------------------------------
 
 void TellovantShared::setOnUserChangedListener(std::shared_ptr<usermanagement::OnUserChangedListener> listener) {
@@ -568,6 +592,76 @@ void TellovantShared::getFriendsReferences(
   checkOnlinePrerequisites("getFriendsReferences");
   checkCallback(callback);
   newUseCase<socialgraph::GetFriendsReferencesUseCase>()->execute(std::move(callback));
+}
+
+// --- Activity feeds -------------------------------------------------------------------------------------
+
+void TellovantShared::getStickyActivities(Text feed, CallbackPtr<Posts> callback) {
+  checkOnlinePrerequisites("getStickyActivities");
+  checkCallback(callback);
+  Check::Argument::is(Check::notNullOrEmpty(feed), "Feed can not be null or empty");
+  newUseCase<activities::GetStickyActivitiesUseCase>()->execute(feed, std::move(callback));
+}
+
+void TellovantShared::getActivities(std::shared_ptr<activities::ActivitiesQuery> query, CallbackPtr<Posts> callback) {
+  checkOnlinePrerequisites("getActivities");
+  checkNotNull(query, QUERY_CAN_NOT_BE_NULL);
+  checkCallback(callback);
+  activities::ActivitiesQueryAccessHelper::decorate(*query).validate();
+  newUseCase<activities::GetActivitiesUseCase>()->execute(query, std::move(callback));
+}
+
+void TellovantShared::getActivity(Text activityId, PostCallbackPtr callback) {
+  checkOnlinePrerequisites("getActivity");
+  checkNotNull(activityId, ACTIVITY_ID_CAN_NOT_BE_NULL);
+  checkCallback(callback);
+  newUseCase<activities::GetActivityUseCase>()->execute(activityId, std::move(callback));
+}
+
+void TellovantShared::postActivity(std::shared_ptr<activities::ActivityPostContentInternal> content,
+                                   PostCallbackPtr callback) {
+  checkOnlinePrerequisites("postActivity");
+  checkCallback(callback);
+  newUseCase<activities::PostActivityUseCase>()->execute(content, std::move(callback));
+}
+
+void TellovantShared::likeActivity(Text activityId, bool isLiked, PostCallbackPtr callback) {
+  checkOnlinePrerequisites("likeActivity");
+  checkNotNull(activityId, ACTIVITY_ID_CAN_NOT_BE_NULL);
+  checkCallback(callback);
+  newUseCase<activities::LikeActivityUseCase>()->execute(activityId, isLiked, std::move(callback));
+}
+
+void TellovantShared::getActivityLikers(Text activityId, int32_t offset, int32_t limit,
+                                        CallbackPtr<std::vector<std::shared_ptr<activities::PostAuthor>>> callback) {
+  checkOnlinePrerequisites("getActivityLikers");
+  checkNotNull(activityId, ACTIVITY_ID_CAN_NOT_BE_NULL);
+  checkCallback(callback);
+  newUseCase<activities::GetActivityLikersUseCase>()->execute(activityId, offset, limit, std::move(callback));
+}
+
+void TellovantShared::reportActivity(Text activityId, std::optional<activities::ReportingReason> reason,
+                                     CompletionCallbackPtr callback) {
+  checkOnlinePrerequisites("reportActivity");
+  checkNotNull(activityId, ACTIVITY_ID_CAN_NOT_BE_NULL);
+  checkNotNull(reason, "ReportingReason can not be null");
+  checkCallback(callback);
+  newUseCase<activities::ReportActivityUseCase>()->execute(activityId, *reason, std::move(callback));
+}
+
+void TellovantShared::deleteActivity(Text activityId, CompletionCallbackPtr callback) {
+  checkOnlinePrerequisites("deleteActivity");
+  checkNotNull(activityId, ACTIVITY_ID_CAN_NOT_BE_NULL);
+  checkCallback(callback);
+  newUseCase<activities::DeleteActivityUseCase>()->execute(activityId, std::move(callback));
+}
+
+void TellovantShared::findTags(std::shared_ptr<activities::TagsQuery> query,
+                               CallbackPtr<std::vector<std::string>> callback) {
+  checkOnlinePrerequisites("findTags");
+  checkNotNull(query, "Tags query can not be null");
+  checkCallback(callback);
+  newUseCase<activities::FindTagsUseCase>()->execute(query, std::move(callback));
 }
 
 // --- Push notifications and the inbox -------------------------------------------------------------------

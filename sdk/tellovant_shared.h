@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sdk/activities/reporting_reason.h"
 #include "sdk/callback.h"
 #include "sdk/completion_callback.h"
 #include "sdk/iap/in_app_purchase_app_repo.h"
@@ -41,17 +42,27 @@
 #include "sdk/internal/core/ui_thread_handler.h"
 #include "sdk/internal/l10n/localization_app_repo.h"
 #include "sdk/invites/invites_app_repo.h"
+#include "sdk/invites/referral_data_fetcher.h"
 #include "sdk/pushnotifications/push_notifications_state_app_repo.h"
 #include "sdk/usermanagement/public_user.h"
 
+namespace tellovant::sdk::activities {
+class ActivitiesQuery;
+class ActivityPost;
+class ActivityPostContentInternal;
+class PostAuthor;
+class TagsQuery;
+}  // namespace tellovant::sdk::activities
 namespace tellovant::sdk::iap {
 class PurchaseData;
 }
 namespace tellovant::sdk::invites {
+class FetchReferralDataCallback;
 class InviteCallback;
 class InviteChannel;
 class InviteContentInternal;
 class LinkParams;
+class ReferredUser;
 class SharedInviteChannelPlugin;
 }  // namespace tellovant::sdk::invites
 namespace tellovant::sdk::pushnotifications {
@@ -133,6 +144,8 @@ class TellovantShared final {
   void sendInvite(Text channelId, std::shared_ptr<const invites::InviteContentInternal> content,
                   std::shared_ptr<invites::LinkParams> linkParams, std::shared_ptr<invites::InviteCallback> callback);
   void createInviteLink(std::shared_ptr<invites::LinkParams> linkParams, CallbackPtr<Text> callback);
+  void getReferralData(std::shared_ptr<invites::FetchReferralDataCallback> callback);
+  void getReferredUsers(CallbackPtr<std::vector<std::shared_ptr<invites::ReferredUser>>> callback);
 
   // --- Current user -----------------------------------------------------------------------------------
 
@@ -177,6 +190,24 @@ class TellovantShared final {
                            CallbackPtr<std::vector<std::shared_ptr<socialgraph::SuggestedFriend>>> callback);
   void getFriendsReferences(CallbackPtr<std::vector<std::shared_ptr<usermanagement::UserReference>>> callback);
 
+  // --- Activity feeds ---------------------------------------------------------------------------------
+
+  using Posts = std::vector<std::shared_ptr<activities::ActivityPost>>;
+  using PostCallbackPtr = CallbackPtr<std::shared_ptr<activities::ActivityPost>>;
+
+  void getStickyActivities(Text feed, CallbackPtr<Posts> callback);
+  // Also validates the query, with its own messages.
+  void getActivities(std::shared_ptr<activities::ActivitiesQuery> query, CallbackPtr<Posts> callback);
+  void getActivity(Text activityId, PostCallbackPtr callback);
+  void postActivity(std::shared_ptr<activities::ActivityPostContentInternal> content, PostCallbackPtr callback);
+  void likeActivity(Text activityId, bool isLiked, PostCallbackPtr callback);
+  void getActivityLikers(Text activityId, int32_t offset, int32_t limit,
+                         CallbackPtr<std::vector<std::shared_ptr<activities::PostAuthor>>> callback);
+  void reportActivity(Text activityId, std::optional<activities::ReportingReason> reason,
+                      CompletionCallbackPtr callback);
+  void deleteActivity(Text activityId, CompletionCallbackPtr callback);
+  void findTags(std::shared_ptr<activities::TagsQuery> query, CallbackPtr<std::vector<std::string>> callback);
+
   // --- Push notifications and the inbox (argument checks come before the online check) ---------------
 
   void registerForPushNotifications();
@@ -204,6 +235,7 @@ class TellovantShared final {
         .injectConstructor()
         .inject(&TellovantShared::coreAppRepo_)
         .inject(&TellovantShared::localizationAppRepo_)
+        .inject(&TellovantShared::referralDataFetcher_)
         .inject(&TellovantShared::pushNotificationStateAppRepo_)
         .inject(&TellovantShared::localStorage_)
         .inject(&TellovantShared::uiThreadHandler_)
@@ -246,6 +278,7 @@ class TellovantShared final {
 
   std::shared_ptr<internal::core::repository::CoreAppRepo> coreAppRepo_;                      // injected
   std::shared_ptr<internal::l10n::LocalizationAppRepo> localizationAppRepo_;                  // injected
+  std::shared_ptr<invites::ReferralDataFetcher> referralDataFetcher_;                         // injected
   std::shared_ptr<pushnotifications::PushNotificationsStateAppRepo> pushNotificationStateAppRepo_;  // injected
   std::shared_ptr<internal::core::LocalStorage> localStorage_;                                // injected
   std::shared_ptr<internal::core::UiThreadHandler> uiThreadHandler_;                          // injected

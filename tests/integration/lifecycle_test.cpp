@@ -18,6 +18,11 @@
 #include "hostkit/main_queue.h"
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
+#include "sdk/activities/activities_query.h"
+#include "sdk/activities/activity_post.h"
+#include "sdk/activities/activity_post_content_internal.h"
+#include "sdk/activities/post_author.h"
+#include "sdk/activities/tags_query.h"
 #include "sdk/callback.h"
 #include "sdk/completion_callback.h"
 #include "sdk/internal/core/component/pending_injector.h"
@@ -28,6 +33,7 @@
 #include "sdk/internal/core/purchase_data_collector.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
 #include "sdk/invites/invite_callback.h"
+#include "sdk/invites/referred_user.h"
 #include "sdk/pushnotifications/notification.h"
 #include "sdk/pushnotifications/notification_content.h"
 #include "sdk/pushnotifications/notifications_query.h"
@@ -202,6 +208,7 @@ TEST_F(LifecycleTest, StartsFromTheAppIdInTheAppsSettingsToACommittedSession) {
   EXPECT_TRUE(facade->isSessionInitialized());
   EXPECT_EQ(requestsOf("authenticateSdk"), 1u);
   EXPECT_EQ(requestsOf("getInviteProviders"), 1u);
+  EXPECT_EQ(requestsOf("processAppOpen"), 1u);
   const auto signIn = argumentsOf<olvex::OlvexService_authenticateSdk_args>(server.requests().of("authenticateSdk")[0]);
   EXPECT_EQ(signIn.request.appId, EmulatorServer::kDefaultAppId);
   EXPECT_FALSE(signIn.request.__isset.userId);
@@ -267,15 +274,23 @@ std::shared_ptr<CompletionCallback> completion(const std::shared_ptr<Outcomes>& 
   return std::make_shared<AwaitedCompletion>(outcomes);
 }
 
-TEST_F(LifecycleTest, EachOperationReachesItsUseCaseAndTheServer) {
+TEST_F(LifecycleTest, EachOperationReachesItsUseCaseAndTheServerAndSucceeds) {
   using namespace sdk;
   using Users = std::vector<std::shared_ptr<PublicUser>>;
   using References = std::vector<std::shared_ptr<usermanagement::UserReference>>;
   using UserMap = std::unordered_map<std::string, std::shared_ptr<PublicUser>>;
   startAndWait();
   const auto other = server.state().createUser(EmulatorServer::kDefaultAppId).userId;
+  olvex::THIdentity identity;
+  identity.__set_provider("facebook");
+  identity.__set_providerId("fb-1");
+  identity.__set_accessToken("token");
+  server.state().addIdentityById(other, identity);
   const std::vector<std::string> ids{other};
   const std::vector<std::string> fbIds{"fb-1"};
+  using Posts = TellovantShared::Posts;
+  using Post = std::shared_ptr<activities::ActivityPost>;
+  std::string postId;  // the activity the feed rows work on, once posted
 
   const std::vector<Reach> table = {
       {"updateUser",
@@ -354,6 +369,41 @@ TEST_F(LifecycleTest, EachOperationReachesItsUseCaseAndTheServer) {
          f.sendNotification(ids, pushnotifications::NotificationContent::notificationWithText("Hi"),
                             awaited<std::shared_ptr<pushnotifications::NotificationsSummary>>(o));
        }},
+      {"getReferredUsers",
+       [](auto& f, auto& o) { f.getReferredUsers(awaited<std::vector<std::shared_ptr<invites::ReferredUser>>>(o)); }},
+      {"postActivity",
+       [&](auto& f, auto& o) {
+         auto content = activities::ActivityPostContentInternal::toFeed("g-global");
+         content->withText(std::string("Hello #news"));
+         class Posted final : public Callback<Post> {
+          public:
+           Posted(std::shared_ptr<Outcomes> outcomes, std::string& id) : outcomes_(std::move(outcomes)), id_(id) {}
+           void onSuccess(Post post) override {
+             id_ = post->getId().value_or("");
+             outcomes_->succeeded();
+           }
+           void onFailure(TellovantExceptionPtr error) override { outcomes_->failed(std::move(error)); }
+
+          private:
+           std::shared_ptr<Outcomes> outcomes_;
+           std::string& id_;
+         };
+         f.postActivity(content, std::make_shared<Posted>(o, postId));
+       }},
+      {"getActivities",
+       [](auto& f, auto& o) { f.getActivities(activities::ActivitiesQuery::postsForGlobalFeed(), awaited<Posts>(o)); }},
+      {"getStickyActivities", [](auto& f, auto& o) { f.getStickyActivities("g-global", awaited<Posts>(o)); }},
+      {"getActivity", [&](auto& f, auto& o) { f.getActivity(postId, awaited<Post>(o)); }},
+      {"likeActivity", [&](auto& f, auto& o) { f.likeActivity(postId, true, awaited<Post>(o)); }},
+      {"getActivityLikers",
+       [&](auto& f, auto& o) {
+         f.getActivityLikers(postId, 0, 10, awaited<std::vector<std::shared_ptr<activities::PostAuthor>>>(o));
+       }},
+      {"findTags",
+       [](auto& f, auto& o) { f.findTags(activities::TagsQuery::tagsForGlobalFeed(), awaited<std::vector<std::string>>(o)); }},
+      {"reportActivity",
+       [&](auto& f, auto& o) { f.reportActivity(postId, activities::ReportingReason::SPAM, completion(o)); }},
+      {"deleteActivity", [&](auto& f, auto& o) { f.deleteActivity(postId, completion(o)); }},
   };
   for (const auto& reach : table) {
     SCOPED_TRACE(reach.function);
@@ -361,6 +411,7 @@ TEST_F(LifecycleTest, EachOperationReachesItsUseCaseAndTheServer) {
     auto outcomes = std::make_shared<Outcomes>();
     reach.call(*facade, outcomes);
     runMainUntil([&] { return outcomes->count() == 1 && requestsOf(reach.function) > before; });
+    EXPECT_FALSE(outcomes->failure()) << outcomes->failure()->message().value_or("");
   }
 }
 

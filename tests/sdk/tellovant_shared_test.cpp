@@ -13,7 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/activities/activities_query.h"
+#include "sdk/activities/activity_post.h"
+#include "sdk/activities/activity_post_content_internal.h"
+#include "sdk/activities/post_author.h"
+#include "sdk/activities/tags_query.h"
 #include "sdk/error_code.h"
+#include "sdk/invites/referred_user.h"
 #include "sdk/iap/in_app_purchase_app_repo.h"
 #include "sdk/iap/purchase_data.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
@@ -41,6 +47,7 @@
 #include "sdk/usermanagement/user_update_internal.h"
 #include "sdk/usermanagement/users_query.h"
 #include "tests/support/fake_sleeper.h"
+#include "tests/support/fixed_fingerprint.h"
 #include "tests/support/invite_test_doubles.h"
 #include "tests/support/lifecycle_test_doubles.h"
 #include "tests/support/manual_scheduled_executor.h"
@@ -174,6 +181,8 @@ class FacadeTest : public ::testing::Test {
     resolver.injectComponentInstance<AnalyticsQueueComponent>(queue);
     resolver.injectComponentInstance<LinkHandler>(std::make_shared<RecordingLinkHandler>());
     resolver.injectComponentInstance<PurchaseDataCollector>(std::make_shared<IgnoredPurchases>());
+    resolver.injectComponentInstance<tellovant::sdk::internal::core::Fingerprint>(
+        std::make_shared<tellovant::test_support::FixedFingerprint>());
     resolver.registerComponentProvider<SdkInitializer>(std::make_shared<InitializerProvider>(retries));
     SharedComponentHelper::registerSharedComponentProviders(resolver);
   }
@@ -241,6 +250,8 @@ std::shared_ptr<tellovant::sdk::iap::PurchaseData> purchase() {
 }
 using Users = std::vector<std::shared_ptr<PublicUser>>;
 using References = std::vector<std::shared_ptr<tellovant::sdk::usermanagement::UserReference>>;
+using Posts = TellovantShared::Posts;
+using Post = std::shared_ptr<tellovant::sdk::activities::ActivityPost>;
 using UserMap = std::unordered_map<std::string, std::shared_ptr<PublicUser>>;
 
 // The operations with the online check, each called with valid arguments.
@@ -298,6 +309,22 @@ std::vector<Named> onlineOperations() {
          f.sendNotification(kIds, pushnotifications::NotificationContent::notificationWithText("hi"),
                             callback<std::shared_ptr<pushnotifications::NotificationsSummary>>());
        }},
+      {"getStickyActivities", [](TellovantShared& f) { f.getStickyActivities("g-global", callback<Posts>()); }},
+      {"getActivities",
+       [](TellovantShared& f) { f.getActivities(activities::ActivitiesQuery::postsForGlobalFeed(), callback<Posts>()); }},
+      {"getActivity", [](TellovantShared& f) { f.getActivity("1", callback<Post>()); }},
+      {"postActivity",
+       [](TellovantShared& f) { f.postActivity(activities::ActivityPostContentInternal::toFeed("g-global"), callback<Post>()); }},
+      {"likeActivity", [](TellovantShared& f) { f.likeActivity("1", true, callback<Post>()); }},
+      {"getActivityLikers",
+       [](TellovantShared& f) {
+         f.getActivityLikers("1", 0, 10, callback<std::vector<std::shared_ptr<activities::PostAuthor>>>());
+       }},
+      {"reportActivity",
+       [](TellovantShared& f) { f.reportActivity("1", activities::ReportingReason::SPAM, completion()); }},
+      {"deleteActivity", [](TellovantShared& f) { f.deleteActivity("1", completion()); }},
+      {"findTags",
+       [](TellovantShared& f) { f.findTags(activities::TagsQuery::tagsForGlobalFeed(), callback<std::vector<std::string>>()); }},
   };
 }
 
@@ -320,6 +347,9 @@ std::vector<Named> initialisedOperations() {
       {"isAnonymous", [](TellovantShared& f) { f.isAnonymous(); }},
       {"getAuthIdentities", [](TellovantShared& f) { f.getAuthIdentities(); }},
       {"trackPurchase", [](TellovantShared& f) { f.trackPurchase(purchase()); }},
+      {"getReferralData", [](TellovantShared& f) { f.getReferralData(nullptr); }},
+      {"getReferredUsers",
+       [](TellovantShared& f) { f.getReferredUsers(callback<std::vector<std::shared_ptr<invites::ReferredUser>>>()); }},
   };
 }
 
@@ -421,6 +451,25 @@ TEST_F(FacadeTest, ArgumentChecksComeInTheirOrderWithTheirMessages) {
        "Can not call registerInviteChannelPlugin with null sharedInviteProviderPlugin"},
       {false, [](auto& f) { f.setLanguage(""); }, 204, "Can not set null or empty language"},
       {false, [](auto& f) { f.trackPurchase(nullptr); }, 204, "PurchaseData cannot be null"},
+      {true, [](auto& f) { f.getStickyActivities("", nullptr); }, 204, callbackNull},
+      {true, [](auto& f) { f.getStickyActivities("", callback<Posts>()); }, 204, "Feed can not be null or empty"},
+      {true, [](auto& f) { f.getActivities(nullptr, nullptr); }, 204, "Query can not be null"},
+      {true, [](auto& f) { f.getActivities(activities::ActivitiesQuery::postsForGlobalFeed(), nullptr); }, 204,
+       callbackNull},
+      {true,
+       [](auto& f) {
+         auto query = activities::ActivitiesQuery::postsForGlobalFeed();
+         query->withLimit(0);
+         f.getActivities(query, callback<Posts>());
+       },
+       204, "Limit should be greater that zero"},
+      {true, [](auto& f) { f.getActivity(std::nullopt, nullptr); }, 204, "Activity ID can not be null"},
+      {true, [](auto& f) { f.postActivity(nullptr, nullptr); }, 204, callbackNull},
+      {true, [](auto& f) { f.likeActivity("1", true, nullptr); }, 204, callbackNull},
+      {true, [](auto& f) { f.getActivityLikers(std::nullopt, 0, 1, nullptr); }, 204, "Activity ID can not be null"},
+      {true, [](auto& f) { f.reportActivity("1", std::nullopt, completion()); }, 204, "ReportingReason can not be null"},
+      {true, [](auto& f) { f.deleteActivity("1", nullptr); }, 204, callbackNull},
+      {true, [](auto& f) { f.findTags(nullptr, nullptr); }, 204, "Tags query can not be null"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE("case " + std::to_string(i) + ": " + cases[i].message);

@@ -22,6 +22,7 @@
 #include "sdk/internal/core/application_info.h"
 #include "sdk/internal/core/media_upload_settings.h"
 #include "sdk/invites/invite_channels_descriptor.h"
+#include "sdk/invites/referral_data.h"
 #include "sdk/pushnotifications/push_notifications_config.h"
 #include "sdk/tellovant_exception.h"
 #include "sdk/usermanagement/auth_request.h"
@@ -96,12 +97,12 @@ class SettableTimestampCalculator final : public sdk::internal::analytics::Times
 
 // The server of an initialisation: each authentication answers a new session and, without credentials,
 // a new user "100<n>" with the password "secret-<n>"; with credentials, that same user. The channel list
-// is empty. `failures` are answered first, one per call of the operation named, as TellovantException
-// of the given code.
+// is empty and an app open finds no referral. `failures` are answered first, one per call of the
+// operation named, as TellovantException of the given code.
 class InitStubLayer : public StubCommunicationLayer {
  public:
   struct Failure {
-    std::string operation;  // "authenticateSdk" or "getInviteChannels"
+    std::string operation;  // "authenticateSdk", "getInviteChannels" or "processAppOpen"
     int32_t code;
   };
 
@@ -138,6 +139,22 @@ class InitStubLayer : public StubCommunicationLayer {
     });
   }
 
+  Observable<std::shared_ptr<sdk::invites::ReferralData>> processAppOpen(
+      std::shared_ptr<sdk::internal::core::Fingerprint>, bool isNewInstall, const sdk::invites::ReferrersBySource&,
+      std::shared_ptr<const std::unordered_map<std::string, std::string>>) override {
+    using Result = std::shared_ptr<sdk::invites::ReferralData>;
+    return Observable<Result>::create([this, isNewInstall](const auto& subscriber) {
+      ++appOpens;
+      newInstall = isNewInstall;
+      if (auto failure = takeFailure("processAppOpen")) {
+        subscriber->onError(failure);
+        return;
+      }
+      subscriber->onNext(nullptr);
+      subscriber->onCompleted();
+    });
+  }
+
   void failWith(std::vector<Failure> failures) {
     std::lock_guard guard(lock_);
     failures_.assign(failures.begin(), failures.end());
@@ -167,6 +184,8 @@ class InitStubLayer : public StubCommunicationLayer {
   std::atomic<bool> trackPurchases{false};
   std::atomic<int> authentications{0};
   std::atomic<int> channelLists{0};
+  std::atomic<int> appOpens{0};
+  std::atomic<bool> newInstall{false};  // as the last app open told it
 
  private:
   std::shared_ptr<sdk::usermanagement::AuthResponse> answer(int call,

@@ -37,6 +37,7 @@
 #include "sdk/invites/thrifty_invites_converter.h"
 #include "sdk/tellovant_api_exception.h"
 #include "tests/support/fake_session_state_checker.h"
+#include "tests/support/fixed_fingerprint.h"
 #include "tests/support/recording_analytics_event_tracker.h"
 #include "tests/support/stub_communication_layer.h"
 #include "tests/support/use_case_test_resolver.h"
@@ -158,16 +159,7 @@ class AppOpenServer final : public test_support::StubCommunicationLayer {
   std::function<void()> whileSending_;
 };
 
-class FixedFingerprint final : public internal::core::Fingerprint {
- public:
-  int32_t getScreenHeight() override { return 640; }
-  int32_t getScreenWidth() override { return 320; }
-  float getDensity() override { return 2.0F; }
-  std::string getOperatingSystemName() override { return "iOS"; }
-  std::string getOperatingSystemVersion() override { return "17.0"; }
-  std::string getDeviceBrand() override { return "Apple"; }
-  std::string getDeviceModel() override { return "iPhone"; }
-};
+using test_support::FixedFingerprint;
 
 class SettableClock final : public internal::analytics::TimestampCalculator {
  public:

@@ -19,8 +19,11 @@
 #include "sdk/internal/l10n/get_device_language_code_func.h"
 #include "sdk/internal/l10n/validate_language_code_func.h"
 #include "sdk/internal/util/sdk_utils.h"
+#include "sdk/invites/check_facebook_referrer_func.h"
+#include "sdk/invites/check_google_play_referrer_func.h"
 #include "sdk/invites/fetch_invite_channel_list_func.h"
 #include "sdk/invites/invites_session_repo.h"
+#include "sdk/invites/process_app_open_func.h"
 #include "sdk/pushnotifications/push_notifications_config_session_repo.h"
 #include "sdk/pushnotifications/register_for_push_notifications_func.h"
 #include "sdk/tellovant_initialization_exception.h"
@@ -144,6 +147,7 @@ Observable<Void> InitSdkUseCase::initialization(const std::shared_ptr<Run>& run)
   auto metaDataReader = metaDataReader_;
   auto localizationAppRepo = localizationAppRepo_;
   auto inAppPurchaseAppRepo = inAppPurchaseAppRepo_;
+  auto invitesAppRepo = invitesAppRepo_;
   auto superProperties = superProperties_;
   auto coreAppRepo = coreAppRepo_;
   auto holder = coreSessionRepoHolder_;
@@ -184,6 +188,13 @@ Observable<Void> InitSdkUseCase::initialization(const std::shared_ptr<Run>& run)
       .flatMap(InjectorClass::create<invites::FetchInviteChannelListFunc>())
       .map([run](std::shared_ptr<invites::InviteChannelsDescriptor> descriptor) {
         run->repository<invites::InvitesSessionRepo>()->setInviteChannelsDescriptor(std::move(descriptor));
+        return Void{};
+      })
+      .flatMap(InjectorClass::create<invites::CheckGooglePlayReferrerFunc>(run->isFirstAppOpen, run->isNewInstall))
+      .flatMap(InjectorClass::create<invites::CheckFacebookReferrerFunc>(run->isFirstAppOpen, run->isNewInstall))
+      .flatMap(InjectorClass::create<invites::ProcessAppOpenFunc>(std::nullopt, run->isFirstAppOpen, run->isNewInstall))
+      .map([invitesAppRepo](std::shared_ptr<invites::ReferralData> referralData) {
+        invitesAppRepo->setReferralData(std::move(referralData));
         return Void{};
       })
       .map([run, resolver, coreAppRepo, holder](Void) {

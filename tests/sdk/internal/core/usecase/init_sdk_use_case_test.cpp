@@ -21,12 +21,16 @@
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/purchase_data_collector.h"
+#include "sdk/internal/core/repo_session_state_checker.h"
 #include "sdk/internal/core/repository/core_app_repo.h"
 #include "sdk/internal/l10n/localization_app_repo.h"
 #include "sdk/invites/invites_session_repo.h"
+#include "sdk/invites/referrer_store.h"
 #include "sdk/usermanagement/user_management_user_repo.h"
 #include "tests/support/fake_sleeper.h"
+#include "tests/support/fixed_fingerprint.h"
 #include "tests/support/lifecycle_test_doubles.h"
+#include "tests/support/recording_analytics_event_tracker.h"
 #include "tests/support/use_case_test_resolver.h"
 
 namespace init_sdk_use_case_test {
@@ -159,6 +163,15 @@ class InitSdkUseCaseTest : public ::testing::Test {
   InitSdkUseCaseTest() {
     env.resolver->injectComponentInstance<AnalyticsDispatcher>(dispatcher);
     env.resolver->injectComponentInstance<PurchaseDataCollector>(purchases);
+    env.resolver->injectComponentInstance<tellovant::sdk::internal::core::Fingerprint>(
+        std::make_shared<tellovant::test_support::FixedFingerprint>());
+    env.resolver->injectComponentInstance<tellovant::sdk::internal::core::SessionStateChecker>(
+        std::make_shared<tellovant::sdk::internal::core::RepoSessionStateChecker>(coreAppRepo()));
+    env.resolver->injectComponentInstance<tellovant::sdk::internal::analytics::AnalyticsEventTracker>(
+        std::make_shared<tellovant::test_support::RecordingAnalyticsEventTracker>());
+    env.resolver->injectComponentInstance<tellovant::sdk::internal::analytics::TimestampCalculator>(
+        std::make_shared<tellovant::test_support::SettableTimestampCalculator>());
+    env.resolver->registerComponent<tellovant::sdk::invites::ReferrerStore, tellovant::sdk::invites::ReferrerStore>();
     env.resolver->overrideComponentInstance<PushRegistrator>(pushRegistrator);
     env.resolver->overrideComponentInstance<UiThreadHandler>(std::make_shared<LoggingUiThreadHandler>(
         std::make_shared<tellovant::ios::TellovantUiThreadHandler>(env.mainQueue), order));
@@ -219,6 +232,7 @@ TEST_F(InitSdkUseCaseTest, MovesFromUninitialisedThroughInitialisingToInitialise
   EXPECT_EQ(env.holder->get()->getAppId()->getValue(), "app-1");
   EXPECT_EQ(env.repository<UserManagementUserRepo>()->getPrivateUser()->getId(), "1001");
   EXPECT_NE(env.repository<InvitesSessionRepo>()->getInviteChannelsDescriptor(), nullptr);
+  EXPECT_EQ(layer->appOpens, 1);
   EXPECT_EQ(env.repository<tellovant::sdk::internal::l10n::LocalizationAppRepo>()->getUserLanguageCode(), "en");
   EXPECT_EQ(env.storage->getString(LocalStorageKey::USER_ID), "1001");
   EXPECT_EQ(env.storage->getString(LocalStorageKey::APP_ID), "app-1");
