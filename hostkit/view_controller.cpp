@@ -3,7 +3,20 @@
 #include <cstdio>
 #include <utility>
 
+#include "hostkit/main_queue.h"
+
 namespace tellovant::hostkit {
+
+namespace {
+
+ViewController::ScriptedUser& scriptedUser() {
+  static ViewController::ScriptedUser user;
+  return user;
+}
+
+}  // namespace
+
+void ViewController::setScriptedUser(ScriptedUser user) { scriptedUser() = std::move(user); }
 
 ViewController::ViewController() : view_(std::make_shared<View>(Rect{0, 0, 375, 667})) {}
 
@@ -16,6 +29,12 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
   presented_ = controller;
   controller->presenting_ = weak_from_this();
   if (completion) completion();
+  if (const auto& user = scriptedUser()) {
+    MainQueue::main().post([user, shown = std::weak_ptr<ViewController>(controller)] {
+      const auto stillShown = shown.lock();
+      if (stillShown && stillShown->presentingViewController()) user(stillShown);
+    });
+  }
   return true;
 }
 

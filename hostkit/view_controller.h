@@ -1,7 +1,8 @@
 // The stand-in for the platform's view controllers: a controller has a view (only its frame matters
 // here) and presents at most one other controller at a time, modally, which it can dismiss again.
 // Nothing is drawn on this machine; what a controller shows is read by tests and the sample app, and
-// system controllers (composers, the share sheet) take their user's actions from a scripting call.
+// system controllers (composers, the share sheet) take their user's actions from a scripting call,
+// made by hand on the presented controller or by a scripted user that acts on every presentation.
 // Like the platform's, these classes belong to the main thread: use them only there.
 #pragma once
 
@@ -52,6 +53,14 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
   // The controller presenting this one, or null.
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+
+  // Scripting for an app with nobody at the screen: from now on `user` is called with each controller
+  // presented anywhere, on the main queue once it is shown (not within the presentation), and acts as a
+  // person would, e.g. a composer's userFinishes or the share sheet's userChoosesActivity. A controller
+  // dismissed before then is skipped. Null (the default): nobody acts, and the caller acts on the
+  // presented controller itself.
+  using ScriptedUser = std::function<void(const std::shared_ptr<ViewController>& shown)>;
+  static void setScriptedUser(ScriptedUser user);
 
   // Keeps `object` alive as long as the controller, as the platform's associated objects do (a
   // composer's delegate that nobody else holds, say).

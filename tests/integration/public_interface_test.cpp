@@ -14,7 +14,9 @@
 
 #include "OlvexService.h"
 #include "emulator/src/emulator_server.h"
+#include "hostkit/activity_view_controller.h"
 #include "hostkit/main_queue.h"
+#include "hostkit/message_compose_view_controller.h"
 #include "hostkit/network_reachability.h"
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
@@ -56,6 +58,7 @@ class PublicInterfaceTest : public ::testing::Test {
     previousFactory = ios::TellovantInternalHolder::setFactory(nullptr);
   }
   void TearDown() override {
+    hostkit::ViewController::setScriptedUser(nullptr);
     queue.runUntil([] { return false; }, std::chrono::milliseconds(50));
     ios::TellovantInternalHolder::setFactory(previousFactory);
     NetworkReachability::setStatusOverride(std::nullopt);
@@ -143,6 +146,44 @@ TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendAndSendsAn
   EXPECT_EQ((*inbox)[0]->action(), TellovantNotification::ActionOpenActivity);
   EXPECT_EQ((*inbox)[0]->actionData(),
             (TellovantDictionary{{std::string(TellovantNotificationKey_OpenActivity_ActivityId), "a-1"}}));
+}
+
+TEST_F(PublicInterfaceTest, AnInviteGoesThroughTheBuiltInChannelsToAUserScriptedAsAHostAppWithoutAPersonWould) {
+  // Whoever is shown a message composer sends it; the share sheet is closed without sharing.
+  std::optional<std::string> composed;
+  hostkit::ViewController::setScriptedUser([&](const std::shared_ptr<hostkit::ViewController>& shown) {
+    if (auto message = std::dynamic_pointer_cast<hostkit::MessageComposeViewController>(shown)) {
+      composed = message->body();
+      message->userFinishes(hostkit::MessageComposeResult::Sent);
+    } else if (auto sheet = std::dynamic_pointer_cast<hostkit::ActivityViewController>(shown)) {
+      sheet->userCancels();
+    }
+  });
+  bool ready = false;
+  Tellovant::executeWhenInitialized([&] { ready = true; });
+  Tellovant::initWithAppId(kAppId);
+  runUntil([&] { return ready; });
+  const auto me = TellovantUser::userId();
+  ASSERT_TRUE(me.has_value());
+  ASSERT_TRUE(Tellovant::isInviteChannelAvailable("sms"));
+
+  std::optional<std::string> outcome;
+  const auto send = [&](const std::string& channel) {
+    outcome.reset();
+    Tellovant::sendInviteWithChannelId(
+        channel, [&] { outcome = "sent"; }, [&] { outcome = "cancelled"; },
+        [&](const Error& error) { outcome = "failed: " + error.localizedDescription(); });
+    runUntil([&] { return outcome.has_value(); });
+    return *outcome;
+  };
+  EXPECT_EQ(send("sms"), "sent");
+  const auto links = server.invites().linksOf(kAppId, *me);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].channelId, "sms");
+  ASSERT_TRUE(composed.has_value());
+  EXPECT_NE(composed->find(links[0].url), std::string::npos) << *composed;
+
+  EXPECT_EQ(send("nativeshare"), "cancelled");
 }
 
 TEST_F(PublicInterfaceTest, AfterAResetTheLibraryIsNotInitialisedAndTheEarlierHandlerIsGone) {

@@ -115,6 +115,7 @@ class InviteChannelPluginsTest : public ::testing::Test {
     hostkit::ComposeViewController::setAvailableServiceTypes({});
     hostkit::UrlOpener::shared().reset();
     hostkit::Device::setProfile({});
+    hostkit::ViewController::setScriptedUser(nullptr);
     server.stop();
   }
 
@@ -437,6 +438,38 @@ TEST_F(InviteChannelPluginsTest, TheBuiltInPluginsAreRegisteredInOrderWithTwitte
   };
   EXPECT_EQ(registeredIds("10.3"), (std::vector<std::string>{"email", "sms", "nativeshare", "twitter", "generic"}));
   EXPECT_EQ(registeredIds("11.0"), (std::vector<std::string>{"email", "sms", "nativeshare", "generic"}));
+}
+
+TEST_F(InviteChannelPluginsTest, AScriptedUserAnswersEachSystemScreenOnceItIsShown) {
+  // As a host app without a person at the screen scripts it: sends every message, shares by AirDrop.
+  hostkit::ViewController::setScriptedUser([](const std::shared_ptr<hostkit::ViewController>& shown) {
+    if (auto message = std::dynamic_pointer_cast<hostkit::MessageComposeViewController>(shown)) {
+      message->userFinishes(hostkit::MessageComposeResult::Sent);
+    } else if (auto sheet = std::dynamic_pointer_cast<hostkit::ActivityViewController>(shown)) {
+      sheet->userChoosesActivity(hostkit::ActivityType::AIR_DROP);
+    }
+  });
+  const std::pair<std::shared_ptr<TellovantInviteChannelPlugin>, OptionalProperties> cases[] = {
+      {std::make_shared<TellovantMessageInviteChannelPlugin>(), std::nullopt},
+      {std::make_shared<TellovantNativeShareInviteChannelPlugin>(),
+       OptionalProperties{{{"sub_provider", std::string(hostkit::ActivityType::AIR_DROP)}}}},
+  };
+  for (const auto& [plugin, properties] : cases) {
+    const auto callback = send(plugin, channel("any"));
+    ASSERT_NE(root()->presentedViewController(), nullptr);
+    EXPECT_TRUE(callback->outcomes.empty()) << "the user acts after the screen was shown";
+    EXPECT_TRUE(main.runUntil([&] { return !callback->outcomes.empty(); }, std::chrono::seconds(10)));
+    main.drain();
+    EXPECT_EQ(callback->outcomes, (std::vector<std::string>{"complete"}));
+    EXPECT_EQ(callback->heard, properties);
+    EXPECT_EQ(root()->presentedViewController(), nullptr);
+  }
+
+  // A screen dismissed before the user got to it is left alone.
+  const auto callback = send(std::make_shared<TellovantMessageInviteChannelPlugin>(), channel("sms"));
+  root()->dismissViewControllerAnimated(false, nullptr);
+  main.drain();
+  EXPECT_TRUE(callback->outcomes.empty());
 }
 
 TEST_F(InviteChannelPluginsTest, ASecondInvitePresentedWhileOneIsShownFailsAndTheFirstStillAnswers) {

@@ -110,7 +110,8 @@ class PurchaseDataCollectorTest : public ::testing::Test {
 
 TEST_F(PurchaseDataCollectorTest, EachPurchasedTransactionValidatesTheReceiptAndTracksWhatTheServerValidated) {
   storage->putString(LocalStorageKey::LAST_IAP_CHECKPOINT, "cp-0");
-  validator->replies = {{{{"gems", "tx-a"}, {"coins", "tx-b"}}, "cp-1"}, {{{"gems", "tx-c"}}, "cp-2"}};
+  // Two purchases of one product in one answer are two purchases: each is tracked.
+  validator->replies = {{{{"gems", "tx-a"}, {"coins", "tx-b"}}, "cp-1"}, {{{"gems", "tx-c"}, {"gems", "tx-d"}}, "cp-2"}};
   auto collector = makeCollector();
   collector->startPurchaseInterceptor();
   main.drain();
@@ -123,10 +124,11 @@ TEST_F(PurchaseDataCollectorTest, EachPurchasedTransactionValidatesTheReceiptAnd
   EXPECT_EQ(validator->sent[0].checkpoint, "cp-0");
   EXPECT_EQ(validator->sent[1].checkpoint, "cp-1");
   EXPECT_EQ(storage->getString(LocalStorageKey::LAST_IAP_CHECKPOINT), "cp-2");
-  EXPECT_EQ(tracked("purchase_id"), (std::vector<std::string>{"tx-a", "tx-b", "tx-c"}));
-  EXPECT_EQ(tracked("product_title"), (std::vector<std::string>{"A bag of gems", "Coins", "A bag of gems"}));
-  EXPECT_EQ(tracked("price"), (std::vector<std::string>{"0.99", "4.5", "0.99"}));
-  EXPECT_EQ(tracked("product_type"), (std::vector<std::string>{"item", "item", "item"}));
+  EXPECT_EQ(tracked("purchase_id"), (std::vector<std::string>{"tx-a", "tx-b", "tx-c", "tx-d"}));
+  EXPECT_EQ(tracked("product_title"),
+            (std::vector<std::string>{"A bag of gems", "Coins", "A bag of gems", "A bag of gems"}));
+  EXPECT_EQ(tracked("price"), (std::vector<std::string>{"0.99", "4.5", "0.99", "0.99"}));
+  EXPECT_EQ(tracked("product_type"), (std::vector<std::string>{"item", "item", "item", "item"}));
   // Products already known are not asked for again.
   EXPECT_EQ(hostkit::ProductsRequest::requestsMade(),
             (std::vector<std::set<std::string>>{{"coins", "gems"}, {}}));
