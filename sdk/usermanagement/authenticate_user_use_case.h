@@ -17,6 +17,7 @@
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/internal/core/usecase/async_use_case.h"
 #include "sdk/pushnotifications/push_notifications_config_session_repo.h"
+#include "sdk/usermanagement/adopt_authenticated_user.h"
 #include "sdk/usermanagement/user_management_user_repo.h"
 
 namespace tellovant::sdk::usermanagement {
@@ -42,6 +43,11 @@ class AuthenticateUserUseCase final : public internal::core::usecase::AsyncUseCa
   }
 
  private:
+  AuthenticatedUserAdoption adoption() const {
+    return {coreSessionRepo_, userManagementUserRepo_, analyticsRepo_,
+            superProperties_, pushNotificationsConfigSessionRepo_, metaDataReader_};
+  }
+
   std::shared_ptr<internal::core::repository::CoreSessionRepo> coreSessionRepo_;                 // injected
   std::shared_ptr<UserManagementUserRepo> userManagementUserRepo_;                               // injected
   std::shared_ptr<internal::analytics::AnalyticsRepo> analyticsRepo_;                            // injected
