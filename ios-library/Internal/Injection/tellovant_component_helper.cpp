@@ -12,6 +12,8 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_meta_data_reader_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_purchase_data_collector.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_push_notifications_controller.h"
+#include "ios-library/Internal/ComponentProviders/Components/tellovant_push_registrator.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_super_properties_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
@@ -49,6 +51,7 @@ using sdk::internal::core::network::InternetConnectivity;
 using sdk::internal::core::util::Platform;
 using sdk::internal::functional::reactive::Scheduler;
 using sdk::internal::util::SdkUtils;
+using sdk::pushnotifications::PushRegistrator;
 
 std::shared_ptr<ComponentResolver> TellovantComponentHelper::registerComponents() {
   // Every logger made from here on prints to the system log.
@@ -77,12 +80,12 @@ void TellovantComponentHelper::registerNativeComponentProvidersWithComponentReso
   resolver.registerComponent<InternetConnectivity, TellovantInternetConnectivityComponent>();  // 3
   resolver.registerComponent<Fingerprint, TellovantFingerprintComponent>();  // 4
   resolver.registerComponent<LocalFileProvider, TellovantLocalFileProvider>();  // 5
-  //  6 PushRegistrator           <- TellovantPushRegistrator
+  resolver.registerComponent<PushRegistrator, TellovantPushRegistrator>();  // 6
   resolver.registerComponent<SuperProperties, TellovantSuperPropertiesComponent>();  // 7
   resolver.registerComponent<MetaDataReader, TellovantMetaDataReaderComponent>();  // 8
   resolver.registerComponent<sdk::invites::FacebookAppLinkData, TellovantFacebookAppLinkData>();  // 9
   resolver.registerComponent<TellovantExecutionPolicy, TellovantExecutionPolicy>();  // 10
-  // 11 TellovantPushNotificationsController <- TellovantPushNotificationsController
+  resolver.registerComponent<TellovantPushNotificationsController, TellovantPushNotificationsController>();  // 11
   resolver.registerComponent<TellovantExecutionPolicyDelegate, TellovantSilentExecutionPolicyDelegate>();  // 12
   resolver.registerComponent<MediaUploader, TellovantMediaUploaderComponent>();  // 13
   resolver.registerComponent<LinkHandler, TellovantIosLinkHandler>();  // 14
