@@ -58,6 +58,13 @@ void TellovantInternalHolder::reset(const std::function<void(TellovantInternal&)
   TellovantComponentHelper::registerComponents();
 }
 
+void TellovantInternalHolder::restart() {
+  auto& state = holder();
+  std::lock_guard hold(state.lock);
+  state.bridge.reset();
+  TellovantComponentHelper::registerComponents();
+}
+
 TellovantInternalHolder::Factory TellovantInternalHolder::setFactory(Factory factory) {
   auto& state = holder();
   std::lock_guard hold(state.lock);

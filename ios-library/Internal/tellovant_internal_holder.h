@@ -26,6 +26,9 @@ class TellovantInternalHolder {
   // Resets the current bridge (made first when there is none) with `resetBridge`, drops it and registers
   // the components anew. What resetBridge raises reaches the caller, and then nothing is dropped.
   static void reset(const std::function<void(TellovantInternal&)>& resetBridge);
+  // Drops the current bridge without resetting it and registers the components anew: the library as a
+  // new app life finds it when it is loaded.
+  static void restart();
 
   // Replaces how bridges are made (an empty factory restores TellovantInternal::create) and drops the
   // current bridge; returns the factory used before. For tests.
