@@ -14,7 +14,7 @@ ActivityViewController::ActivityViewController(std::vector<std::shared_ptr<Activ
 }
 
 bool ActivityViewController::userChoosesActivity(std::string_view activityType) {
-  if (std::ranges::find(excluded_, activityType) != excluded_.end()) return false;
+  if (std::ranges::find(excluded_, activityType) != excluded_.end() || !finishesNow()) return false;
   Shared shared{std::string(activityType), {}, {}};
   for (const auto& item : items_) {
     shared.items.push_back(item->itemForActivityType(activityType));
@@ -25,10 +25,12 @@ bool ActivityViewController::userChoosesActivity(std::string_view activityType) 
   return true;
 }
 
-void ActivityViewController::userCancels() { finish(std::nullopt, false, std::nullopt); }
+void ActivityViewController::userCancels() {
+  if (finishesNow()) finish(std::nullopt, false, std::nullopt);
+}
 
 void ActivityViewController::userFailsActivity(std::string_view activityType, Error error) {
-  finish(std::string(activityType), false, std::move(error));
+  if (finishesNow()) finish(std::string(activityType), false, std::move(error));
 }
 
 void ActivityViewController::finish(const std::optional<std::string>& activityType, bool completed,

@@ -69,7 +69,7 @@ class ActivityViewController final : public ViewController {
   const std::shared_ptr<PopoverPresentationController>& popoverPresentationController() const { return popover_; }
 
   // Scripting: the user picks `activityType`, which shares every item; false (nothing happens) when
-  // that type is excluded. Then the sheet dismisses itself and reports it completed.
+  // that type is excluded or the sheet was finished. Then the sheet dismisses itself and reports it completed.
   bool userChoosesActivity(std::string_view activityType);
   // Scripting: the user closes the sheet without an activity.
   void userCancels();

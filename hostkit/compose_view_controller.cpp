@@ -27,6 +27,7 @@ void ComposeViewController::setAvailableServiceTypes(std::set<std::string, std::
 }
 
 void ComposeViewController::userFinishes(ComposeViewControllerResult result) {
+  if (!finishesNow()) return;
   auto self = shared_from_this();
   dismissViewControllerAnimated(true, nullptr);
   if (handler_) handler_(result);

@@ -26,6 +26,7 @@ bool MessageComposeViewController::addAttachmentData(std::vector<uint8_t> data, 
 }
 
 void MessageComposeViewController::userFinishes(MessageComposeResult result) {
+  if (!finishesNow()) return;
   auto self = shared_from_this();  // the delegate may dismiss and drop the last other reference
   if (auto delegate = delegate_.lock()) delegate->messageComposeViewControllerDidFinish(*this, result);
 }

@@ -2,12 +2,14 @@
 // here) and presents at most one other controller at a time, modally, which it can dismiss again.
 // Nothing is drawn on this machine; what a controller shows is read by tests and the sample app, and
 // system controllers (composers, the share sheet) take their user's actions from a scripting call,
-// made by hand on the presented controller or by a scripted user that acts on every presentation.
+// made by hand on the presented controller or by a scripted user that acts on every presentation; a
+// system screen is finished once, and a later action on it does nothing.
 // Like the platform's, these classes belong to the main thread: use them only there.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tellovant::hostkit {
@@ -66,11 +68,17 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // composer's delegate that nobody else holds, say).
   void setAssociatedObject(std::shared_ptr<void> object) { associated_.push_back(std::move(object)); }
 
+ protected:
+  // For a system screen, whose user finishes it once as on the platform: true the first time it is
+  // asked, false after, when the user's later action is to do nothing.
+  bool finishesNow() { return !std::exchange(finished_, true); }
+
  private:
   std::shared_ptr<View> view_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   std::vector<std::shared_ptr<void>> associated_;
+  bool finished_ = false;
 };
 
 // Where a controller shown as a popover (on a tablet) points from: no arrow when `arrowDirections` is 0.

@@ -237,6 +237,7 @@ TEST_F(InviteChannelPluginsTest, EmailReportsEachWayTheComposerEnds) {
     ASSERT_NE(composer, nullptr);
     EXPECT_EQ(composer->subject(), "Join me");
     composer->userFinishes(c.result, c.error);
+    composer->userFinishes(hostkit::MailComposeResult::Sent);  // a finished composer answers no more
     EXPECT_EQ(root()->presentedViewController(), nullptr) << "dismissed";
     EXPECT_EQ(callback->outcomes, (std::vector<std::string>{c.outcome}));
   }
@@ -282,6 +283,7 @@ TEST_F(InviteChannelPluginsTest, MessageReportsEachWayTheComposerEndsAndIsAvaila
     EXPECT_EQ(composer->subject(), "Join me");
     EXPECT_EQ(composer->body(), "Play with me at https://i.test/t0k");
     composer->userFinishes(result);
+    composer->userFinishes(hostkit::MessageComposeResult::Sent);
     EXPECT_EQ(root()->presentedViewController(), nullptr);
     EXPECT_EQ(callback->outcomes, (std::vector<std::string>{outcome}));
   }
@@ -314,6 +316,15 @@ TEST_F(InviteChannelPluginsTest, AMessageAttachesTheGifFromTheServerOrElseTheIma
   EXPECT_NE(hostkit::Image::imageWithData(composer->attachments()[0].data), nullptr);
   composer->userFinishes(hostkit::MessageComposeResult::Cancelled);
 
+  // A GIF that is not on the web is not fetched: the message goes without an attachment.
+  auto local = content();
+  local.withGifUrl(std::string("file:///etc/hosts")).withImageUrl(serve(pngOf(picture)));
+  send(plugin, channel("sms"), local);
+  composer = presented<hostkit::MessageComposeViewController>();
+  ASSERT_NE(composer, nullptr);
+  EXPECT_TRUE(composer->attachments().empty());
+  composer->userFinishes(hostkit::MessageComposeResult::Cancelled);
+
   setSystemVersion("6.1");
   send(plugin, channel("sms"), both);
   composer = presented<hostkit::MessageComposeViewController>();
@@ -343,7 +354,10 @@ TEST_F(InviteChannelPluginsTest, TheShareSheetReportsThePickedActivityAsSubProvi
   EXPECT_EQ(root()->presentedViewController(), nullptr);
 
   callback = send(plugin, channel("nativeshare"));
-  presented<hostkit::ActivityViewController>()->userCancels();
+  sheet = presented<hostkit::ActivityViewController>();
+  sheet->userCancels();
+  EXPECT_FALSE(sheet->userChoosesActivity(hostkit::ActivityType::AIR_DROP)) << "a closed sheet answers no more";
+  sheet->userFailsActivity(hostkit::ActivityType::AIR_DROP, {"com.example", 3, "late"});
   EXPECT_EQ(callback->outcomes, (std::vector<std::string>{"cancel"}));
   EXPECT_EQ(callback->heard, std::nullopt);
 
@@ -398,6 +412,7 @@ TEST_F(InviteChannelPluginsTest, TwitterPostsOrCancelsAndIsAvailableWithAnAccoun
     ASSERT_EQ(composer->images().size(), 1u);
     EXPECT_EQ(*composer->images()[0], picture);
     composer->userFinishes(result);
+    composer->userFinishes(hostkit::ComposeViewControllerResult::Done);
     EXPECT_EQ(root()->presentedViewController(), nullptr);
     EXPECT_EQ(callback->outcomes, (std::vector<std::string>{outcome}));
   }
