@@ -8,8 +8,9 @@
 namespace tellovant::hostkit {
 
 MainQueue& MainQueue::main() {
-  static MainQueue queue;
-  return queue;
+  // Never destroyed: the library's worker threads may still post to it while the process exits.
+  static MainQueue* const queue = new MainQueue();
+  return *queue;
 }
 
 void MainQueue::bindToCurrentThread() {

@@ -20,7 +20,8 @@ class MainQueue {
  public:
   using Task = std::function<void()>;
 
-  // The process's main queue.
+  // The process's main queue. It lives until the process ends and is never destroyed, so threads
+  // may post to it while the process exits.
   static MainQueue& main();
 
   MainQueue() = default;

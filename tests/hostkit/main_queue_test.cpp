@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -91,6 +92,21 @@ TEST(MainQueueRunTest, RunIsTheEventLoopOfItsThreadUntilStopped) {
 }
 
 TEST(MainQueueRunTest, MainIsOneProcessWideQueue) { EXPECT_EQ(&MainQueue::main(), &MainQueue::main()); }
+
+// Threads of the library may still hand work to the main queue while the process exits: the process's
+// queue is never destroyed under them.
+TEST(MainQueueDeathTest, ThreadsMayStillPostToTheProcessQueueWhileTheProcessExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::thread([] {
+          for (;;) MainQueue::main().post([] {});
+        }).detach();
+        while (MainQueue::main().pending() < 1000) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
 }  // namespace tellovant::hostkit
