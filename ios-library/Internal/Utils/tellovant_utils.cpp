@@ -9,8 +9,8 @@
 #include "hostkit/main_queue.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
 #include "ios-library/Internal/Utils/tellovant_image_cache.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 #include "ios-library/Internal/Utils/url_encoding.h"
-#include "sdk/internal/core/log/tv_log.h"
 #include "sdk/usermanagement/user_management_user_repo.h"
 
 namespace tellovant::ios {
@@ -18,11 +18,6 @@ namespace tellovant::ios {
 namespace {
 
 using ImagePtr = std::shared_ptr<const hostkit::Image>;
-
-sdk::internal::core::log::Log& logger() {
-  static auto log = sdk::internal::core::log::TvLog::create<TellovantUtils>();
-  return *log;
-}
 
 void succeed(const TellovantUtils::ImageBlock& success, ImagePtr image) {
   if (!TellovantUtils::isValidBlock(success)) return;
@@ -88,7 +83,8 @@ std::optional<std::string> currentUserName() {
     TellovantInjection::inject(dependencies, TellovantDependencies<Dependencies>{tellovantProperty(
                                                  "userManagementRepo", &Dependencies::userManagementRepo)});
   } catch (const std::exception& error) {
-    logger().debug("No current user to name in an invite: %s", std::string(error.what()));
+    TellovantLog::log<TellovantUtils>(TellovantLogLevel::Debug, "currentUserName",
+                                      "No current user to name in an invite: %s", std::string(error.what()));
     return std::nullopt;
   }
   const auto user = dependencies.userManagementRepo ? dependencies.userManagementRepo->getPrivateUser() : nullptr;
@@ -131,8 +127,9 @@ void TellovantUtils::imageWithURL(std::string url, ImageBlock success, FailureBl
             succeed(success, std::move(image));
             return;
           }
-          logger().debug("Image of %s was not found in the cache, error: %s", url,
-                         TellovantImageCache::notLoadedError().description);
+          TellovantLog::log<TellovantUtils>(TellovantLogLevel::Debug, "imageWithURL:success:failure:",
+                                            "Image of %s was not found in the cache, error: %s", url,
+                                            TellovantImageCache::notLoadedError().description);
         }
         download(url, success, failure);
       });

@@ -3,18 +3,13 @@
 #include <set>
 #include <utility>
 
-#include "sdk/internal/core/log/tv_log.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 
 namespace tellovant::ios {
 
 namespace {
 
 using sdk::iap::PurchaseData;
-
-sdk::internal::core::log::Log& logger() {
-  static auto log = sdk::internal::core::log::TvLog::create<TellovantSKProductLoader>();
-  return *log;
-}
 
 }  // namespace
 
@@ -51,7 +46,8 @@ void TellovantSKProductLoader::didReceiveResponse(hostkit::ProductsRequest& requ
 
 void TellovantSKProductLoader::didFailWithError(hostkit::ProductsRequest& request, const hostkit::Error& error) {
   auto load = takeLoad(request);
-  logger().error("Failed to load product details, error: %s", error.description);
+  TellovantLog::log<TellovantSKProductLoader>(TellovantLogLevel::Error, "request:didFailWithError:",
+                                              "Failed to load product details, error: %s", error.description);
   if (load.finish) load.finish(false);
 }
 

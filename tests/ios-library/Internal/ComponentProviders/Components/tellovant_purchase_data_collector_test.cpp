@@ -18,6 +18,7 @@
 #include "sdk/internal/core/purchase_receipts_validator.h"
 #include "sdk/tellovant_exception.h"
 #include "tests/support/fake_local_storage.h"
+#include "tests/support/log_recording_environment.h"
 #include "tests/support/recording_analytics_event_tracker.h"
 #include "tests/support/temporary_app_container.h"
 
@@ -141,9 +142,15 @@ TEST_F(PurchaseDataCollectorTest, AFailedValidationOrDetailsRequestKeepsTheCheck
   collector->readPurchaseHistory();
   main.drain();
   hostkit::ProductsRequest::failNextRequests(1, {"SKErrorDomain", 0, "Cannot connect to the App Store"});
+  test_support::recordingLogPrinter()->clear();
   collector->readPurchaseHistory();
   main.drain();
   EXPECT_TRUE(tracker->events().empty());
+  // The failure is logged through the platform's logging, under the loader's class and method.
+  const auto lines = test_support::recordingLogPrinter()->lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "[ERROR] Tellovant_[iOS - TellovantSKProductLoader]: [request:didFailWithError:] - "
+                      "Failed to load product details, error: Cannot connect to the App Store");
   EXPECT_EQ(storage->getString(LocalStorageKey::LAST_IAP_CHECKPOINT), "cp-0");
 
   collector->readPurchaseHistory();
