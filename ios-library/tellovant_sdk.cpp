@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <tellovant/constants.h>
+
 #include "ios-library/Internal/tellovant_internal_holder.h"
 #include "sdk/internal/generated/tellovant_build_config.h"
 
@@ -82,6 +84,16 @@ void Tellovant::createInviteLinkWithParams(std::optional<TellovantLinkParams> li
   bridge().createInviteLinkWithParams(std::move(linkParams), std::move(success), std::move(failure));
 }
 
+void Tellovant::referralDataWithSuccess(TellovantResultBlock<std::shared_ptr<TellovantReferralData>> success,
+                                        TellovantErrorBlock failure) {
+  bridge().referralDataWithSuccess(std::move(success), std::move(failure));
+}
+
+void Tellovant::referredUsersWithSuccess(
+    TellovantResultBlock<std::vector<std::shared_ptr<TellovantReferredUser>>> success, TellovantErrorBlock failure) {
+  bridge().referredUsersWithSuccess(std::move(success), std::move(failure));
+}
+
 void Tellovant::registerForPushNotifications() { bridge().registerForPushNotifications(); }
 
 void Tellovant::setNotificationHandler(TellovantNotificationHandler handler) {
@@ -113,6 +125,64 @@ void Tellovant::findUsers(std::shared_ptr<TellovantUsersQuery> query,
                           TellovantResultBlock<std::vector<std::shared_ptr<TellovantUserReference>>> success,
                           TellovantErrorBlock failure) {
   bridge().findUsers(std::move(query), std::move(failure), std::move(success));
+}
+
+void Tellovant::announcementsForGlobalFeedWithSuccess(TellovantResultBlock<Posts> success,
+                                                      TellovantErrorBlock failure) {
+  announcementsForFeed(std::string(Tellovant_ActivityFeed_GlobalFeed), std::move(success), std::move(failure));
+}
+
+void Tellovant::announcementsForFeed(Text feedName, TellovantResultBlock<Posts> success, TellovantErrorBlock failure) {
+  bridge().stickyActivitiesForFeed(std::move(feedName), std::move(success), std::move(failure));
+}
+
+void Tellovant::activitiesWithQuery(std::shared_ptr<TellovantActivitiesQuery> query,
+                                    TellovantResultBlock<Posts> success, TellovantErrorBlock failure) {
+  bridge().activitiesWithQuery(std::move(query), std::move(success), std::move(failure));
+}
+
+void Tellovant::activityWithId(Text activityId, TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
+  bridge().activityWithId(std::move(activityId), std::move(success), std::move(failure));
+}
+
+void Tellovant::postActivityToGlobalFeed(std::shared_ptr<TellovantActivityPostContent> content,
+                                         TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
+  bridge().postActivity(std::move(content), std::string(Tellovant_ActivityFeed_GlobalFeed), std::move(success),
+                        std::move(failure));
+}
+
+void Tellovant::postActivity(std::shared_ptr<TellovantActivityPostContent> content, Text feedName,
+                             TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
+  bridge().postActivity(std::move(content), std::move(feedName), std::move(success), std::move(failure));
+}
+
+void Tellovant::postComment(std::shared_ptr<TellovantActivityPostContent> content, Text activityId,
+                            TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
+  bridge().postComment(std::move(content), std::move(activityId), std::move(success), std::move(failure));
+}
+
+void Tellovant::likeActivityWithId(Text activityId, bool isLiked, TellovantResultBlock<Post> success,
+                                   TellovantErrorBlock failure) {
+  bridge().likeActivityWithId(std::move(activityId), isLiked, std::move(success), std::move(failure));
+}
+
+void Tellovant::activityLikers(Text activityId, int32_t offset, int32_t limit,
+                               TellovantResultBlock<std::vector<std::shared_ptr<TellovantPublicUser>>> success,
+                               TellovantErrorBlock failure) {
+  bridge().activityLikers(std::move(activityId), offset, limit, std::move(success), std::move(failure));
+}
+
+void Tellovant::reportActivity(Text activityId, int64_t reason, TellovantBlock success, TellovantErrorBlock failure) {
+  bridge().reportActivity(std::move(activityId), reason, std::move(success), std::move(failure));
+}
+
+void Tellovant::deleteActivity(Text activityId, TellovantBlock success, TellovantErrorBlock failure) {
+  bridge().deleteActivity(std::move(activityId), std::move(success), std::move(failure));
+}
+
+void Tellovant::findTags(std::shared_ptr<TellovantTagsQuery> query,
+                         TellovantResultBlock<std::vector<std::string>> success, TellovantErrorBlock failure) {
+  bridge().findTags(std::move(query), std::move(success), std::move(failure));
 }
 
 void Tellovant::trackPurchaseData(std::shared_ptr<TellovantPurchaseData> purchaseData, TellovantBlock success,

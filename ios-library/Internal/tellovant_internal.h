@@ -11,6 +11,9 @@
 // that the entry classes can be checked against a recording bridge.
 #pragma once
 
+#include <tellovant/activities_query.h>
+#include <tellovant/activity_post.h>
+#include <tellovant/activity_post_content.h>
 #include <tellovant/auth_identity.h>
 #include <tellovant/invite_channel.h>
 #include <tellovant/invite_channel_plugin.h>
@@ -146,6 +149,29 @@ class TellovantInternal {
                                        TellovantBlock cancel, Failure failure);
   virtual void createInviteLinkWithParams(std::optional<TellovantLinkParams> linkParams, Result<Text> success,
                                           Failure failure);
+  // The success block gets null when the app was not opened through an invite.
+  virtual void referralDataWithSuccess(Result<std::shared_ptr<TellovantReferralData>> success, Failure failure);
+  virtual void referredUsersWithSuccess(Result<List<TellovantReferredUser>> success, Failure failure);
+
+  // --- Activity feeds ----------------------------------------------------------------------------------
+  virtual void stickyActivitiesForFeed(Text feedName, Result<List<TellovantActivityPost>> success, Failure failure);
+  virtual void activitiesWithQuery(std::shared_ptr<TellovantActivitiesQuery> query,
+                                   Result<List<TellovantActivityPost>> success, Failure failure);
+  virtual void activityWithId(Text activityId, Result<std::shared_ptr<TellovantActivityPost>> success,
+                              Failure failure);
+  virtual void postActivity(std::shared_ptr<TellovantActivityPostContent> content, Text feedName,
+                            Result<std::shared_ptr<TellovantActivityPost>> success, Failure failure);
+  virtual void postComment(std::shared_ptr<TellovantActivityPostContent> content, Text activityId,
+                           Result<std::shared_ptr<TellovantActivityPost>> success, Failure failure);
+  virtual void likeActivityWithId(Text activityId, bool isLiked, Result<std::shared_ptr<TellovantActivityPost>> success,
+                                  Failure failure);
+  virtual void activityLikers(Text activityId, int32_t offset, int32_t limit, Result<List<TellovantPublicUser>> success,
+                              Failure failure);
+  // `reason`: one of the TellovantReportingReason values.
+  virtual void reportActivity(Text activityId, int64_t reason, TellovantBlock success, Failure failure);
+  virtual void deleteActivity(Text activityId, TellovantBlock success, Failure failure);
+  virtual void findTags(std::shared_ptr<TellovantTagsQuery> query, Result<std::vector<std::string>> success,
+                        Failure failure);
 
   // --- Notifications and push --------------------------------------------------------------------------
   virtual void setNotificationHandler(TellovantNotificationHandler handler);

@@ -91,4 +91,24 @@ void TellovantInternal::createInviteLinkWithParams(std::optional<TellovantLinkPa
       failure);
 }
 
+void TellovantInternal::referralDataWithSuccess(Result<std::shared_ptr<TellovantReferralData>> success,
+                                                Failure failure) {
+  executionPolicy_->run(
+      [&] {
+        checkBlocks(success, failure);
+        shared().getReferralData(std::make_shared<TellovantFetchReferralDataCallback>(std::move(success), failure));
+      },
+      failure);
+}
+
+void TellovantInternal::referredUsersWithSuccess(Result<List<TellovantReferredUser>> success, Failure failure) {
+  executionPolicy_->run(
+      [&] {
+        checkBlocks(success, failure);
+        shared().getReferredUsers(
+            TellovantMapperCallback::mapListTo<TellovantReferredUser>(std::move(success), failure));
+      },
+      failure);
+}
+
 }  // namespace tellovant::ios

@@ -1,6 +1,7 @@
 // A host app's road through the public classes against the emulator over real HTTP: the library is
 // registered as at start-up, pointed at the emulator, initialised from an app id, and then used as a
-// host uses it, every answer arriving on the main thread.
+// host uses it (its user, a friend, the global feed, notifications), every answer arriving on the main
+// thread.
 #include <gtest/gtest.h>
 #include <tellovant/tellovant.h>
 
@@ -81,7 +82,7 @@ class PublicInterfaceTest : public ::testing::Test {
   ios::TellovantInternalHolder::Factory previousFactory;
 };
 
-TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendAndSendsAndReadsNotifications) {
+TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendPostsAndSendsAndReadsNotifications) {
   bool ready = false;
   Tellovant::executeWhenInitialized([&] { ready = true; });
   Tellovant::initWithAppId(kAppId);
@@ -118,6 +119,43 @@ TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendAndSendsAn
   runUntil([&] { return listed; });
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->userId(), bo);
+
+  // A post to the global feed, read back from the feed with its author, and the app's announcement.
+  auto content = std::make_shared<TellovantActivityPostContent>();
+  content->setText("Hello from Ann");
+  content->setButtonTitle("Open");
+  content->setButtonAction("shop://item/7");
+  std::shared_ptr<TellovantActivityPost> posted;
+  Tellovant::postActivityToGlobalFeed(
+      content, [&](std::shared_ptr<TellovantActivityPost> post) { posted = std::move(post); }, unexpected("post"));
+  runUntil([&] { return posted != nullptr; });
+  EXPECT_EQ(posted->text(), "Hello from Ann");
+  EXPECT_EQ(posted->buttonTitle(), "Open");
+  EXPECT_EQ(posted->buttonAction(), "shop://item/7");
+  std::optional<Tellovant::Posts> feed;
+  Tellovant::activitiesWithQuery(
+      TellovantActivitiesQuery::postsForGlobalFeed(), [&](Tellovant::Posts posts) { feed = std::move(posts); },
+      unexpected("feed"));
+  runUntil([&] { return feed.has_value(); });
+  ASSERT_EQ(feed->size(), 1u);
+  EXPECT_EQ((*feed)[0]->activityId(), posted->activityId());
+  ASSERT_NE((*feed)[0]->author(), nullptr);
+  EXPECT_EQ((*feed)[0]->author()->userId(), me);
+  EXPECT_EQ((*feed)[0]->author()->displayName(), "Ann");
+
+  const auto now = std::chrono::system_clock::now();
+  olvex::THActivityPostContent welcome;
+  welcome.__set_text("Welcome");
+  const auto announcementId = server.feeds().postAnnouncement(kAppId, std::string(Tellovant_ActivityFeed_GlobalFeed),
+                                                              welcome, now - std::chrono::hours(1),
+                                                              now + std::chrono::hours(1));
+  std::optional<Tellovant::Posts> announcements;
+  Tellovant::announcementsForGlobalFeedWithSuccess([&](Tellovant::Posts posts) { announcements = std::move(posts); },
+                                                   unexpected("announcements"));
+  runUntil([&] { return announcements.has_value(); });
+  ASSERT_EQ(announcements->size(), 1u);
+  EXPECT_EQ((*announcements)[0]->activityId(), announcementId);
+  EXPECT_TRUE((*announcements)[0]->isStickyAt(now));
 
   // A notification sent to the friend, and one the server made for this user, read from the inbox.
   std::shared_ptr<TellovantNotificationsSummary> summary;

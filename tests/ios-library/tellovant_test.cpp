@@ -188,6 +188,42 @@ class RecordingBridge final : public TellovantInternal {
   void createInviteLinkWithParams(std::optional<TellovantLinkParams> l, Result<Text> s, Failure f) override {
     record("createInviteLinkWithParams", l, s, f);
   }
+  void referralDataWithSuccess(Result<std::shared_ptr<TellovantReferralData>> s, Failure f) override {
+    record("referralDataWithSuccess", s, f);
+  }
+  void referredUsersWithSuccess(Result<List<TellovantReferredUser>> s, Failure f) override {
+    record("referredUsersWithSuccess", s, f);
+  }
+
+  void stickyActivitiesForFeed(Text n, Result<List<TellovantActivityPost>> s, Failure f) override {
+    record("stickyActivitiesForFeed", n, s, f);
+  }
+  void activitiesWithQuery(std::shared_ptr<TellovantActivitiesQuery> q, Result<List<TellovantActivityPost>> s,
+                           Failure f) override {
+    record("activitiesWithQuery", q, s, f);
+  }
+  void activityWithId(Text i, Result<std::shared_ptr<TellovantActivityPost>> s, Failure f) override {
+    record("activityWithId", i, s, f);
+  }
+  void postActivity(std::shared_ptr<TellovantActivityPostContent> c, Text n,
+                    Result<std::shared_ptr<TellovantActivityPost>> s, Failure f) override {
+    record("postActivity", c, n, s, f);
+  }
+  void postComment(std::shared_ptr<TellovantActivityPostContent> c, Text i,
+                   Result<std::shared_ptr<TellovantActivityPost>> s, Failure f) override {
+    record("postComment", c, i, s, f);
+  }
+  void likeActivityWithId(Text i, bool l, Result<std::shared_ptr<TellovantActivityPost>> s, Failure f) override {
+    record("likeActivityWithId", i, l, s, f);
+  }
+  void activityLikers(Text i, int32_t o, int32_t l, Result<List<TellovantPublicUser>> s, Failure f) override {
+    record("activityLikers", i, o, l, s, f);
+  }
+  void reportActivity(Text i, int64_t r, TellovantBlock s, Failure f) override { record("reportActivity", i, r, s, f); }
+  void deleteActivity(Text i, TellovantBlock s, Failure f) override { record("deleteActivity", i, s, f); }
+  void findTags(std::shared_ptr<TellovantTagsQuery> q, Result<std::vector<std::string>> s, Failure f) override {
+    record("findTags", q, s, f);
+  }
   void setNotificationHandler(TellovantNotificationHandler h) override { record("setNotificationHandler", h); }
   void registerForPushNotifications() override { record("registerForPushNotifications"); }
   void registerOnPushServerWithToken(Text t, TellovantBlock s, Failure f) override {
@@ -295,6 +331,11 @@ TEST_F(TellovantEntryClassesTest, EachMethodReachesItsBridgeOperationWithItsArgu
   auto inboxQuery = names.named(TellovantNotificationsQuery::readAndUnread(), "inboxQuery");
   auto countQuery = names.named(TellovantNotificationsCountQuery::unread(), "countQuery");
   auto notification = names.named(TellovantNotificationContent::withText("hi"), "notificationContent");
+  auto feedQuery = names.named(TellovantActivitiesQuery::postsForFeed("news"), "feedQuery");
+  auto tagsQuery = names.named(TellovantTagsQuery::tagsForGlobalFeed(), "tagsQuery");
+  auto postContent = names.named(std::make_shared<TellovantActivityPostContent>(), "postContent");
+  auto posts = names.block<std::vector<std::shared_ptr<TellovantActivityPost>>>("posts");
+  auto post = names.block<std::shared_ptr<TellovantActivityPost>>("post");
   const TellovantIds ids{"1", "2"};
 
   const std::vector<std::pair<std::function<void()>, std::string>> table{
@@ -350,6 +391,40 @@ TEST_F(TellovantEntryClassesTest, EachMethodReachesItsBridgeOperationWithItsArgu
                               failure);
        },
        "findUsers(usersQuery, [failure], [found])"},
+      {[&] {
+         Tellovant::referralDataWithSuccess(names.block<std::shared_ptr<TellovantReferralData>>("data"), failure);
+       },
+       "referralDataWithSuccess([data], [failure])"},
+      {[&] {
+         Tellovant::referredUsersWithSuccess(
+             names.block<std::vector<std::shared_ptr<TellovantReferredUser>>>("referred"), failure);
+       },
+       "referredUsersWithSuccess([referred], [failure])"},
+      {[&] { Tellovant::announcementsForGlobalFeedWithSuccess(posts, failure); },
+       "stickyActivitiesForFeed(g-global, [posts], [failure])"},
+      {[&] { Tellovant::announcementsForFeed("news", posts, failure); },
+       "stickyActivitiesForFeed(news, [posts], [failure])"},
+      {[&] { Tellovant::activitiesWithQuery(feedQuery, posts, failure); },
+       "activitiesWithQuery(feedQuery, [posts], [failure])"},
+      {[&] { Tellovant::activityWithId("a1", post, failure); }, "activityWithId(a1, [post], [failure])"},
+      {[&] { Tellovant::postActivityToGlobalFeed(postContent, post, failure); },
+       "postActivity(postContent, g-global, [post], [failure])"},
+      {[&] { Tellovant::postActivity(postContent, "news", post, failure); },
+       "postActivity(postContent, news, [post], [failure])"},
+      {[&] { Tellovant::postComment(postContent, "a1", post, failure); },
+       "postComment(postContent, a1, [post], [failure])"},
+      {[&] { Tellovant::likeActivityWithId("a1", true, post, failure); },
+       "likeActivityWithId(a1, true, [post], [failure])"},
+      {[&] {
+         Tellovant::activityLikers("a1", 3, 9, names.block<std::vector<std::shared_ptr<TellovantPublicUser>>>("likers"),
+                                   failure);
+       },
+       "activityLikers(a1, 3, 9, [likers], [failure])"},
+      {[&] { Tellovant::reportActivity("a1", TellovantReportingReasonSpam, success, failure); },
+       "reportActivity(a1, 1, [success], [failure])"},
+      {[&] { Tellovant::deleteActivity("a1", success, failure); }, "deleteActivity(a1, [success], [failure])"},
+      {[&] { Tellovant::findTags(tagsQuery, names.block<std::vector<std::string>>("tags"), failure); },
+       "findTags(tagsQuery, [tags], [failure])"},
       {[&] { Tellovant::trackPurchaseData(purchase, success, failure); },
        "trackPurchaseData(purchase, [success], [failure])"},
       {[&] { Tellovant::trackApplicationDidBecomeActive(); }, "trackApplicationDidBecomeActive()"},

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <tellovant/activities_query.h>
+#include <tellovant/activity_post.h>
+#include <tellovant/activity_post_content.h>
 #include <tellovant/invite_channel.h>
 #include <tellovant/invite_channel_plugin.h>
 #include <tellovant/invite_content.h>
@@ -85,6 +88,12 @@ class Tellovant {
   // An invite link of the current user, with those parameters.
   static void createInviteLinkWithParams(std::optional<TellovantLinkParams> linkParams,
                                          TellovantResultBlock<Text> success, TellovantErrorBlock failure);
+  // How the app was installed or opened through an invite: null when it was not.
+  static void referralDataWithSuccess(TellovantResultBlock<std::shared_ptr<TellovantReferralData>> success,
+                                      TellovantErrorBlock failure);
+  // The users who installed the app through the current user's invites.
+  static void referredUsersWithSuccess(
+      TellovantResultBlock<std::vector<std::shared_ptr<TellovantReferredUser>>> success, TellovantErrorBlock failure);
 
   // Push notifications.
   static void registerForPushNotifications();
@@ -104,6 +113,35 @@ class Tellovant {
   static void findUsers(std::shared_ptr<TellovantUsersQuery> query,
                         TellovantResultBlock<std::vector<std::shared_ptr<TellovantUserReference>>> success,
                         TellovantErrorBlock failure);
+
+  // Activity feeds. A feed is named by the host (letters, digits, '.', '-', '_'); the global feed is
+  // Tellovant_ActivityFeed_GlobalFeed.
+  using Post = std::shared_ptr<TellovantActivityPost>;
+  using Posts = std::vector<Post>;
+  // The announcements of a feed: its posts pinned for now.
+  static void announcementsForGlobalFeedWithSuccess(TellovantResultBlock<Posts> success, TellovantErrorBlock failure);
+  static void announcementsForFeed(Text feedName, TellovantResultBlock<Posts> success, TellovantErrorBlock failure);
+  static void activitiesWithQuery(std::shared_ptr<TellovantActivitiesQuery> query, TellovantResultBlock<Posts> success,
+                                  TellovantErrorBlock failure);
+  static void activityWithId(Text activityId, TellovantResultBlock<Post> success, TellovantErrorBlock failure);
+  // Posts the content (its image or video is uploaded first) and answers the new post.
+  static void postActivityToGlobalFeed(std::shared_ptr<TellovantActivityPostContent> content,
+                                       TellovantResultBlock<Post> success, TellovantErrorBlock failure);
+  static void postActivity(std::shared_ptr<TellovantActivityPostContent> content, Text feedName,
+                           TellovantResultBlock<Post> success, TellovantErrorBlock failure);
+  static void postComment(std::shared_ptr<TellovantActivityPostContent> content, Text activityId,
+                          TellovantResultBlock<Post> success, TellovantErrorBlock failure);
+  // Likes or unlikes the activity and answers it as changed.
+  static void likeActivityWithId(Text activityId, bool isLiked, TellovantResultBlock<Post> success,
+                                 TellovantErrorBlock failure);
+  static void activityLikers(Text activityId, int32_t offset, int32_t limit,
+                             TellovantResultBlock<std::vector<std::shared_ptr<TellovantPublicUser>>> success,
+                             TellovantErrorBlock failure);
+  // `reason`: TellovantReportingReasonInappropriateContent or TellovantReportingReasonSpam.
+  static void reportActivity(Text activityId, int64_t reason, TellovantBlock success, TellovantErrorBlock failure);
+  static void deleteActivity(Text activityId, TellovantBlock success, TellovantErrorBlock failure);
+  static void findTags(std::shared_ptr<TellovantTagsQuery> query,
+                       TellovantResultBlock<std::vector<std::string>> success, TellovantErrorBlock failure);
 
   // A purchase the host tracks itself (automatic purchase tracking off on the server).
   static void trackPurchaseData(std::shared_ptr<TellovantPurchaseData> purchaseData, TellovantBlock success,

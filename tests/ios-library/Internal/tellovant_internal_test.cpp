@@ -91,6 +91,9 @@ TEST_F(TellovantInternalTest, AMissingArgumentFailsWithItsLabelBeforeAnythingEls
   const auto query = TellovantUsersQuery::usersByDisplayName("an");
   const auto identity = TellovantAuthIdentity::facebookIdentityWithAccessToken("t");
   const TellovantIds ids{"1"};
+  const auto content = std::make_shared<TellovantActivityPostContent>();
+  const TellovantResultBlock<std::shared_ptr<TellovantActivityPost>> post =
+      [](std::shared_ptr<TellovantActivityPost>) {};
   using Failure = TellovantErrorBlock;
   const std::vector<std::pair<std::function<void(Failure)>, std::string>> table{
       {[&](Failure f) { bridge->addFriend(std::nullopt, count, f); }, "UserID can not be nil"},
@@ -118,6 +121,13 @@ TEST_F(TellovantInternalTest, AMissingArgumentFailsWithItsLabelBeforeAnythingEls
       {[&](Failure f) { bridge->notificationsCountWithQuery(nullptr, nullptr, f); }, "Query can not be nil"},
       {[&](Failure f) { bridge->setNotificationsRead(std::nullopt, true, done, f); }, "Notifications can not be nil"},
       {[&](Failure f) { bridge->trackPurchaseData(nullptr, nullptr, f); }, "Success callback can not be nil"},
+      {[&](Failure f) { bridge->referredUsersWithSuccess(nullptr, f); }, "Success callback can not be nil"},
+      {[&](Failure f) { bridge->stickyActivitiesForFeed("news", nullptr, f); }, "Success callback can not be nil"},
+      {[&](Failure f) { bridge->postActivity(nullptr, std::nullopt, post, f); }, "Activity content can not be nil"},
+      {[&](Failure f) { bridge->postActivity(content, std::nullopt, post, f); }, "Feed name can not be nil"},
+      {[&](Failure f) { bridge->postComment(nullptr, std::nullopt, post, f); }, "Comment content can not be nil"},
+      {[&](Failure f) { bridge->findTags(nullptr, nullptr, f); }, "Success callback can not be nil"},
+      {[&](Failure f) { bridge->findTags(nullptr, [](std::vector<std::string>) {}, f); }, "Query can not be nil"},
   };
   for (const auto& [operation, expected] : table) EXPECT_EQ(failureOf(operation), expected);
   EXPECT_EQ(handled.size(), table.size());
