@@ -143,6 +143,21 @@ TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendPostsAndSe
   EXPECT_EQ((*feed)[0]->author()->userId(), me);
   EXPECT_EQ((*feed)[0]->author()->displayName(), "Ann");
 
+  std::shared_ptr<TellovantActivityPost> likedPost;
+  Tellovant::likeActivityWithId(
+      posted->activityId(), true, [&](std::shared_ptr<TellovantActivityPost> post) { likedPost = std::move(post); },
+      unexpected("like"));
+  runUntil([&] { return likedPost != nullptr; });
+  EXPECT_EQ(likedPost->likesCount(), 1);
+  std::optional<std::vector<std::shared_ptr<TellovantPublicUser>>> likers;
+  Tellovant::activityLikers(
+      posted->activityId(), 0, 10,
+      [&](std::vector<std::shared_ptr<TellovantPublicUser>> users) { likers = std::move(users); },
+      unexpected("likers"));
+  runUntil([&] { return likers.has_value(); });
+  ASSERT_EQ(likers->size(), 1u);
+  EXPECT_EQ((*likers)[0]->userId(), me);
+
   const auto now = std::chrono::system_clock::now();
   olvex::THActivityPostContent welcome;
   welcome.__set_text("Welcome");
