@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <tellovant/tellovant.h>
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,15 +20,13 @@
 #include "hostkit/network_reachability.h"
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
-#include "sdk/internal/core/local_storage.h"
-#include "sdk/internal/core/network/olvex_configuration_provider.h"
+#include "tests/integration/emulator_endpoint.h"
 #include "tests/support/temporary_app_container.h"
 
 namespace public_interface_test {
 
 using namespace tellovant;
 using hostkit::NetworkReachability;
-namespace network = sdk::internal::core::network;
 
 constexpr const char* kAppId = "public-road-app";
 
@@ -45,17 +42,7 @@ class PublicInterfaceTest : public ::testing::Test {
     server.state().addApp(config);
 
     // As at start-up, then pointed at the emulator over plain HTTP.
-    auto resolver = ios::TellovantComponentHelper::registerComponents();
-    const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
-    auto storage = resolver->getComponent<sdk::internal::core::LocalStorage>();
-    storage->putInteger(
-        "olvex_configuration",
-        network::OlvexConfigurationProvider::Type(network::OlvexConfigurationProvider::Type::TESTING).getValue());
-    resolver->overrideComponentInstance<network::OlvexConfigurationProvider>(
-        std::make_shared<network::OlvexConfigurationProvider>(
-            storage, std::array<network::OlvexConfiguration, 3>{network::OlvexConfiguration(host, true),
-                                                                network::OlvexConfiguration(host, true),
-                                                                network::OlvexConfiguration(host, false)}));
+    integration::pointAtEmulator(*ios::TellovantComponentHelper::registerComponents(), server);
     previousFactory = ios::TellovantInternalHolder::setFactory(nullptr);
   }
   void TearDown() override {

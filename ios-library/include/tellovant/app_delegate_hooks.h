@@ -12,6 +12,10 @@
 // launch the app's method runs first; on open-URL, user-activity and becoming active or inactive the
 // library's part runs first, and the open-URL and user-activity answers are those of both, ORed.
 //
+// Which hooks and push paths apply follows the system version (hostkit::Device::systemVersion, which a
+// host sets with a DeviceProfile): from version 10 on pushes come through the user-notification center
+// and the plain remote-notification method is left alone; below version 8 user activities are not hooked.
+//
 // An app may also use the hook functions as its own implementations of the delegate methods. They are
 // called on the main thread, as the application calls the delegate.
 #pragma once

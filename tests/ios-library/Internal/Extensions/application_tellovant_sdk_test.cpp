@@ -12,6 +12,7 @@
 #include "hostkit/device.h"
 #include "hostkit/main_queue.h"
 #include "hostkit/network_reachability.h"
+#include "hostkit/property_list.h"
 #include "hostkit/url_opener.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_push_notifications_controller.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
@@ -196,6 +197,43 @@ TEST_F(AppDelegateHooksTest, TheAppsLaunchRunsFirstAndTheLibrarysPartFirstForLin
   EXPECT_TRUE(logged("App was opened using app = [com.example.browser], url = [" + std::string(REFERRAL_LINK) + "]"));
 }
 
+// A bridge that records the initialisations it is asked for.
+class InitRecordingBridge final : public TellovantInternal {
+ public:
+  InitRecordingBridge() : TellovantInternal(nullptr, nullptr) {}
+  void initWithAppId(Text appId) override { inits.push_back(appId); }
+  std::vector<Text> inits;
+};
+
+TEST_F(AppDelegateHooksTest, LaunchInitialisesTheLibraryUnlessTheAppsSettingTurnsItOffAndHandlesTheLinkEither) {
+  struct Case {
+    const char* name;
+    std::optional<bool> autoInit;
+    size_t inits;
+  };
+  for (const auto& test : {Case{"setting absent", std::nullopt, 1}, Case{"setting on", true, 1},
+                           Case{"setting off", false, 0}}) {
+    SCOPED_TRACE(test.name);
+    hostkit::PropertyDictionary info;
+    info.set("CFBundleIdentifier", std::string("com.example.hooks"));
+    if (test.autoInit) info.set("tellovant.sdk.AutoInitSdk", *test.autoInit);
+    app.replaceInfoPlist(info.toBinary());
+    auto bridge = std::make_shared<InitRecordingBridge>();
+    TellovantInternalHolder::setFactory([bridge] { return bridge; });
+    startAppLife();
+    AppDelegate delegate(std::string("InitDelegate ") + test.name);
+    application->setDelegate(delegate.make());
+
+    LaunchOptions options;
+    options.url = url(REFERRAL_LINK);
+    options.sourceApplication = std::string(BROWSER);
+    EXPECT_TRUE(application->launch(options));
+    // The library reads the app id from the app's settings.
+    EXPECT_EQ(bridge->inits, std::vector<TellovantInternal::Text>(test.inits, std::nullopt));
+    EXPECT_TRUE(logged("Tellovant deep link detected: " + std::string(REFERRAL_LINK)));
+  }
+}
+
 TEST_F(AppDelegateHooksTest, LaunchRunsWhicheverLaunchMethodTheAppHasAndHandlesTheLaunchLink) {
   struct Case {
     const char* name;
@@ -298,6 +336,22 @@ TEST_F(AppDelegateHooksTest, RemotePushesOfTheLibraryAreTrackedByStateAndOthersG
   EXPECT_EQ(results, (std::vector<BackgroundFetchResult>{BackgroundFetchResult::NewData, BackgroundFetchResult::NewData,
                                                           BackgroundFetchResult::NewData, BackgroundFetchResult::NewData,
                                                           BackgroundFetchResult::NoData}));
+}
+
+TEST_F(AppDelegateHooksTest, AFailedTokenRequestReachesTheAppFirstAndIsLogged) {
+  std::vector<std::string> seen;
+  AppDelegate delegate("TokenDelegate");
+  delegate.answer(ApplicationDelegate::DID_FAIL_TO_REGISTER_FOR_REMOTE_NOTIFICATIONS, [&] {
+    seen.push_back(logged("Failed to register for push notifications") ? "app after the library" : "app first");
+  });
+  application->setDelegate(delegate.make());
+  application->setRemoteNotificationsAnswer(hostkit::Error{"push", 3000, "no valid aps-environment"});
+  application->registerForRemoteNotifications();
+  hostkit::MainQueue::main().drain();
+  EXPECT_EQ(seen, std::vector<std::string>{"app first"});
+  EXPECT_TRUE(logged("[WARN] Tellovant_[iOS - TokenDelegate]: "
+                     "[application:didFailToRegisterForRemoteNotificationsWithError:] - "
+                     "Failed to register for push notifications, error: no valid aps-environment"));
 }
 
 TEST_F(AppDelegateHooksTest, URLsAreOpenedForTheLibraryOnlyWithTheSchemesTheAppAllows) {
