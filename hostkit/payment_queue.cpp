@@ -16,8 +16,10 @@ std::atomic<bool>& paymentsAllowed() {
 }  // namespace
 
 PaymentQueue& PaymentQueue::defaultQueue() {
-  static PaymentQueue queue(MainQueue::main());
-  return queue;
+  // Never destroyed: observers held by objects that outlive static destruction (the library's
+  // components) still remove themselves from it at exit.
+  static PaymentQueue* const queue = new PaymentQueue(MainQueue::main());
+  return *queue;
 }
 
 bool PaymentQueue::canMakePayments() { return paymentsAllowed().load(); }

@@ -8,8 +8,10 @@
 namespace tellovant::hostkit {
 
 UserNotificationCenter& UserNotificationCenter::current() {
-  static UserNotificationCenter center;
-  return center;
+  // Never destroyed: delegates and observers that outlive static destruction (the library's
+  // components) still remove themselves from it at exit.
+  static UserNotificationCenter* const center = new UserNotificationCenter();
+  return *center;
 }
 
 std::shared_ptr<Object> UserNotificationCenter::delegate() const {
