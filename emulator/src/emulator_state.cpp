@@ -564,6 +564,15 @@ std::optional<SessionInfo> EmulatorState::findSession(const std::string& session
   return found->second;
 }
 
+std::vector<SessionInfo> EmulatorState::sessionsOf(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
+  std::vector<SessionInfo> found;
+  for (const auto& [id, session] : sessions_) {
+    if (session.userId == userId) found.push_back(session);
+  }
+  return found;
+}
+
 void EmulatorState::expireSession(const std::string& sessionId) {
   const auto at = now();
   std::lock_guard lock(mutex_);

@@ -165,6 +165,8 @@ class EmulatorState {
 
   // The session `sessionId`, expired or not, when it is still kept.
   std::optional<SessionInfo> findSession(const std::string& sessionId) const;
+  // The sessions of the user `userId` still kept, expired or not, in session id order.
+  std::vector<SessionInfo> sessionsOf(const std::string& userId) const;
   // Makes one session, or every session, expire now.
   void expireSession(const std::string& sessionId);
   void expireAllSessions();

@@ -156,4 +156,14 @@ std::set<std::string> PurchaseStore::coveredBy(const std::string& appId, const s
   return found == app->second.end() ? std::set<std::string>{} : *found->second;
 }
 
+bool PurchaseStore::wasValidated(const std::string& appId, const std::string& transactionId) const {
+  std::lock_guard lock(mutex_);
+  const auto app = checkpoints_.find(appId);
+  if (app == checkpoints_.end()) return false;
+  for (const auto& [checkpoint, covered] : app->second) {
+    if (covered->count(transactionId)) return true;
+  }
+  return false;
+}
+
 }  // namespace tellovant::emulator

@@ -59,6 +59,8 @@ class PurchaseStore {
   // Control helper for tests; checks no session: the transaction ids the app's checkpoint covers,
   // empty for an unknown one.
   std::set<std::string> coveredBy(const std::string& appId, const std::string& checkpoint) const;
+  // Control helper; checks no session: whether a validation for the app covered `transactionId`.
+  bool wasValidated(const std::string& appId, const std::string& transactionId) const;
 
  private:
   using Covered = std::shared_ptr<const std::set<std::string>>;
