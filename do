@@ -4,8 +4,9 @@
 #   ./do tsan            the same under ThreadSanitizer
 #   ./do bench           Release build, run the benchmarks
 #   ./do fuzz [seconds]  build the libFuzzer targets with clang, run each for a bounded time
-#   ./do demo            run the sample app against the local emulator
-# BUILD_ROOT overrides where build folders go (default: ./build).
+#   ./do demo [--keep]   run the sample app against a fresh local emulator (--keep: leave it running)
+# BUILD_ROOT overrides where build folders go (default: ./build); TV_DEMO_PORT the demo emulator's port
+# (default 8642).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -100,16 +101,14 @@ case "$cmd" in
     ;;
   demo)
     ensure_packages "${PACKAGES[@]}"
-    TARGET="tellovant-demo tellovant-emulator" configure_and_build "$BUILD_ROOT/demo" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [ ! -x "$BUILD_ROOT/demo/examples/tellovant-demo" ]; then
-      echo "do: the sample app is not built yet" >&2
-      exit 1
-    fi
-    exec "$ROOT/examples/run-demo.sh" "$BUILD_ROOT/demo"
+    # The sample app reaches the API at the build's testing host, where its emulator listens.
+    port="${TV_DEMO_PORT:-8642}"
+    TARGET=tellovant-demo configure_and_build "$BUILD_ROOT/demo" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTV_API_TESTING_HOST="127.0.0.1:$port"
+    exec "$BUILD_ROOT/demo/examples/tellovant-demo" "$@"
     ;;
   *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "emulator/src/emulator_server.h"
-#include "examples/demo_platform.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
 #include "sdk/internal/analytics/analytics_queue_component.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
@@ -20,6 +19,7 @@
 #include "sdk/internal/core/repository/core_session_repo.h"
 #include "sdk/internal/core/session_state_checker.h"
 #include "sdk/internal/functional/reactive/sync_scheduler.h"
+#include "tests/support/local_emulator_client.h"
 
 namespace tellovant::bench {
 

@@ -19,7 +19,6 @@
 #include "bench/bench_ratio.h"
 #include "bench/raw_post.h"
 #include "emulator/src/emulator_server.h"
-#include "examples/demo_platform.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
 #include "sdk/internal/core/component/component_resolver.h"
@@ -29,6 +28,7 @@
 #include "sdk/internal/core/repository/core_session_repo.h"
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_super_properties.h"
+#include "tests/support/local_emulator_client.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "bench/bench_ratio.h"
 #include "bench/raw_post.h"
 #include "emulator/src/emulator_server.h"
-#include "examples/demo_platform.h"
 #include "hostkit/main_queue.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
@@ -44,6 +43,7 @@
 #include "tests/support/fake_meta_data_reader.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/fixed_fingerprint.h"
+#include "tests/support/local_emulator_client.h"
 
 namespace {
 

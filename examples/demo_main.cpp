@@ -1,96 +1,113 @@
-// The sample host app: opens a session with the API through the library's communication layer and
-// shows what the server granted, then makes a call in that session.
-//
-//   tellovant-demo http://127.0.0.1:PORT     (the base URL tellovant-emulator prints)
-#include <exception>
-#include <iostream>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+// tellovant-demo: the sample app's walk through every capability of the library, against a fresh
+// emulator in this process and app containers in a temporary folder.
+//   tellovant-demo [--keep]
+// The emulator listens where the build's testing API host points (TV_API_TESTING_HOST, which must be
+// a loopback address with a port; `./do demo` configures it). With --keep it goes on serving after the
+// walk until the process is stopped. Exits 0 only when every step did what it should.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
-#include "examples/demo_platform.h"
-#include "sdk/internal/core/communication/core_session_repo_holder.h"
-#include "sdk/internal/core/communication/thrifty_communication_layer.h"
-#include "sdk/internal/core/exception/throwable.h"
-#include "sdk/internal/core/network/olvex_configuration_provider.h"
-#include "sdk/internal/core/repository/core_session_repo.h"
-#include "sdk/usermanagement/private_user.h"
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "examples/emulator_world.h"
+#include "examples/sample_walk.h"
+#include "hostkit/main_queue.h"
+
+#ifndef TV_DEMO_SERVER
+#define TV_DEMO_SERVER ""
+#endif
 
 namespace {
 
-namespace core = tellovant::sdk::internal::core;
-using core::communication::CoreSessionRepoHolder;
-using core::communication::ThriftyCommunicationLayer;
-using tellovant::demo::await;
+constexpr const char* kUsage = "usage: tellovant-demo [--keep]\n";
 
-// "http://127.0.0.1:PORT" -> "127.0.0.1:PORT/sdk".
-std::optional<std::string> sdkHostOf(std::string url) {
-  const std::string scheme = "http://";
-  if (url.rfind(scheme, 0) != 0) return std::nullopt;
-  url.erase(0, scheme.size());
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  if (url.empty()) return std::nullopt;
-  return url + std::string(core::network::OlvexConfigurationProvider::PATH);
+// "127.0.0.1:8642" -> host and port.
+bool parseServer(std::string_view text, std::string& host, int& port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  host = std::string(text.substr(0, colon));
+  const auto digits = text.substr(colon + 1);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  return error == std::errc() && end == digits.data() + digits.size() && port > 0 && port <= 65535 &&
+         (host == "127.0.0.1" || host == "localhost");
 }
+
+// A new folder below the system's temporary folder, removed with the object.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tellovant-demo-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !sdkHostOf(argv[1])) {
-    std::cerr << "usage: tellovant-demo http://HOST:PORT   (the URL tellovant-emulator prints)\n";
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--keep") {
+      keep = true;
+    } else {
+      std::cerr << (argument == "--help" || argument == "-h" ? "" : "tellovant-demo: unknown option\n") << kUsage;
+      return argument == "--help" || argument == "-h" ? 0 : 2;
+    }
+  }
+  std::string host;
+  int port = 0;
+  if (!parseServer(TV_DEMO_SERVER, host, port)) {
+    std::cerr << "tellovant-demo: this build's testing API host is \"" << TV_DEMO_SERVER
+              << "\"; configure it with -DTV_API_TESTING_HOST=127.0.0.1:PORT (./do demo does)\n";
     return 2;
   }
-  const std::string host = *sdkHostOf(argv[1]);
-  const std::string appId = "emulator-app";
 
-  // The host's side: storage, network, device facts; the client factory sends every call to the local
-  // emulator.
-  auto storage = std::make_shared<tellovant::demo::MemoryStorage>();
-  auto superProperties = std::make_shared<tellovant::demo::DemoSuperProperties>();
-  auto factory = tellovant::demo::localClientFactory(host, storage, superProperties);
+  // With --keep the process waits for these signals at the end; every thread started from here on
+  // leaves them to that wait.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  if (keep) pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  // The library's communication layer over them.
-  auto session = std::make_shared<core::repository::CoreSessionRepo>();
-  session->setAppId(core::AppId(appId));
-  auto holder = std::make_shared<CoreSessionRepoHolder>();
-  holder->setProvider(CoreSessionRepoHolder::RepoProvider::of([session] { return session; }));
-  auto communication = std::make_shared<ThriftyCommunicationLayer>(factory, holder);
-
+  tellovant::hostkit::MainQueue::main().bindToCurrentThread();
+  bool walked = false;
   try {
-    auto request = std::make_shared<tellovant::sdk::usermanagement::AuthRequest>();
-    request->setAppId(appId);
-    request->setSuperProperties(superProperties);
-    auto answer = await(communication->authenticateSdk(request));
-    session->setSessionId(answer->getSessionId());
-    session->setServerTime(answer->getServerTime());
-    session->setMediaUploadSettings(answer->getMediaUploadSettings());
-    session->setApplicationInfo(answer->getApplicationInfo());
-
-    std::cout << "Authenticated with " << host << "\n";
-    // A session id is a credential: show only enough of it to tell sessions apart.
-    const std::string sessionId = answer->getSessionId().value_or("");
-    std::cout << "  session:      " << (sessionId.empty() ? "(none)" : sessionId.substr(0, 4) + "...")
-              << "\n";
-    std::cout << "  server time:  " << answer->getServerTime() << "\n";
-    // The user's id only: the password the server issued stays inside the library.
-    if (const auto& user = answer->getPrivateUser()) {
-      std::cout << "  user id:      " << user->getId().value_or("(none)") << "\n";
+    TemporaryFolder folder;
+    tellovant::sample::EmulatorWorld world(host, port);
+    walked = tellovant::sample::runSampleWalk(world, folder.path().string(), std::cout);
+    if (keep) {
+      std::cout << "\nThe emulator keeps running at " << world.server().baseUrl() << " (API "
+                << world.server().sdkUrl() << ", app id \"" << world.appId() << "\").\n"
+                << "Stop it with Ctrl-C, or: kill " << ::getpid() << "\n"
+                << std::flush;
+      int received = 0;
+      sigwait(&stopSignals, &received);
+      std::cout << "Emulator stopped.\n";
     }
-    if (const auto& info = answer->getApplicationInfo()) {
-      std::cout << "  application:  " << info->getAppName().value_or("(unnamed)") << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "tellovant-demo: " << e.what() << "\n";
+    if (std::string_view(e.what()).find("bind") != std::string_view::npos) {
+      std::cerr << "Is another emulator (./do demo --keep) still running on port " << port
+                << "? Stop it, or choose another port: TV_DEMO_PORT=N ./do demo\n";
     }
-    if (const auto& upload = answer->getMediaUploadSettings()) {
-      std::cout << "  media upload: " << upload->getUploadUrl().value_or("(none)") << ", up to "
-                << upload->getUploadFileSizeLimit() << " bytes\n";
-    }
-
-    // A call in the new session: the device's session properties, as a language change sends them.
-    await(communication->updateSession(superProperties));
-    std::cout << "Session properties updated for " << superProperties->getAppName().value_or("") << "\n";
-  } catch (...) {
-    std::cerr << "tellovant-demo: " << core::exception::toStringOf(std::current_exception()) << "\n";
     return 1;
   }
-  return 0;
+  return walked ? 0 : 1;
 }

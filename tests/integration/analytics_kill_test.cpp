@@ -33,11 +33,10 @@
 #include "hostkit/credential_store.h"
 #include "hostkit/user_defaults.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
-#include "examples/demo_platform.h"
 #include "sdk/internal/analytics/analytics_dispatcher_impl.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
-#include "sdk/internal/analytics/analytics_queue_json.h"
 #include "sdk/internal/analytics/analytics_queue_component_impl.h"
+#include "sdk/internal/analytics/analytics_queue_json.h"
 #include "sdk/internal/analytics/send_queued_analytics_events_use_case.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
@@ -53,6 +52,7 @@
 #include "tests/support/fake_session_state_checker.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/local_emulator_client.h"
 
 extern char** environ;
 

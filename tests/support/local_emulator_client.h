@@ -1,6 +1,6 @@
-// What the sample host app supplies to the library on this machine: an in-memory store, a network
+// What benchmarks and tests supply to the library when they drive its core directly: an in-memory store, a network
 // that is always there, and the facts about the app and device that travel with every session; and
-// the wiring of the library's client factory to a local emulator, which the call benchmark shares.
+// the wiring of the library's client factory to a local emulator.
 #pragma once
 
 #include <array>
