@@ -5,24 +5,19 @@
 #include "hostkit/main_queue.h"
 #include "ios-library/Internal/ExecutionPolicy/tellovant_error_conversion.h"
 #include "ios-library/Internal/Extensions/tellovant_image_shared.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "ios-library/Invites/Plugins/tellovant_internal_invite_presentation.h"
 #include "ios-library/Invites/Plugins/tellovant_invite_channel_plugin_presenter.h"
 #include "ios-library/Invites/tellovant_invite_shared.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/exception/throwable.h"
-#include "sdk/internal/core/log/tv_log.h"
 
 namespace tellovant::ios {
 
 namespace {
 
 using sdk::invites::InternalInviteCallback;
-
-sdk::internal::core::log::Log& logger() {
-  static auto log = sdk::internal::core::log::TvLog::create<TellovantSharedInviteChannelPlugin>();
-  return *log;
-}
 
 std::shared_ptr<TellovantInviteChannel> wrap(const std::shared_ptr<sdk::invites::InviteChannel>& channel) {
   return std::make_shared<TellovantInviteChannel>(
@@ -90,8 +85,9 @@ void TellovantSharedInviteChannelPlugin::downloadImage(const std::string& url,
         then();
       },
       [url, then](const std::optional<hostkit::Error>& error) {
-        logger().debug("Could not download invite image [%s], error: %s", url,
-                       TellovantUtils::createErrorWithError(error).description);
+        TellovantLog::log<TellovantSharedInviteChannelPlugin>(
+            TellovantLogLevel::Debug, "downloadImage:forPackage:then:",
+            "Could not download invite image [%s], error: %s", url, TellovantUtils::createErrorWithError(error).description);
         then();
       });
 }
@@ -120,8 +116,9 @@ void TellovantSharedInviteChannelPlugin::present(std::shared_ptr<TellovantInvite
             [callback](const Error& error) { callback->onError(coreError(error), std::nullopt); });
       }
     } catch (...) {
-      logger().error("The invite channel plugin failed to present: %s",
-                     sdk::internal::core::exception::toStringOf(std::current_exception()));
+      TellovantLog::log<TellovantSharedInviteChannelPlugin>(
+          TellovantLogLevel::Error, "present", "The invite channel plugin failed to present: %s",
+          sdk::internal::core::exception::toStringOf(std::current_exception()));
       callback->onError(coreException(std::current_exception()), std::nullopt);
     }
   });

@@ -6,20 +6,11 @@
 
 #include "hostkit/app_link_utility.h"
 #include "hostkit/runtime_classes.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
-#include "sdk/internal/core/log/tv_log.h"
 
 namespace tellovant::ios {
-
-namespace {
-
-sdk::internal::core::log::Log& logger() {
-  static auto log = sdk::internal::core::log::TvLog::create<TellovantFacebookAppLinkData>();
-  return *log;
-}
-
-}  // namespace
 
 void TellovantFacebookAppLinkData::fetchDeferredAppLinkData(std::shared_ptr<CompletionHandler> handler) {
   if (!handler) throw sdk::internal::core::exception::NullPointerException(std::string("handler"));
@@ -35,12 +26,15 @@ void TellovantFacebookAppLinkData::fetchDeferredAppLinkData(std::shared_ptr<Comp
         [handler, answered](const std::optional<hostkit::Url>& url, const std::optional<hostkit::Error>& error) {
           if (answered->exchange(true)) return;  // the SDK answers once; a second answer is not handed on
           if (error) {
-            logger().error("Failed to fetch Facebook App Link, error [%s]", error->description);
+            TellovantLog::log<TellovantFacebookAppLinkData>(TellovantLogLevel::Error, "fetchDeferredAppLinkData",
+                                                            "Failed to fetch Facebook App Link, error [%s]",
+                                                            error->description);
             handler->onDeferredAppLinkDataFetched(std::nullopt);
           } else if (!url) {
             handler->onDeferredAppLinkDataFetched(std::nullopt);
           } else {
-            logger().debug("Fetched Facebook App Link [%s]", url->absoluteString());
+            TellovantLog::log<TellovantFacebookAppLinkData>(TellovantLogLevel::Debug, "fetchDeferredAppLinkData",
+                                                            "Fetched Facebook App Link [%s]", url->absoluteString());
             handler->onDeferredAppLinkDataFetched(url->absoluteString());
           }
         });

@@ -72,9 +72,11 @@ TEST_F(FacebookAppLinkDataTest, HandsOnTheSdksAnswerOnceFromTheMainThread) {
   };
   const Case cases[] = {
       {"https://app.test/invite?tello_vant_id=t0k&x=%20y#top", std::nullopt,
-       "https://app.test/invite?tello_vant_id=t0k&x=%20y#top", "Fetched Facebook App Link [https://app.test/invite"},
+       "https://app.test/invite?tello_vant_id=t0k&x=%20y#top", "[DEBUG] Tellovant_[iOS - TellovantFacebookAppLinkData]: [fetchDeferredAppLinkData] - "
+       "Fetched Facebook App Link [https://app.test/invite"},
       {std::nullopt, std::nullopt, std::nullopt, nullptr},
       {"https://ignored.test/", hostkit::Error{"com.facebook.sdk", 2, "network down"}, std::nullopt,
+       "[ERROR] Tellovant_[iOS - TellovantFacebookAppLinkData]: [fetchDeferredAppLinkData] - "
        "Failed to fetch Facebook App Link, error [network down]"},
   };
   for (const auto& c : cases) {
