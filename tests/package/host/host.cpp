@@ -21,6 +21,12 @@ int main() {
   expect(Tellovant_ErrorCode_IllegalArgument == 204, "error code constant");
   expect(Tellovant_ActivityFeed_GlobalFeed == "g-global", "global feed name");
   expect(TellovantConstants::allLanguageCodes().size() == 24, "language table");
+  expect(Tellovant::sdkVersion() == "6.22.0", "the library's version");
+  expect(TellovantVersionNumber == 6.0, "the version number symbol");
+
+  auto post = std::make_shared<TellovantActivityPostContent>();
+  post->setText("Hi");
+  expect(post->description().find("self.text=Hi") != std::string::npos, "a post's content");
 
   TellovantUserUpdate update;
   const std::vector<uint8_t> notAPicture{0x89, 'P', 'N', 'G'};
