@@ -1,5 +1,6 @@
 // A host app that includes only the public headers of the installed package. Exits 0 when the library
 // answers as a host expects.
+#include <tellovant/app_delegate_hooks.h>
 #include <tellovant/tellovant.h>
 
 #include <cstdio>
@@ -42,5 +43,11 @@ int main() {
   const Error error("Tellovant", 204);
   expect(error.localizedDescription() == "The operation couldn’t be completed. (Tellovant error 204.)",
          "default error description");
+
+  // Loaded by the application, the library hooks the class of the app's delegate.
+  auto application = hostkit::Application::create({libraryImage()});
+  auto delegateClass = hostkit::Class::allocate("HostAppDelegate");
+  application->setDelegate(std::make_shared<hostkit::Object>(delegateClass));
+  expect(delegateClass->instancesRespondToSelector("applicationDidBecomeActive:"), "hooks on the delegate's class");
   return failures == 0 ? 0 : 1;
 }
