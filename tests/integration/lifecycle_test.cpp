@@ -192,7 +192,7 @@ class LifecycleTest : public PipelineFixture {
                                            {"tellovant.sdk.AppId", std::string(EmulatorServer::kDefaultAppId)}}};
   test_support::InjectionScopedDefaultInjector injector{std::make_shared<core::component::PendingInjector>()};
   std::shared_ptr<test_support::TrackingSchedulersFactory> schedulers =
-      std::make_shared<test_support::TrackingSchedulersFactory>();
+      std::make_shared<test_support::TrackingSchedulersFactory>(hostkit::MainQueue::main());
   // The network monitor's waits between polls, stepped by the test.
   std::shared_ptr<test_support::SteppingSleeper> polls = std::make_shared<test_support::SteppingSleeper>();
   std::shared_ptr<CountingPushRegistrator> pushRegistrator = std::make_shared<CountingPushRegistrator>();

@@ -142,7 +142,7 @@ class UseCaseTestResolver {
   }
 
   hostkit::MainQueue mainQueue;
-  std::shared_ptr<TrackingSchedulersFactory> schedulers = std::make_shared<TrackingSchedulersFactory>();
+  std::shared_ptr<TrackingSchedulersFactory> schedulers = std::make_shared<TrackingSchedulersFactory>(mainQueue);
   std::shared_ptr<FakeLocalStorage> storage = std::make_shared<FakeLocalStorage>();
   std::shared_ptr<FakeSuperProperties> superProperties = std::make_shared<FakeSuperProperties>();
   std::shared_ptr<FakeMetaDataReader> metaData = std::make_shared<FakeMetaDataReader>();
