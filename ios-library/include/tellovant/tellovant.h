@@ -1,10 +1,12 @@
 // The library's whole public interface in one include: the entry classes, the public model, the
-// constants and the error object. Headers of the library never expose its inner types.
+// constants, the error object and the app-delegate hooks. Headers of the library never expose its inner
+// types.
 #pragma once
 
 #include <tellovant/activities_query.h>
 #include <tellovant/activity_post.h>
 #include <tellovant/activity_post_content.h>
+#include <tellovant/app_delegate_hooks.h>
 #include <tellovant/auth_identity.h>
 #include <tellovant/constants.h>
 #include <tellovant/error.h>
