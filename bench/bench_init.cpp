@@ -44,6 +44,7 @@
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/fixed_fingerprint.h"
 #include "tests/support/local_emulator_client.h"
+#include "tests/support/tracking_schedulers_factory.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ struct World {
     resolver->injectComponentInstance<core::network::InternetConnectivity>(std::make_shared<tellovant::demo::AlwaysOnline>());
     resolver->injectComponentInstance<tellovant::sdk::internal::functional::reactive::Scheduler>(
         std::make_shared<tellovant::ios::TellovantRXSchedulerComponent>(mainQueue));
+    resolver->injectComponentInstance<tellovant::sdk::internal::functional::reactive::SchedulersFactory>(schedulers);
     resolver->injectComponentInstance<core::UiThreadHandler>(
         std::make_shared<tellovant::ios::TellovantUiThreadHandler>(mainQueue));
     resolver->injectComponentInstance<core::LinkHandler>(quiet);
@@ -148,6 +150,13 @@ struct World {
     return {encode("authenticateSdk", auth), encode("getInviteProviders", channels), encode("processAppOpen", appOpen)};
   }
 
+  // Lets the steps a start runs after its success end, so that the library can go.
+  void awaitRunsEnded() {
+    if (!mainQueue.runUntil([&] { return schedulers->allRunsEnded(); }, std::chrono::seconds(10))) {
+      throw std::runtime_error("a start did not end");
+    }
+  }
+
   EmulatorServer server{[] {
     EmulatorServer::Options options;
     options.requestLogCapacity = 16;
@@ -158,6 +167,8 @@ struct World {
       std::make_shared<tellovant::test_support::FakeLocalStorage>();
   std::shared_ptr<tellovant::test_support::FakeSuperProperties> properties =
       std::make_shared<tellovant::test_support::FakeSuperProperties>();
+  std::shared_ptr<tellovant::test_support::TrackingSchedulersFactory> schedulers =
+      std::make_shared<tellovant::test_support::TrackingSchedulersFactory>(mainQueue);
   std::shared_ptr<core::component::ComponentResolver> resolver = std::make_shared<core::component::ComponentResolver>();
   std::shared_ptr<tellovant::sdk::TellovantShared> facade;
   std::string url;
@@ -199,6 +210,7 @@ int main(int argc, char** argv) {
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
+  world().awaitRunsEnded();
   tellovant::bench::printRatio("init ratio sdk/raw", reporter.median("init/sdk"), reporter.median("init/raw"));
   core::component::InjectorClass::setDefaultInjector(nullptr);
   world().server.stop();

@@ -404,6 +404,11 @@ TEST_F(LifecycleTest, EachOperationReachesItsUseCaseAndTheServerAndSucceeds) {
       {"reportActivity",
        [&](auto& f, auto& o) { f.reportActivity(postId, activities::ReportingReason::SPAM, completion(o)); }},
       {"deleteActivity", [&](auto& f, auto& o) { f.deleteActivity(postId, completion(o)); }},
+      // Last, as it leaves the session to the other user.
+      {"getPrivateUserByIdentity",
+       [](auto& f, auto& o) {
+         f.switchUser(usermanagement::AuthIdentity::createCustomIdentity("facebook", "fb-1", "token"), completion(o));
+       }},
   };
   for (const auto& reach : table) {
     SCOPED_TRACE(reach.function);
@@ -413,6 +418,7 @@ TEST_F(LifecycleTest, EachOperationReachesItsUseCaseAndTheServerAndSucceeds) {
     runMainUntil([&] { return outcomes->count() == 1 && requestsOf(reach.function) > before; });
     EXPECT_FALSE(outcomes->failure()) << outcomes->failure()->message().value_or("");
   }
+  EXPECT_EQ(facade->getUserId(), other);
 }
 
 TEST_F(LifecycleTest, AResetContinuesWithAFreshAnonymousUserWithoutTheOldOnesData) {

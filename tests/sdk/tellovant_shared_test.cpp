@@ -19,7 +19,6 @@
 #include "sdk/activities/post_author.h"
 #include "sdk/activities/tags_query.h"
 #include "sdk/error_code.h"
-#include "sdk/invites/referred_user.h"
 #include "sdk/iap/in_app_purchase_app_repo.h"
 #include "sdk/iap/purchase_data.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
@@ -35,6 +34,9 @@
 #include "sdk/invites/invite_channels_descriptor.h"
 #include "sdk/invites/invites_session_repo.h"
 #include "sdk/invites/localizable_text.h"
+#include "sdk/invites/referral_data.h"
+#include "sdk/invites/referral_data_fetcher.h"
+#include "sdk/invites/referred_user.h"
 #include "sdk/pushnotifications/notification.h"
 #include "sdk/pushnotifications/notification_content.h"
 #include "sdk/pushnotifications/notification_listener.h"
@@ -197,10 +199,14 @@ class FacadeTest : public ::testing::Test {
     coreAppRepo()->completeInitialization(RepositoryScope::SESSION);
     coreAppRepo()->completeInitialization(RepositoryScope::USER);
   }
+  // Runs the main thread until the session is initialised and every background run has ended.
+  void settle() {
+    env.runMainUntil([&] { return facade().isSessionInitialized() && env.schedulers->allRunsEnded(); });
+  }
   // Starts initialisation through the facade and runs the main thread until the session is initialised.
   void initialize() {
     facade().init(std::string("app-1"));
-    env.runMainUntil([&] { return facade().isSessionInitialized() && env.schedulers->allRunsEnded(); });
+    settle();
   }
 
   ScopedFakeSleeper sleeper;
@@ -375,15 +381,26 @@ TEST_F(FacadeTest, PrerequisiteChecksNameTheOperation) {
   EXPECT_EQ(server->authentications + server->channelLists, 0);
 }
 
-TEST_F(FacadeTest, ManualPurchasesAreRefusedWhileTrackingIsAutomatic) {
+TEST_F(FacadeTest, ManualPurchasesAreTrackedOnlyWhileTrackingIsNotAutomatic) {
+  using tellovant::sdk::iap::PurchaseData;
   markInitialized();
-  auto purchases = env.repository<tellovant::sdk::iap::InAppPurchaseAppRepo>();
-  purchases->setPurchaseTrackingEnabled(true);
-  EXPECT_EQ(failureOf([&] { facade().trackPurchase(purchase()); }),
+  PurchaseData::Builder complete;
+  complete.withProductId(std::string("gems.100"))
+      .withProductType(PurchaseData::ProductType::ITEM)
+      .withProductTitle(std::string("100 gems"))
+      .withPrice(4.99F)
+      .withPriceCurrency(std::string("EUR"))
+      .withPurchaseDate(1700000000);
+  facade().trackPurchase(complete.build());
+  ASSERT_EQ(tracker->names(), std::vector<std::string>{"inapp_purchase"});
+  EXPECT_EQ(tracker->events()[0].properties.at("source"), "manual");
+
+  env.repository<tellovant::sdk::iap::InAppPurchaseAppRepo>()->setPurchaseTrackingEnabled(true);
+  EXPECT_EQ(failureOf([&] { facade().trackPurchase(complete.build()); }),
             std::make_pair(ErrorCode::ILLEGAL_STATE,
                            std::string("trackPurchase an be called only if automatic purchase tracking is disabled on "
                                        "dashboard.")));
-  EXPECT_TRUE(tracker->events().empty());
+  EXPECT_EQ(tracker->events().size(), 1u);
 }
 
 TEST_F(FacadeTest, ArgumentChecksComeInTheirOrderWithTheirMessages) {
@@ -550,7 +567,7 @@ TEST_F(FacadeTest, AnActionQueuedWhileTheSessionCommitsRunsExactlyOnce) {
     std::atomic<int> runs{0};
     facade().init(std::string("app-1"));
     std::thread other([&] { facade().whenInitialized([&] { ++runs; }); });
-    env.runMainUntil([&] { return facade().isSessionInitialized() && env.schedulers->allRunsEnded(); });
+    settle();
     other.join();
     env.runMainUntil([&] { return runs.load() > 0; });
     env.mainQueue.drain();
@@ -688,6 +705,27 @@ TEST_F(FacadeTest, LanguageAndInviteChannelAnswers) {
   facade().registerInviteChannelPlugin("email", std::make_shared<ScriptedPlugin>());
   EXPECT_TRUE(facade().isInviteChannelAvailable("email"));
   EXPECT_FALSE(facade().isInviteChannelAvailable("Email"));
+}
+
+TEST_F(FacadeTest, ReferralDataIsAnsweredOnceTheAppIsActive) {
+  using namespace tellovant::sdk::invites;
+  class Recording final : public FetchReferralDataCallback {
+   public:
+    void onSuccess(std::shared_ptr<ReferralData> data) override { answers.push_back(std::move(data)); }
+    void onFailure(TellovantExceptionPtr) override { ++failures; }
+    std::vector<std::shared_ptr<ReferralData>> answers;
+    int failures = 0;
+  };
+  initialize();
+  auto referral = AccessHelper::newReferralData("token-1", std::string("1001"), std::string("email"), true, true,
+                                                false, false, {}, {});
+  env.repository<InvitesAppRepo>()->setReferralData(referral);
+  auto request = std::make_shared<Recording>();
+  facade().getReferralData(request);
+  EXPECT_TRUE(request->answers.empty());  // the app has not become active yet
+  env.resolver->getComponent<ReferralDataFetcher>()->onResume(std::nullopt);
+  EXPECT_EQ(request->answers, std::vector<std::shared_ptr<ReferralData>>{referral});
+  EXPECT_EQ(request->failures, 0);
 }
 
 TEST_F(FacadeTest, TheLookUpOfOneIdentityNarrowsTheAnswerToOneUser) {
