@@ -90,7 +90,7 @@ class Walk {
     } restore{machine};
     const auto started = Clock::now();
     for (size_t i = 0; i < steps.size(); ++i) {
-      out_ << "\n[" << (i + 1) << "/" << steps.size() << "] " << steps[i].first << "\n";
+      out_ << "\n[" << (i + 1) << "/" << steps.size() << "] " << steps[i].first << "\n" << std::flush;
       try {
         (this->*steps[i].second)();
       } catch (const std::exception& e) {
@@ -110,7 +110,8 @@ class Walk {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
   }
 
-  void say(const std::string& line) { out_ << "    " << line << "\n"; }
+  // Flushed at once, so the lines keep their place among what the library writes to the console.
+  void say(const std::string& line) { out_ << "    " << line << "\n" << std::flush; }
 
   // Runs the main thread until `done` holds, showing progress while it takes a while; fails the step
   // after `timeout`.
@@ -129,7 +130,7 @@ class Walk {
         throw StepFailed("no answer for " + what + " within " + seconds(timeout));
       }
     }
-    if (shown) out_ << " " << seconds(Clock::now() - started) << "\n";
+    if (shown) out_ << " " << seconds(Clock::now() - started) << "\n" << std::flush;
   }
 
   // Calls the library with blocks for a result and a failure, and waits for the outcome.
