@@ -91,8 +91,7 @@ constexpr std::string_view LIMIT_NOT_POSITIVE = "Limit can not be less ot equal 
 constexpr std::string_view OFFSET_NEGATIVE = "Offset can not be less than zero";
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<TellovantShared>();
-  return *log;
+  return internal::core::log::TvLog::of<TellovantShared>();
 }
 
 template <class T>

@@ -10,8 +10,7 @@ namespace tellovant::sdk::iap {
 namespace {
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<PurchaseDataHandlerFunc>();
-  return *log;
+  return internal::core::log::TvLog::of<PurchaseDataHandlerFunc>();
 }
 
 std::string textOf(bool flag) { return flag ? "true" : "false"; }

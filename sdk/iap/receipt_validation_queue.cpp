@@ -17,8 +17,7 @@ using internal::core::LocalStorageKey;
 using internal::core::exception::NullPointerException;
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<ReceiptValidationQueue>();
-  return *log;
+  return internal::core::log::TvLog::of<ReceiptValidationQueue>();
 }
 
 template <class T>

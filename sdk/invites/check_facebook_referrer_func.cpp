@@ -21,8 +21,7 @@ using internal::functional::reactive::SchedulersFactory;
 using internal::functional::reactive::Subscriber;
 
 internal::core::log::Log& logger() {
-  static const auto log = internal::core::log::TvLog::create<CheckFacebookReferrerFunc>();
-  return *log;
+  return internal::core::log::TvLog::of<CheckFacebookReferrerFunc>();
 }
 
 // Persists a link it receives, then lets the step go on: here when called on the subscribing thread,

@@ -18,8 +18,7 @@ using internal::functional::reactive::SchedulersFactory;
 using internal::functional::reactive::Subscriber;
 
 internal::core::log::Log& logger() {
-  static const auto log = internal::core::log::TvLog::create<CheckGooglePlayReferrerFunc>();
-  return *log;
+  return internal::core::log::TvLog::of<CheckGooglePlayReferrerFunc>();
 }
 
 // Persists the referrer it receives, then lets the step go on.

@@ -30,8 +30,7 @@ using internal::functional::reactive::Observable;
 using internal::functional::reactive::Subscriber;
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<InvokeInviteChannelPluginFunc>();
-  return *log;
+  return internal::core::log::TvLog::of<InvokeInviteChannelPluginFunc>();
 }
 
 // The one report of a plugin for one send: the first report is tracked and ends the send's stream;

@@ -29,8 +29,7 @@ std::mutex& storageLock() {
 }
 
 internal::core::log::Log& logger() {
-  static const auto log = internal::core::log::TvLog::create<PersistedReferrers>();
-  return *log;
+  return internal::core::log::TvLog::of<PersistedReferrers>();
 }
 
 // The JSON of the text, or absent when it is not JSON or nests too deep.

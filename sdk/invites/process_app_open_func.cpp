@@ -20,8 +20,7 @@ using internal::functional::reactive::Observable;
 using Result = std::shared_ptr<ReferralData>;
 
 internal::core::log::Log& logger() {
-  static const auto log = internal::core::log::TvLog::create<ProcessAppOpenFunc>();
-  return *log;
+  return internal::core::log::TvLog::of<ProcessAppOpenFunc>();
 }
 
 // The persisted texts a request read, removed once the server has answered it.

@@ -15,8 +15,7 @@ namespace {
 using internal::core::exception::NullPointerException;
 
 internal::core::log::Log& logger() {
-  static const auto log = internal::core::log::TvLog::create<ReferralDataFetcher>();
-  return *log;
+  return internal::core::log::TvLog::of<ReferralDataFetcher>();
 }
 
 // Tells the fetcher, when it still exists, that its link was processed, whatever the outcome.

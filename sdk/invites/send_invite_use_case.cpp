@@ -39,8 +39,7 @@ using Upload = std::function<Observable<Urls>()>;
 
 // The use cases' logger ("Tellovant_UseCase").
 internal::core::log::Log& useCaseLog() {
-  static auto log = internal::core::log::TvLog::create<internal::core::usecase::UseCase>();
-  return *log;
+  return internal::core::log::TvLog::of<internal::core::usecase::UseCase>();
 }
 
 // The upload of `content` when there is one; else a step that gives no URLs.

@@ -87,8 +87,7 @@ std::optional<int64_t> parseLong(const std::optional<std::string>& text) {
 }
 
 internal::core::log::Log& logger() {
-  static const auto log = internal::core::log::TvLog::create<ThriftyInvitesConverter>();
-  return *log;
+  return internal::core::log::TvLog::of<ThriftyInvitesConverter>();
 }
 
 }  // namespace

@@ -19,13 +19,11 @@ using internal::core::util::UrlSchemes;
 using CoreNotificationListener = InvokeNotificationListenersAndMartAsSentUseCase::CoreNotificationListener;
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<InvokeNotificationListenersAndMartAsSentUseCase>();
-  return *log;
+  return internal::core::log::TvLog::of<InvokeNotificationListenersAndMartAsSentUseCase>();
 }
 
 internal::core::log::Log& coreListenerLogger() {
-  static auto log = internal::core::log::TvLog::create<CoreNotificationListener>();
-  return *log;
+  return internal::core::log::TvLog::of<CoreNotificationListener>();
 }
 
 // A new core listener, or null (logged) when its collaborators are not registered.

@@ -14,8 +14,7 @@ namespace tellovant::sdk::pushnotifications {
 namespace {
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<MarkNotificationAsReadAndInvokeListenerUseCase>();
-  return *log;
+  return internal::core::log::TvLog::of<MarkNotificationAsReadAndInvokeListenerUseCase>();
 }
 
 // Delivers the container whatever the outcome of marking it read.

@@ -14,8 +14,7 @@ namespace {
 using nlohmann::json;
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<NotificationContainer>();
-  return *log;
+  return internal::core::log::TvLog::of<NotificationContainer>();
 }
 
 const std::string kTelloVantData(NotificationContainer::KEY_TELLO_VANT_DATA);

@@ -16,8 +16,7 @@ namespace {
 using internal::core::component::InjectorClass;
 
 internal::core::log::Log& logger() {
-  static auto log = internal::core::log::TvLog::create<ProcessPushNotificationCompositeUseCase>();
-  return *log;
+  return internal::core::log::TvLog::of<ProcessPushNotificationCompositeUseCase>();
 }
 
 void deliver(const std::shared_ptr<VisibleNotificationContainer>& container) {

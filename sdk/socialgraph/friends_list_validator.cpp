@@ -17,8 +17,7 @@ namespace {
 using internal::core::util::Unicode;
 
 internal::core::log::Log& logger() {
-  static auto l = internal::core::log::TvLog::create<FriendsListValidator>();
-  return *l;
+  return internal::core::log::TvLog::of<FriendsListValidator>();
 }
 
 // The text's UTF-16 code units.

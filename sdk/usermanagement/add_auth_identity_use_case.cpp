@@ -22,8 +22,7 @@ using internal::core::component::InjectorClass;
 
 // The logger every use case shares.
 internal::core::log::Log& useCaseLog() {
-  static auto l = internal::core::log::TvLog::create<internal::core::usecase::UseCase>();
-  return *l;
+  return internal::core::log::TvLog::of<internal::core::usecase::UseCase>();
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ using internal::core::LocalStorage;
 using internal::core::LocalStorageKey;
 
 internal::core::log::Log& logger() {
-  static auto l = internal::core::log::TvLog::create<StoredUserCredentials>();
-  return *l;
+  return internal::core::log::TvLog::of<StoredUserCredentials>();
 }
 
 // Serialises the reads and writes of this process.

@@ -16,8 +16,7 @@ namespace tellovant::sdk::internal::analytics {
 namespace {
 
 core::log::Log& logger() {
-  static auto log = core::log::TvLog::create<AnalyticsDispatcherImpl>();
-  return *log;
+  return core::log::TvLog::of<AnalyticsDispatcherImpl>();
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ using Key = AnalyticsEventDetails::Properties;
 using Properties = AnalyticsEvent::Properties;
 
 core::log::Log& logger() {
-  static auto log = core::log::TvLog::create<AnalyticsEventTracker>();
-  return *log;
+  return core::log::TvLog::of<AnalyticsEventTracker>();
 }
 
 void put(Properties& properties, std::string_view key, std::optional<std::string> value) {

@@ -23,8 +23,7 @@ using core::util::ScheduledExecutor;
 using std::chrono::milliseconds;
 
 core::log::TvLog& logger() {
-  static auto log = core::log::TvLog::create<AnalyticsQueueComponentImpl>();
-  return *log;
+  return core::log::TvLog::of<AnalyticsQueueComponentImpl>();
 }
 
 // Whether debug lines are written, so that events are formatted only then.

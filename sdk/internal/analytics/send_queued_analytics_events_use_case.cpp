@@ -24,8 +24,7 @@ using functional::reactive::Observable;
 using functional::reactive::Subscriber;
 
 core::log::Log& logger() {
-  static auto log = core::log::TvLog::create<SendQueuedAnalyticsEventsUseCase>();
-  return *log;
+  return core::log::TvLog::of<SendQueuedAnalyticsEventsUseCase>();
 }
 
 // Held from reading a batch until the queue has been updated by its outcome.

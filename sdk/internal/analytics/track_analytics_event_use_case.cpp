@@ -11,8 +11,7 @@ namespace tellovant::sdk::internal::analytics {
 namespace {
 
 core::log::Log& logger() {
-  static auto log = core::log::TvLog::create<TrackAnalyticsEventUseCase>();
-  return *log;
+  return core::log::TvLog::of<TrackAnalyticsEventUseCase>();
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ namespace tellovant::sdk::internal::core {
 namespace {
 
 log::Log& logger() {
-  static auto log = log::TvLog::create<SdkInitializer>();
-  return *log;
+  return log::TvLog::of<SdkInitializer>();
 }
 
 template <class T>

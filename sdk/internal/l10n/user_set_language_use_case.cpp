@@ -14,8 +14,7 @@ namespace tellovant::sdk::internal::l10n {
 namespace {
 
 core::log::Log& logger() {
-  static auto log = core::log::TvLog::create<UserSetLanguageUseCase>();
-  return *log;
+  return core::log::TvLog::of<UserSetLanguageUseCase>();
 }
 
 }  // namespace

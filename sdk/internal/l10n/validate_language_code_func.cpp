@@ -10,8 +10,7 @@ namespace tellovant::sdk::internal::l10n {
 namespace {
 
 core::log::Log& logger() {
-  static auto log = core::log::TvLog::create<ValidateLanguageCodeFunc>();
-  return *log;
+  return core::log::TvLog::of<ValidateLanguageCodeFunc>();
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ using core::exception::NullPointerException;
 using functional::reactive::Subscriber;
 
 auto& log() {
-  static auto l = core::log::TvLog::create<UploadMediaFunc>();
-  return *l;
+  return core::log::TvLog::of<UploadMediaFunc>();
 }
 
 // Results of earlier uploads in this process, by content key; entries are never removed.

@@ -20,8 +20,7 @@ namespace tellovant::sdk::internal::core::communication {
 namespace pipeline {
 
 log::Log& logger() {
-  static auto l = log::TvLog::create<ThriftyCommunicationLayer>();
-  return *l;
+  return log::TvLog::of<ThriftyCommunicationLayer>();
 }
 
 bool debugEnabled() {

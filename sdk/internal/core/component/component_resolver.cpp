@@ -15,8 +15,7 @@ using repository::RepositoryScope;
 namespace {
 
 auto& log() {
-  static auto logger = log::TvLog::create<ComponentResolver>();
-  return *logger;
+  return log::TvLog::of<ComponentResolver>();
 }
 
 // The loaders shared by every resolver, in InstanceLoaderComparator order. Written while the library

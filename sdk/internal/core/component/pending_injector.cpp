@@ -7,8 +7,7 @@ namespace tellovant::sdk::internal::core::component {
 
 namespace {
 auto& log() {
-  static auto logger = log::TvLog::create<PendingInjector>();
-  return *logger;
+  return log::TvLog::of<PendingInjector>();
 }
 }  // namespace
 

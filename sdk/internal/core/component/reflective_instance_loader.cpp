@@ -12,8 +12,7 @@ using exception::RuntimeException;
 
 namespace {
 auto& log() {
-  static auto logger = log::TvLog::create<ReflectiveInstanceLoader>();
-  return *logger;
+  return log::TvLog::of<ReflectiveInstanceLoader>();
 }
 
 const ConstructorDescriptor& injectableConstructor(const TypeHandle& type,

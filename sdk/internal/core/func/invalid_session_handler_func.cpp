@@ -17,8 +17,7 @@ using functional::Void;
 using functional::reactive::Observable;
 
 log::Log& logger() {
-  static auto l = log::TvLog::create<InvalidSessionHandlerFunc>();
-  return *l;
+  return log::TvLog::of<InvalidSessionHandlerFunc>();
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ namespace tellovant::sdk::internal::core::func {
 namespace {
 
 log::Log& logger() {
-  static auto l = log::TvLog::create<TimeoutRetryFunc>();
-  return *l;
+  return log::TvLog::of<TimeoutRetryFunc>();
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ struct Settings {
 };
 
 Settings& settings() {
-  static Settings instance;
-  return instance;
+  // Never destroyed: library threads may still log while the process exits.
+  static auto* const instance = new Settings();
+  return *instance;
 }
 
 }  // namespace

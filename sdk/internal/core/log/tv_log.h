@@ -1,6 +1,6 @@
 // The SDK's logger: tag "Tellovant_" plus the given tag, with the level and printer that LogHelper held
-// when it was made. Each class that logs keeps one, made on first use:
-//   static log::Log& logger() { static auto log = TvLog::create<MyClass>(); return *log; }
+// when it was made. Each class that logs keeps one for the life of the process, made on first use:
+//   static log::Log& logger() { return TvLog::of<MyClass>(); }
 // Immutable; safe to use from any thread. A failure while printing is written to the standard error
 // stream and the line dropped; logging never throws.
 #pragma once
@@ -23,6 +23,13 @@ class TvLog final : public Log {
   template <class T>
   static std::shared_ptr<TvLog> create() {
     return create(std::optional<std::string>(util::simpleName<T>()));
+  }
+  // The logger of class T for the life of the process: made on first use and never destroyed, so that
+  // a library thread still working while the process exits may log.
+  template <class T>
+  static TvLog& of() {
+    static const auto* const log = new std::shared_ptr<TvLog>(create<T>());
+    return **log;
   }
   // A logger with that tag; an absent or empty tag raises IllegalArgumentException
   // "Can not create log with null or empty tag".

@@ -14,8 +14,7 @@ namespace tellovant::sdk::internal::core::network {
 namespace {
 
 log::Log& logger() {
-  static auto log = log::TvLog::create<ThriftOlvexClientFactory>();
-  return *log;
+  return log::TvLog::of<ThriftOlvexClientFactory>();
 }
 
 template <class T>

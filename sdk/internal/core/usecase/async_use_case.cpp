@@ -13,8 +13,7 @@ namespace {
 
 // One logger for every use case, tagged "Tellovant_UseCase".
 log::Log& useCaseLog() {
-  static auto logger = log::TvLog::create<UseCase>();
-  return *logger;
+  return log::TvLog::of<UseCase>();
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ using repository::RepositoryScope;
 using repository::ScopeState;
 
 log::Log& logger() {
-  static auto log = log::TvLog::create<InitSdkUseCase>();
-  return *log;
+  return log::TvLog::of<InitSdkUseCase>();
 }
 
 // Runs one step after the commit; its failure is logged and the next step runs.

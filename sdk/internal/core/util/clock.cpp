@@ -13,8 +13,9 @@ struct DefaultClock {
 };
 
 DefaultClock& defaultClock() {
-  static DefaultClock holder;
-  return holder;
+  // Never destroyed: library threads may still ask for it while the process exits.
+  static auto* const holder = new DefaultClock();
+  return *holder;
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ struct DefaultSleeper {
 };
 
 DefaultSleeper& defaultSleeper() {
-  static DefaultSleeper holder;
-  return holder;
+  // Never destroyed: library threads may still ask for it while the process exits.
+  static auto* const holder = new DefaultSleeper();
+  return *holder;
 }
 
 int64_t scaleUp(int64_t count, int64_t factor) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include "sdk/internal/core/log/console_log_printer.h"
 #include "sdk/internal/core/log/log_helper.h"
 #include "sdk/tellovant_exception.h"
@@ -140,6 +144,24 @@ TEST_F(TvLogTest, EmptyOrAbsentTagIsRejected) {
       EXPECT_EQ(e.message(), "Can not create log with null or empty tag");
     }
   }
+}
+
+// A library thread may still log while the process exits: a class's logger is never destroyed under it.
+TEST(TvLogDeathTest, ThreadsMayStillLogWhileTheProcessExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::atomic<int> lines{0};
+        std::thread([] {
+          for (;;) {
+            TvLog::of<InitSdkUseCase>().debug("still working");
+            ++lines;
+          }
+        }).detach();
+        while (lines < 1000) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
