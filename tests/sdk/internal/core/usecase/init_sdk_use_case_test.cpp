@@ -319,13 +319,15 @@ TEST_F(InitSdkUseCaseTest, TheFirstOpenIsRecordedOnlyOnceARunCommitted) {
   EXPECT_FALSE(env.storage->contains(LocalStorageKey::FIRST_APP_OPEN));
 
   ASSERT_EQ(runToEnd()->successes, 1);
-  env.runMainUntil([&] { return purchases->interceptors == 1; });
+  // The history is read after the interceptor starts, on the run's thread: wait for the run to end.
+  env.runMainUntil([&] { return purchases->interceptors == 1 && env.schedulers->allRunsEnded(); });
   EXPECT_EQ(purchases->histories, 1);
   EXPECT_TRUE(env.storage->contains(LocalStorageKey::FIRST_APP_OPEN));
 
   restartProcess();
   ASSERT_EQ(runToEnd()->successes, 1);
-  env.runMainUntil([&] { return purchases->interceptors == 2; });
+  // The history is read after the interceptor starts, on the run's thread: wait for the run to end.
+  env.runMainUntil([&] { return purchases->interceptors == 2 && env.schedulers->allRunsEnded(); });
   EXPECT_EQ(purchases->histories, 1);
 }
 
