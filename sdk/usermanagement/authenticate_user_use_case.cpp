@@ -35,7 +35,7 @@ void AuthenticateUserUseCase::execute(std::shared_ptr<CompletionCallback> callba
                            .flatMap(sendQueuedEvents)
                            .map(noCredentials)
                            .flatMap(InjectorClass::create<AuthenticateFunc>());
-  auto chain = adoption().after(std::move(authenticated)).map(startDispatching);
+  auto chain = adoptAuthenticatedUser(std::move(authenticated)).map(startDispatching);
   AsyncUseCase::execute(chain, std::move(callback));
 }
 

@@ -10,19 +10,12 @@
 
 #include "sdk/completion_callback.h"
 #include "sdk/internal/analytics/analytics_dispatcher.h"
-#include "sdk/internal/analytics/analytics_repo.h"
 #include "sdk/internal/core/component/type_description.h"
-#include "sdk/internal/core/meta_data_reader.h"
-#include "sdk/internal/core/repository/core_session_repo.h"
-#include "sdk/internal/core/super_properties.h"
-#include "sdk/internal/core/usecase/async_use_case.h"
-#include "sdk/pushnotifications/push_notifications_config_session_repo.h"
-#include "sdk/usermanagement/adopt_authenticated_user.h"
-#include "sdk/usermanagement/user_management_user_repo.h"
+#include "sdk/usermanagement/sign_in_use_case.h"
 
 namespace tellovant::sdk::usermanagement {
 
-class AuthenticateUserUseCase final : public internal::core::usecase::AsyncUseCase {
+class AuthenticateUserUseCase final : public SignInUseCase {
  public:
   AuthenticateUserUseCase() = default;
 
@@ -32,29 +25,12 @@ class AuthenticateUserUseCase final : public internal::core::usecase::AsyncUseCa
 
   static auto injection() {
     return internal::core::component::describe<AuthenticateUserUseCase>()
-        .extends<internal::core::usecase::AsyncUseCase>()
-        .inject(&AuthenticateUserUseCase::coreSessionRepo_)
-        .inject(&AuthenticateUserUseCase::userManagementUserRepo_)
-        .inject(&AuthenticateUserUseCase::analyticsRepo_)
-        .inject(&AuthenticateUserUseCase::superProperties_)
-        .inject(&AuthenticateUserUseCase::pushNotificationsConfigSessionRepo_)
-        .inject(&AuthenticateUserUseCase::analyticsDispatcher_)
-        .inject(&AuthenticateUserUseCase::metaDataReader_);
+        .extends<SignInUseCase>()
+        .inject(&AuthenticateUserUseCase::analyticsDispatcher_);
   }
 
  private:
-  AuthenticatedUserAdoption adoption() const {
-    return {coreSessionRepo_, userManagementUserRepo_, analyticsRepo_,
-            superProperties_, pushNotificationsConfigSessionRepo_, metaDataReader_};
-  }
-
-  std::shared_ptr<internal::core::repository::CoreSessionRepo> coreSessionRepo_;                 // injected
-  std::shared_ptr<UserManagementUserRepo> userManagementUserRepo_;                               // injected
-  std::shared_ptr<internal::analytics::AnalyticsRepo> analyticsRepo_;                            // injected
-  std::shared_ptr<internal::core::SuperProperties> superProperties_;                             // injected
-  std::shared_ptr<pushnotifications::PushNotificationsConfigSessionRepo> pushNotificationsConfigSessionRepo_;  // injected
-  std::shared_ptr<internal::analytics::AnalyticsDispatcher> analyticsDispatcher_;                // injected
-  std::shared_ptr<internal::core::MetaDataReader> metaDataReader_;                               // injected
+  std::shared_ptr<internal::analytics::AnalyticsDispatcher> analyticsDispatcher_;  // injected
 };
 
 }  // namespace tellovant::sdk::usermanagement

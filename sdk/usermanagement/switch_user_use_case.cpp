@@ -32,7 +32,7 @@ void SwitchUserUseCase::execute(std::shared_ptr<AuthIdentity> identity, std::sha
                            .flatMap(InjectorClass::create<FetchPrivateUserFunc>())
                            .map(credentialsOf)
                            .flatMap(InjectorClass::create<AuthenticateFunc>());
-  auto chain = adoption().after(std::move(authenticated));
+  auto chain = adoptAuthenticatedUser(std::move(authenticated));
   AsyncUseCase::execute(chain, std::move(callback));
 }
 

@@ -9,20 +9,12 @@
 #include <memory>
 
 #include "sdk/completion_callback.h"
-#include "sdk/internal/analytics/analytics_repo.h"
-#include "sdk/internal/core/component/type_description.h"
-#include "sdk/internal/core/meta_data_reader.h"
-#include "sdk/internal/core/repository/core_session_repo.h"
-#include "sdk/internal/core/super_properties.h"
-#include "sdk/internal/core/usecase/async_use_case.h"
-#include "sdk/pushnotifications/push_notifications_config_session_repo.h"
-#include "sdk/usermanagement/adopt_authenticated_user.h"
 #include "sdk/usermanagement/auth_identity.h"
-#include "sdk/usermanagement/user_management_user_repo.h"
+#include "sdk/usermanagement/sign_in_use_case.h"
 
 namespace tellovant::sdk::usermanagement {
 
-class SwitchUserUseCase : public internal::core::usecase::AsyncUseCase {
+class SwitchUserUseCase : public SignInUseCase {
  public:
   SwitchUserUseCase() = default;
 
@@ -31,30 +23,6 @@ class SwitchUserUseCase : public internal::core::usecase::AsyncUseCase {
   // Raises IllegalArgumentException at once for a null identity ("Can not execute SwitchUserUseCase with
   // null authIdentity") or callback ("Can not execute SwitchUserUseCase with null callback").
   void execute(std::shared_ptr<AuthIdentity> identity, std::shared_ptr<CompletionCallback> callback);
-
-  static auto injection() {
-    return internal::core::component::describe<SwitchUserUseCase>()
-        .extends<internal::core::usecase::AsyncUseCase>()
-        .inject(&SwitchUserUseCase::coreSessionRepo_)
-        .inject(&SwitchUserUseCase::userManagementUserRepo_)
-        .inject(&SwitchUserUseCase::analyticsRepo_)
-        .inject(&SwitchUserUseCase::superProperties_)
-        .inject(&SwitchUserUseCase::pushNotificationsConfigSessionRepo_)
-        .inject(&SwitchUserUseCase::metaDataReader_);
-  }
-
- private:
-  AuthenticatedUserAdoption adoption() const {
-    return {coreSessionRepo_, userManagementUserRepo_, analyticsRepo_,
-            superProperties_, pushNotificationsConfigSessionRepo_, metaDataReader_};
-  }
-
-  std::shared_ptr<internal::core::repository::CoreSessionRepo> coreSessionRepo_;                  // injected
-  std::shared_ptr<UserManagementUserRepo> userManagementUserRepo_;                                // injected
-  std::shared_ptr<internal::analytics::AnalyticsRepo> analyticsRepo_;                             // injected
-  std::shared_ptr<internal::core::SuperProperties> superProperties_;                              // injected
-  std::shared_ptr<pushnotifications::PushNotificationsConfigSessionRepo> pushNotificationsConfigSessionRepo_;  // injected
-  std::shared_ptr<internal::core::MetaDataReader> metaDataReader_;                                // injected
 };
 
 }  // namespace tellovant::sdk::usermanagement

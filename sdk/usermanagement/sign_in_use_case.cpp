@@ -1,4 +1,4 @@
-#include "sdk/usermanagement/adopt_authenticated_user.h"
+#include "sdk/usermanagement/sign_in_use_case.h"
 
 #include <utility>
 
@@ -17,26 +17,26 @@ using internal::core::component::requireInjected;
 using internal::functional::Void;
 using internal::functional::reactive::Observable;
 
-Observable<Void> AuthenticatedUserAdoption::after(Observable<std::shared_ptr<AuthResponse>> authenticated) const {
-  requireInjected(coreSessionRepo, "coreSessionRepo");
-  requireInjected(userManagementUserRepo, "userManagementUserRepo");
-  requireInjected(analyticsRepo, "analyticsRepo");
-  requireInjected(superProperties, "superProperties");
-  requireInjected(pushNotificationsConfigSessionRepo, "pushNotificationsConfigSessionRepo");
-  requireInjected(metaDataReader, "metaDataReader");
+Observable<Void> SignInUseCase::adoptAuthenticatedUser(Observable<std::shared_ptr<AuthResponse>> authenticated) const {
+  requireInjected(coreSessionRepo_, "coreSessionRepo");
+  requireInjected(userManagementUserRepo_, "userManagementUserRepo");
+  requireInjected(analyticsRepo_, "analyticsRepo");
+  requireInjected(superProperties_, "superProperties");
+  requireInjected(pushNotificationsConfigSessionRepo_, "pushNotificationsConfigSessionRepo");
+  requireInjected(metaDataReader_, "metaDataReader");
 
   // Takes the authenticated user as the current one with the rest of the session's data, and gives
   // the pair whose credentials are stored next.
-  auto adopt = [sessionRepo = coreSessionRepo, userRepo = userManagementUserRepo, analytics = analyticsRepo,
-                properties = superProperties,
-                pushRepo = pushNotificationsConfigSessionRepo](std::shared_ptr<AuthResponse> answer) {
+  auto adopt = [sessionRepo = coreSessionRepo_, userRepo = userManagementUserRepo_, analytics = analyticsRepo_,
+                properties = superProperties_,
+                pushRepo = pushNotificationsConfigSessionRepo_](std::shared_ptr<AuthResponse> answer) {
     userRepo->setPrivateUser(answer->getPrivateUser());
     analytics->setSystemUpTime(properties->getSystemUpTime());
     pushRepo->setConfigs(answer->getPushNotificationsConfigs());
     return SaveUserCredentialsToLocalStorageFunc::AppIdAndUser::nullableTupleFrom(sessionRepo->getAppId(),
                                                                                   userRepo->getPrivateUser());
   };
-  auto isAutoRegisterForPushEnabled = [reader = metaDataReader](Void) {
+  auto isAutoRegisterForPushEnabled = [reader = metaDataReader_](Void) {
     return internal::util::SdkUtils::isAutoRegisterForPushEnabled(reader);
   };
   auto signalUserChanged = [](Void) {
