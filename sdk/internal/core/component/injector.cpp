@@ -1,6 +1,7 @@
 #include "sdk/internal/core/component/injector.h"
 
 #include "sdk/internal/core/component/component_resolver.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/tellovant_exception.h"
 
 namespace tellovant::sdk::internal::core::component {
@@ -14,6 +15,10 @@ void Injector::inject(const TypeHandle& type, const std::shared_ptr<void>& objec
   if (!object) {
     throw exception::NullPointerException(
         std::string("Can not inject into null object of " + type.toString()));
+  }
+  // The resolver may have been cleared while a library thread still works: fail that work cleanly.
+  if (!componentResolver_) {
+    throw exception::IllegalStateException("There is no component resolver to inject " + type.toString());
   }
   void* target = object.get();
   for (const TypeDescription* description = type.getDescription(); description != nullptr;) {

@@ -135,6 +135,18 @@ TEST_F(InjectorTest, AClassWithoutItsOwnDescriptionGetsItsBaseFields) {
   EXPECT_EQ(step->clock->id, "clock");
 }
 
+TEST_F(InjectorTest, WithoutAResolverInjectionFailsCleanlyAndFillsNothing) {
+  auto step = std::make_shared<DerivedStep>();
+  try {
+    Injector(nullptr).inject(step);
+    FAIL() << "expected an error";
+  } catch (const RuntimeException& error) {
+    EXPECT_NE(std::string(error.what()).find("There is no component resolver to inject"), std::string::npos);
+  }
+  EXPECT_EQ(step->store, nullptr);
+  EXPECT_EQ(step->clock, nullptr);
+}
+
 TEST_F(InjectorTest, ANullComponentLeavesTheFieldAsItWas) {
   auto other = std::make_shared<ComponentResolver>();
   other->injectComponentInstance<Clock>(nullptr);
