@@ -9,51 +9,46 @@
 
 namespace tellovant {
 
-namespace {
-
-ios::TellovantInternal& bridge() { return *ios::TellovantInternalHolder::internal(); }
-
-}  // namespace
-
 std::shared_ptr<ios::TellovantInternal> Tellovant::internal() { return ios::TellovantInternalHolder::internal(); }
 
-void Tellovant::init() { bridge().initWithAppId(std::nullopt); }
+void Tellovant::init() { internal()->initWithAppId(std::nullopt); }
 
-void Tellovant::initWithAppId(Text appId) { bridge().initWithAppId(std::move(appId)); }
+void Tellovant::initWithAppId(Text appId) { internal()->initWithAppId(std::move(appId)); }
 
 std::string Tellovant::sdkVersion() { return std::string(sdk::internal::generated::TellovantBuildConfig::SDK_VERSION); }
 
-void Tellovant::executeWhenInitialized(TellovantBlock action) { bridge().whenInitialized(std::move(action)); }
+void Tellovant::executeWhenInitialized(TellovantBlock action) { internal()->whenInitialized(std::move(action)); }
 
-bool Tellovant::isInitialized() { return bridge().isInitialized(); }
+bool Tellovant::isInitialized() { return internal()->isInitialized(); }
 
 void Tellovant::reset() {
   ios::TellovantInternalHolder::reset([](ios::TellovantInternal& current) { current.reset(); });
 }
 
 bool Tellovant::setGlobalErrorHandler(TellovantErrorBlock handler) {
-  return bridge().setGlobalErrorHandler(std::move(handler));
+  return internal()->setGlobalErrorHandler(std::move(handler));
 }
 
-bool Tellovant::removeGlobalErrorHandler() { return bridge().removeGlobalErrorHandler(); }
+bool Tellovant::removeGlobalErrorHandler() { return internal()->removeGlobalErrorHandler(); }
 
-bool Tellovant::setLanguage(Text languageCode) { return bridge().setLanguage(std::move(languageCode)); }
+bool Tellovant::setLanguage(Text languageCode) { return internal()->setLanguage(std::move(languageCode)); }
 
-std::string Tellovant::language() { return bridge().language(); }
+std::string Tellovant::language() { return internal()->language(); }
 
 bool Tellovant::isInviteChannelAvailable(Text channelId) {
-  return bridge().isInviteChannelAvailable(std::move(channelId));
+  return internal()->isInviteChannelAvailable(std::move(channelId));
 }
 
-std::vector<std::shared_ptr<TellovantInviteChannel>> Tellovant::inviteChannels() { return bridge().inviteChannels(); }
+std::vector<std::shared_ptr<TellovantInviteChannel>> Tellovant::inviteChannels() { return internal()->inviteChannels(); }
 
 bool Tellovant::registerInviteChannelPlugin(std::shared_ptr<TellovantInviteChannelPlugin> plugin, Text channelId) {
-  return bridge().registerInviteChannelPlugin(std::move(plugin), std::move(channelId));
+  return internal()->registerInviteChannelPlugin(std::move(plugin), std::move(channelId));
 }
 
-void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
-                                        std::optional<TellovantDictionary> customReferralData, TellovantBlock success,
-                                        TellovantBlock cancel, TellovantErrorBlock failure) {
+void Tellovant::sendInviteWithCustomReferralData(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
+                                                 std::optional<TellovantDictionary> customReferralData,
+                                                 TellovantBlock success, TellovantBlock cancel,
+                                                 TellovantErrorBlock failure) {
   std::optional<TellovantLinkParams> linkParams;
   if (customReferralData) linkParams.emplace(customReferralData->begin(), customReferralData->end());
   sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::move(linkParams), std::move(success),
@@ -63,68 +58,68 @@ void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<Tellovan
 void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
                                         std::optional<TellovantLinkParams> linkParams, TellovantBlock success,
                                         TellovantBlock cancel, TellovantErrorBlock failure) {
-  bridge().sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::move(linkParams),
+  internal()->sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::move(linkParams),
                                    std::move(success), std::move(cancel), std::move(failure));
 }
 
 void Tellovant::sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
                                         TellovantBlock success, TellovantBlock cancel, TellovantErrorBlock failure) {
-  bridge().sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::nullopt, std::move(success),
+  internal()->sendInviteWithChannelId(std::move(channelId), std::move(inviteContent), std::nullopt, std::move(success),
                                    std::move(cancel), std::move(failure));
 }
 
 void Tellovant::sendInviteWithChannelId(Text channelId, TellovantBlock success, TellovantBlock cancel,
                                         TellovantErrorBlock failure) {
-  bridge().sendInviteWithChannelId(std::move(channelId), nullptr, std::nullopt, std::move(success), std::move(cancel),
+  internal()->sendInviteWithChannelId(std::move(channelId), nullptr, std::nullopt, std::move(success), std::move(cancel),
                                    std::move(failure));
 }
 
 void Tellovant::createInviteLinkWithParams(std::optional<TellovantLinkParams> linkParams,
                                            TellovantResultBlock<Text> success, TellovantErrorBlock failure) {
-  bridge().createInviteLinkWithParams(std::move(linkParams), std::move(success), std::move(failure));
+  internal()->createInviteLinkWithParams(std::move(linkParams), std::move(success), std::move(failure));
 }
 
 void Tellovant::referralDataWithSuccess(TellovantResultBlock<std::shared_ptr<TellovantReferralData>> success,
                                         TellovantErrorBlock failure) {
-  bridge().referralDataWithSuccess(std::move(success), std::move(failure));
+  internal()->referralDataWithSuccess(std::move(success), std::move(failure));
 }
 
 void Tellovant::referredUsersWithSuccess(
     TellovantResultBlock<std::vector<std::shared_ptr<TellovantReferredUser>>> success, TellovantErrorBlock failure) {
-  bridge().referredUsersWithSuccess(std::move(success), std::move(failure));
+  internal()->referredUsersWithSuccess(std::move(success), std::move(failure));
 }
 
-void Tellovant::registerForPushNotifications() { bridge().registerForPushNotifications(); }
+void Tellovant::registerForPushNotifications() { internal()->registerForPushNotifications(); }
 
 void Tellovant::setNotificationHandler(TellovantNotificationHandler handler) {
-  bridge().setNotificationHandler(std::move(handler));
+  internal()->setNotificationHandler(std::move(handler));
 }
 
 void Tellovant::registerOnPushServerWithToken(Text token, TellovantBlock success, TellovantErrorBlock failure) {
-  bridge().registerOnPushServerWithToken(std::move(token), std::move(success), std::move(failure));
+  internal()->registerOnPushServerWithToken(std::move(token), std::move(success), std::move(failure));
 }
 
 void Tellovant::userWithId(Text userId, TellovantResultBlock<std::shared_ptr<TellovantPublicUser>> success,
                            TellovantErrorBlock failure) {
-  bridge().userWithId(std::move(userId), std::move(success), std::move(failure));
+  internal()->userWithId(std::move(userId), std::move(success), std::move(failure));
 }
 
 void Tellovant::userWithId(Text providerUserId, Text providerId,
                            TellovantResultBlock<std::shared_ptr<TellovantPublicUser>> success,
                            TellovantErrorBlock failure) {
-  bridge().userWithId(std::move(providerUserId), std::move(providerId), std::move(success), std::move(failure));
+  internal()->userWithId(std::move(providerUserId), std::move(providerId), std::move(success), std::move(failure));
 }
 
 void Tellovant::usersWithIds(Ids providerUserIds, Text providerId,
                              TellovantResultBlock<std::map<std::string, std::shared_ptr<TellovantPublicUser>>> success,
                              TellovantErrorBlock failure) {
-  bridge().usersWithIds(std::move(providerUserIds), std::move(providerId), std::move(success), std::move(failure));
+  internal()->usersWithIds(std::move(providerUserIds), std::move(providerId), std::move(success), std::move(failure));
 }
 
 void Tellovant::findUsers(std::shared_ptr<TellovantUsersQuery> query,
                           TellovantResultBlock<std::vector<std::shared_ptr<TellovantUserReference>>> success,
                           TellovantErrorBlock failure) {
-  bridge().findUsers(std::move(query), std::move(failure), std::move(success));
+  internal()->findUsers(std::move(query), std::move(failure), std::move(success));
 }
 
 void Tellovant::announcementsForGlobalFeedWithSuccess(TellovantResultBlock<Posts> success,
@@ -133,67 +128,67 @@ void Tellovant::announcementsForGlobalFeedWithSuccess(TellovantResultBlock<Posts
 }
 
 void Tellovant::announcementsForFeed(Text feedName, TellovantResultBlock<Posts> success, TellovantErrorBlock failure) {
-  bridge().stickyActivitiesForFeed(std::move(feedName), std::move(success), std::move(failure));
+  internal()->stickyActivitiesForFeed(std::move(feedName), std::move(success), std::move(failure));
 }
 
 void Tellovant::activitiesWithQuery(std::shared_ptr<TellovantActivitiesQuery> query,
                                     TellovantResultBlock<Posts> success, TellovantErrorBlock failure) {
-  bridge().activitiesWithQuery(std::move(query), std::move(success), std::move(failure));
+  internal()->activitiesWithQuery(std::move(query), std::move(success), std::move(failure));
 }
 
 void Tellovant::activityWithId(Text activityId, TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
-  bridge().activityWithId(std::move(activityId), std::move(success), std::move(failure));
+  internal()->activityWithId(std::move(activityId), std::move(success), std::move(failure));
 }
 
 void Tellovant::postActivityToGlobalFeed(std::shared_ptr<TellovantActivityPostContent> content,
                                          TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
-  bridge().postActivity(std::move(content), std::string(Tellovant_ActivityFeed_GlobalFeed), std::move(success),
+  internal()->postActivity(std::move(content), std::string(Tellovant_ActivityFeed_GlobalFeed), std::move(success),
                         std::move(failure));
 }
 
 void Tellovant::postActivity(std::shared_ptr<TellovantActivityPostContent> content, Text feedName,
                              TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
-  bridge().postActivity(std::move(content), std::move(feedName), std::move(success), std::move(failure));
+  internal()->postActivity(std::move(content), std::move(feedName), std::move(success), std::move(failure));
 }
 
 void Tellovant::postComment(std::shared_ptr<TellovantActivityPostContent> content, Text activityId,
                             TellovantResultBlock<Post> success, TellovantErrorBlock failure) {
-  bridge().postComment(std::move(content), std::move(activityId), std::move(success), std::move(failure));
+  internal()->postComment(std::move(content), std::move(activityId), std::move(success), std::move(failure));
 }
 
 void Tellovant::likeActivityWithId(Text activityId, bool isLiked, TellovantResultBlock<Post> success,
                                    TellovantErrorBlock failure) {
-  bridge().likeActivityWithId(std::move(activityId), isLiked, std::move(success), std::move(failure));
+  internal()->likeActivityWithId(std::move(activityId), isLiked, std::move(success), std::move(failure));
 }
 
 void Tellovant::activityLikers(Text activityId, int32_t offset, int32_t limit,
                                TellovantResultBlock<std::vector<std::shared_ptr<TellovantPublicUser>>> success,
                                TellovantErrorBlock failure) {
-  bridge().activityLikers(std::move(activityId), offset, limit, std::move(success), std::move(failure));
+  internal()->activityLikers(std::move(activityId), offset, limit, std::move(success), std::move(failure));
 }
 
 void Tellovant::reportActivity(Text activityId, int64_t reason, TellovantBlock success, TellovantErrorBlock failure) {
-  bridge().reportActivity(std::move(activityId), reason, std::move(success), std::move(failure));
+  internal()->reportActivity(std::move(activityId), reason, std::move(success), std::move(failure));
 }
 
 void Tellovant::deleteActivity(Text activityId, TellovantBlock success, TellovantErrorBlock failure) {
-  bridge().deleteActivity(std::move(activityId), std::move(success), std::move(failure));
+  internal()->deleteActivity(std::move(activityId), std::move(success), std::move(failure));
 }
 
 void Tellovant::findTags(std::shared_ptr<TellovantTagsQuery> query,
                          TellovantResultBlock<std::vector<std::string>> success, TellovantErrorBlock failure) {
-  bridge().findTags(std::move(query), std::move(success), std::move(failure));
+  internal()->findTags(std::move(query), std::move(success), std::move(failure));
 }
 
 void Tellovant::trackPurchaseData(std::shared_ptr<TellovantPurchaseData> purchaseData, TellovantBlock success,
                                   TellovantErrorBlock failure) {
-  bridge().trackPurchaseData(std::move(purchaseData), std::move(success), std::move(failure));
+  internal()->trackPurchaseData(std::move(purchaseData), std::move(success), std::move(failure));
 }
 
-void Tellovant::trackApplicationDidBecomeActive() { bridge().trackApplicationDidBecomeActive(); }
+void Tellovant::trackApplicationDidBecomeActive() { internal()->trackApplicationDidBecomeActive(); }
 
-void Tellovant::applicationDidBecomeInactive() { bridge().applicationDidBecomeInactive(); }
+void Tellovant::applicationDidBecomeInactive() { internal()->applicationDidBecomeInactive(); }
 
-void Tellovant::handleOnStartUnityEvent() { bridge().handleOnStartUnityEvent(); }
+void Tellovant::handleOnStartUnityEvent() { internal()->handleOnStartUnityEvent(); }
 
 }  // namespace tellovant

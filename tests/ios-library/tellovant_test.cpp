@@ -3,10 +3,13 @@
 #include <tellovant/tellovant_sdk.h>
 #include <tellovant/tellovant_user.h>
 
+#include <atomic>
 #include <functional>
+#include <latch>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -14,8 +17,10 @@
 
 #include "ios-library/Internal/tellovant_internal.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
+#include "hostkit/main_queue.h"
 #include "ios-library/Invites/Plugins/tellovant_generic_invite_channel_plugin.h"
 #include "tests/support/sample_images.h"
+#include "tests/support/temporary_app_container.h"
 
 namespace tellovant_test {
 
@@ -71,6 +76,8 @@ class RecordingBridge final : public TellovantInternal {
   explicit RecordingBridge(Names& names) : names_(names) {}
 
   std::vector<std::string> calls;
+  // Runs as each operation begins, when set.
+  std::function<void()> onCall;
 
   void initWithAppId(Text appId) override { record("initWithAppId", appId); }
   void whenInitialized(TellovantBlock action) override { record("whenInitialized", action); }
@@ -281,6 +288,7 @@ class RecordingBridge final : public TellovantInternal {
   }
   template <class... A>
   void record(const std::string& name, const A&... arguments) {
+    if (onCall) onCall();
     std::string joined;
     ((joined += (joined.empty() ? "" : ", ") + describe(arguments)), ...);
     calls.push_back(name + "(" + joined + ")");
@@ -307,6 +315,228 @@ class TellovantEntryClassesTest : public ::testing::Test {
     return bridge ? bridge->calls : std::vector<std::string>{};
   }
 
+  // Each public method once, with the bridge operation it must reach as the recording bridge writes it.
+  std::vector<std::pair<std::function<void()>, std::string>> hostCalls() {
+    auto success = names.block<>("success");
+    auto cancel = names.block<>("cancel");
+    auto failure = names.block<const Error&>("failure");
+    auto count = names.block<int32_t>("count");
+    auto flag = names.block<bool>("flag");
+    auto usersQuery = names.named(TellovantUsersQuery::usersByDisplayName("an"), "usersQuery");
+    auto content = names.named(std::make_shared<TellovantMutableInviteContent>(), "inviteContent");
+    std::shared_ptr<TellovantInviteChannelPlugin> plugin =
+        names.named(std::make_shared<ios::TellovantGenericInviteChannelPlugin>(), "plugin");
+    std::shared_ptr<TellovantInviteContent> inviteContent = content;
+    auto identity = names.named(TellovantAuthIdentity::facebookIdentityWithAccessToken("t"), "identity");
+    auto update = names.named(std::make_shared<TellovantUserUpdate>(), "update");
+    auto avatar = names.named(Image::imageWithData(test_support::samplePng(3)), "avatar");
+    auto purchase = names.named(std::make_shared<TellovantPurchaseData>(), "purchase");
+    auto inboxQuery = names.named(TellovantNotificationsQuery::readAndUnread(), "inboxQuery");
+    auto countQuery = names.named(TellovantNotificationsCountQuery::unread(), "countQuery");
+    auto notification = names.named(TellovantNotificationContent::withText("hi"), "notificationContent");
+    auto feedQuery = names.named(TellovantActivitiesQuery::postsForFeed("news"), "feedQuery");
+    auto tagsQuery = names.named(TellovantTagsQuery::tagsForGlobalFeed(), "tagsQuery");
+    auto postContent = names.named(std::make_shared<TellovantActivityPostContent>(), "postContent");
+    auto posts = names.block<std::vector<std::shared_ptr<TellovantActivityPost>>>("posts");
+    auto post = names.block<std::shared_ptr<TellovantActivityPost>>("post");
+    const TellovantIds ids{"1", "2"};
+
+    return {
+        {[=, this] { Tellovant::init(); }, "initWithAppId(nil)"},
+        {[=, this] { Tellovant::initWithAppId("app-1"); }, "initWithAppId(app-1)"},
+        {[=, this] { Tellovant::executeWhenInitialized(names.block<>("action")); }, "whenInitialized([action])"},
+        {[=, this] { Tellovant::setGlobalErrorHandler(names.block<const Error&>("handler")); },
+         "setGlobalErrorHandler([handler])"},
+        {[=, this] { Tellovant::removeGlobalErrorHandler(); }, "removeGlobalErrorHandler()"},
+        {[=, this] { Tellovant::setLanguage("de"); }, "setLanguage(de)"},
+        {[=, this] { Tellovant::isInviteChannelAvailable("sms"); }, "isInviteChannelAvailable(sms)"},
+        {[=, this] { Tellovant::inviteChannels(); }, "inviteChannels()"},
+        {[=, this] { Tellovant::registerInviteChannelPlugin(plugin, "telegram"); },
+         "registerInviteChannelPlugin(plugin, telegram)"},
+        {[=, this] {
+           Tellovant::sendInviteWithChannelId("sms", inviteContent, TellovantDictionary{{"promo", "x"}}, success,
+                                              cancel, failure);
+         },
+         "sendInviteWithChannelId(sms, inviteContent, {promo=x}, [success], [cancel], [failure])"},
+        {[=, this] {
+           Tellovant::sendInviteWithChannelId("sms", inviteContent, TellovantLinkParams{{"$image", avatar}}, success,
+                                              cancel, failure);
+         },
+         "sendInviteWithChannelId(sms, inviteContent, {$image=image}, [success], [cancel], [failure])"},
+        {[=, this] {
+           Tellovant::sendInviteWithChannelId("sms", inviteContent, std::nullopt, success, cancel, failure);
+         },
+         "sendInviteWithChannelId(sms, inviteContent, nil, [success], [cancel], [failure])"},
+        {[=, this] { Tellovant::sendInviteWithChannelId("sms", inviteContent, {}, success, cancel, failure); },
+         "sendInviteWithChannelId(sms, inviteContent, nil, [success], [cancel], [failure])"},
+        {[=, this] {
+           const std::optional<TellovantDictionary> noData;
+           Tellovant::sendInviteWithChannelId("sms", inviteContent, noData, success, cancel, failure);
+         },
+         "sendInviteWithChannelId(sms, inviteContent, nil, [success], [cancel], [failure])"},
+        {[=, this] { Tellovant::sendInviteWithChannelId("sms", inviteContent, success, cancel, failure); },
+         "sendInviteWithChannelId(sms, inviteContent, nil, [success], [cancel], [failure])"},
+        {[=, this] { Tellovant::sendInviteWithChannelId("sms", success, cancel, failure); },
+         "sendInviteWithChannelId(sms, nil, nil, [success], [cancel], [failure])"},
+        {[=, this] {
+           Tellovant::createInviteLinkWithParams(std::nullopt, names.block<Tellovant::Text>("link"), failure);
+         },
+         "createInviteLinkWithParams(nil, [link], [failure])"},
+        {[=, this] { Tellovant::registerForPushNotifications(); }, "registerForPushNotifications()"},
+        {[=, this] {
+           Tellovant::setNotificationHandler(
+               [&](const std::shared_ptr<TellovantNotification>&, bool) { return names.block<>("notified")(), true; });
+         },
+         "setNotificationHandler([notified])"},
+        {[=, this] { Tellovant::registerOnPushServerWithToken("ab12", success, failure); },
+         "registerOnPushServerWithToken(ab12, [success], [failure])"},
+        {[=, this] { Tellovant::userWithId("7", names.block<std::shared_ptr<TellovantPublicUser>>("user"), failure); },
+         "userWithId(7, [user], [failure])"},
+        {[=, this] {
+           Tellovant::userWithId("fb-7", "facebook", names.block<std::shared_ptr<TellovantPublicUser>>("user"),
+                                 failure);
+         },
+         "userWithId(fb-7, facebook, [user], [failure])"},
+        {[=, this] {
+           Tellovant::usersWithIds(ids, "facebook",
+                                   names.block<std::map<std::string, std::shared_ptr<TellovantPublicUser>>>("users"),
+                                   failure);
+         },
+         "usersWithIds([1,2], facebook, [users], [failure])"},
+        {[=, this] {
+           Tellovant::findUsers(usersQuery, names.block<std::vector<std::shared_ptr<TellovantUserReference>>>("found"),
+                                failure);
+         },
+         "findUsers(usersQuery, [failure], [found])"},
+        {[=, this] {
+           Tellovant::referralDataWithSuccess(names.block<std::shared_ptr<TellovantReferralData>>("data"), failure);
+         },
+         "referralDataWithSuccess([data], [failure])"},
+        {[=, this] {
+           Tellovant::referredUsersWithSuccess(
+               names.block<std::vector<std::shared_ptr<TellovantReferredUser>>>("referred"), failure);
+         },
+         "referredUsersWithSuccess([referred], [failure])"},
+        {[=, this] { Tellovant::announcementsForGlobalFeedWithSuccess(posts, failure); },
+         "stickyActivitiesForFeed(g-global, [posts], [failure])"},
+        {[=, this] { Tellovant::announcementsForFeed("news", posts, failure); },
+         "stickyActivitiesForFeed(news, [posts], [failure])"},
+        {[=, this] { Tellovant::activitiesWithQuery(feedQuery, posts, failure); },
+         "activitiesWithQuery(feedQuery, [posts], [failure])"},
+        {[=, this] { Tellovant::activityWithId("a1", post, failure); }, "activityWithId(a1, [post], [failure])"},
+        {[=, this] { Tellovant::postActivityToGlobalFeed(postContent, post, failure); },
+         "postActivity(postContent, g-global, [post], [failure])"},
+        {[=, this] { Tellovant::postActivity(postContent, "news", post, failure); },
+         "postActivity(postContent, news, [post], [failure])"},
+        {[=, this] { Tellovant::postComment(postContent, "a1", post, failure); },
+         "postComment(postContent, a1, [post], [failure])"},
+        {[=, this] { Tellovant::likeActivityWithId("a1", true, post, failure); },
+         "likeActivityWithId(a1, true, [post], [failure])"},
+        {[=, this] {
+           Tellovant::activityLikers("a1", 3, 9,
+                                     names.block<std::vector<std::shared_ptr<TellovantPublicUser>>>("likers"), failure);
+         },
+         "activityLikers(a1, 3, 9, [likers], [failure])"},
+        {[=, this] { Tellovant::reportActivity("a1", TellovantReportingReasonSpam, success, failure); },
+         "reportActivity(a1, 1, [success], [failure])"},
+        {[=, this] { Tellovant::deleteActivity("a1", success, failure); }, "deleteActivity(a1, [success], [failure])"},
+        {[=, this] { Tellovant::findTags(tagsQuery, names.block<std::vector<std::string>>("tags"), failure); },
+         "findTags(tagsQuery, [tags], [failure])"},
+        {[=, this] { Tellovant::trackPurchaseData(purchase, success, failure); },
+         "trackPurchaseData(purchase, [success], [failure])"},
+        {[=, this] { Tellovant::trackApplicationDidBecomeActive(); }, "trackApplicationDidBecomeActive()"},
+        {[=, this] { Tellovant::applicationDidBecomeInactive(); }, "applicationDidBecomeInactive()"},
+        {[=, this] { Tellovant::handleOnStartUnityEvent(); }, "handleOnStartUnityEvent()"},
+
+        {[=, this] { TellovantUser::setOnUserChangedHandler(names.block<>("changed")); },
+         "setOnUserChangedHandler([changed])"},
+        {[=, this] { TellovantUser::removeOnUserChangedHandler(); }, "removeOnUserChangedHandler()"},
+        {[=, this] { TellovantUser::updateDetails(update, success, failure); },
+         "updateDetails(update, [success], [failure])"},
+        {[=, this] { TellovantUser::setPublicPropertyValue("v", "k", success, failure); },
+         "setPublicPropertyValue(v, k, [success], [failure])"},
+        {[=, this] { TellovantUser::setPrivatePropertyValue("v", "k", success, failure); },
+         "setPrivatePropertyValue(v, k, [success], [failure])"},
+        {[=, this] { TellovantUser::removePublicPropertyForKey("k", success, failure); },
+         "removePublicPropertyForKey(k, [success], [failure])"},
+        {[=, this] { TellovantUser::removePrivatePropertyForKey("k", success, failure); },
+         "removePrivatePropertyForKey(k, [success], [failure])"},
+        {[=, this] { TellovantUser::hasPublicPropertyForKey("k"); }, "hasPublicPropertyForKey(k)"},
+        {[=, this] { TellovantUser::hasPrivatePropertyForKey("k"); }, "hasPrivatePropertyForKey(k)"},
+        {[=, this] { TellovantUser::publicPropertyValueForKey("k"); }, "publicPropertyValueForKey(k)"},
+        {[=, this] { TellovantUser::privatePropertyValueForKey("k"); }, "privatePropertyValueForKey(k)"},
+        {[=, this] { TellovantUser::allPublicProperties(); }, "allPublicProperties()"},
+        {[=, this] { TellovantUser::allPrivateProperties(); }, "allPrivateProperties()"},
+        {[=, this] { TellovantUser::userId(); }, "userId()"},
+        {[=, this] { TellovantUser::displayName(); }, "displayName()"},
+        {[=, this] { TellovantUser::setDisplayName("Bo", success, failure); },
+         "setDisplayName(Bo, [success], [failure])"},
+        {[=, this] { TellovantUser::avatarUrl(); }, "avatarUrl()"},
+        {[=, this] { TellovantUser::setAvatarUrl("https://b", success, failure); },
+         "setAvatarUrl(https://b, [success], [failure])"},
+        {[=, this] { TellovantUser::setAvatar(avatar, success, failure); }, "setAvatar(avatar, [success], [failure])"},
+        {[=, this] { TellovantUser::isAnonymous(); }, "isAnonymous()"},
+        {[=, this] {
+           TellovantUser::addAuthIdentity(identity, success,
+                                          names.block<std::shared_ptr<TellovantConflictUser>>("conflict"), failure);
+         },
+         "addAuthIdentity(identity, [success], [conflict], [failure])"},
+        {[=, this] { TellovantUser::removeAuthIdentityWithProviderId("facebook", success, failure); },
+         "removeAuthIdentityWithProviderId(facebook, [success], [failure])"},
+        {[=, this] { TellovantUser::switchUserToIdentity(identity, success, failure); },
+         "switchUserToIdentity(identity, [success], [failure])"},
+        {[=, this] { TellovantUser::authIdentities(); }, "authIdentities()"},
+        {[=, this] { TellovantUser::resetWithSuccess(success, failure); },
+         "resetUserWithSuccess([success], [failure])"},
+        {[=, this] { TellovantUser::addFriend("7", count, failure); }, "addFriend(7, [count], [failure])"},
+        {[=, this] { TellovantUser::addFriendsWithIds(ids, "facebook", count, failure); },
+         "addFriendsWithIds([1,2], facebook, [count], [failure])"},
+        {[=, this] { TellovantUser::removeFriend("7", count, failure); }, "removeFriend(7, [count], [failure])"},
+        {[=, this] { TellovantUser::removeFriendsWithIds(ids, "facebook", count, failure); },
+         "removeFriendsWithIds([1,2], facebook, [count], [failure])"},
+        {[=, this] { TellovantUser::isFriend("7", flag, failure); }, "isFriend(7, [flag], [failure])"},
+        {[=, this] { TellovantUser::friendsCountWithSuccess(count, failure); },
+         "friendsCountWithSuccess([count], [failure])"},
+        {[=, this] {
+           TellovantUser::friendsWithOffset(
+               0, 20, names.block<std::vector<std::shared_ptr<TellovantPublicUser>>>("friends"), failure);
+         },
+         "friendsWithOffset(0, 20, [friends], [failure])"},
+        {[=, this] {
+           TellovantUser::suggestedFriendsWithOffset(
+               2, 5, names.block<std::vector<std::shared_ptr<TellovantSuggestedFriend>>>("suggested"), failure);
+         },
+         "suggestedFriendsWithOffset(2, 5, [suggested], [failure])"},
+        {[=, this] {
+           TellovantUser::friendsReferencesWithSuccess(
+               names.block<std::vector<std::shared_ptr<TellovantUserReference>>>("references"), failure);
+         },
+         "friendsReferencesWithSuccess([references], [failure])"},
+        {[=, this] { TellovantUser::setFriendsWithIds(ids, success, failure); },
+         "setFriendsWithIds([1,2], [success], [failure])"},
+        {[=, this] { TellovantUser::setFriendsWithIds(ids, "facebook", success, failure); },
+         "setFriendsWithIds([1,2], facebook, [success], [failure])"},
+        {[=, this] {
+           TellovantUser::notificationsWithQuery(
+               inboxQuery, names.block<std::vector<std::shared_ptr<TellovantNotification>>>("inbox"), failure);
+         },
+         "notificationsWithQuery(inboxQuery, [inbox], [failure])"},
+        {[=, this] { TellovantUser::notificationsCountWithQuery(countQuery, count, failure); },
+         "notificationsCountWithQuery(countQuery, [count], [failure])"},
+        {[=, this] { TellovantUser::setNotificationsRead(ids, true, success, failure); },
+         "setNotificationsRead([1,2], true, [success], [failure])"},
+        {[=, this] { TellovantUser::setPushNotificationsEnabled(false, success, failure); },
+         "setPushNotificationsEnabled(false, [success], [failure])"},
+        {[=, this] { TellovantUser::isPushNotificationsEnabledWithSuccess(flag, failure); },
+         "isPushNotificationsEnabledWithSuccess([flag], [failure])"},
+        {[=, this] {
+           TellovantUser::sendNotification(
+               ids, notification, names.block<std::shared_ptr<TellovantNotificationsSummary>>("sent"), failure);
+         },
+         "sendNotification([1,2], notificationContent, [sent], [failure])"},
+    };
+  }
+
   Names names;
   std::shared_ptr<RecordingBridge> bridge;
   int bridgesMade = 0;
@@ -314,206 +544,7 @@ class TellovantEntryClassesTest : public ::testing::Test {
 };
 
 TEST_F(TellovantEntryClassesTest, EachMethodReachesItsBridgeOperationWithItsArguments) {
-  auto success = names.block<>("success");
-  auto cancel = names.block<>("cancel");
-  auto failure = names.block<const Error&>("failure");
-  auto count = names.block<int32_t>("count");
-  auto flag = names.block<bool>("flag");
-  auto usersQuery = names.named(TellovantUsersQuery::usersByDisplayName("an"), "usersQuery");
-  auto content = names.named(std::make_shared<TellovantMutableInviteContent>(), "inviteContent");
-  std::shared_ptr<TellovantInviteChannelPlugin> plugin =
-      names.named(std::make_shared<ios::TellovantGenericInviteChannelPlugin>(), "plugin");
-  std::shared_ptr<TellovantInviteContent> inviteContent = content;
-  auto identity = names.named(TellovantAuthIdentity::facebookIdentityWithAccessToken("t"), "identity");
-  auto update = names.named(std::make_shared<TellovantUserUpdate>(), "update");
-  auto avatar = names.named(Image::imageWithData(test_support::samplePng(3)), "avatar");
-  auto purchase = names.named(std::make_shared<TellovantPurchaseData>(), "purchase");
-  auto inboxQuery = names.named(TellovantNotificationsQuery::readAndUnread(), "inboxQuery");
-  auto countQuery = names.named(TellovantNotificationsCountQuery::unread(), "countQuery");
-  auto notification = names.named(TellovantNotificationContent::withText("hi"), "notificationContent");
-  auto feedQuery = names.named(TellovantActivitiesQuery::postsForFeed("news"), "feedQuery");
-  auto tagsQuery = names.named(TellovantTagsQuery::tagsForGlobalFeed(), "tagsQuery");
-  auto postContent = names.named(std::make_shared<TellovantActivityPostContent>(), "postContent");
-  auto posts = names.block<std::vector<std::shared_ptr<TellovantActivityPost>>>("posts");
-  auto post = names.block<std::shared_ptr<TellovantActivityPost>>("post");
-  const TellovantIds ids{"1", "2"};
-
-  const std::vector<std::pair<std::function<void()>, std::string>> table{
-      {[&] { Tellovant::init(); }, "initWithAppId(nil)"},
-      {[&] { Tellovant::initWithAppId("app-1"); }, "initWithAppId(app-1)"},
-      {[&] { Tellovant::executeWhenInitialized(names.block<>("action")); }, "whenInitialized([action])"},
-      {[&] { Tellovant::setGlobalErrorHandler(names.block<const Error&>("handler")); },
-       "setGlobalErrorHandler([handler])"},
-      {[&] { Tellovant::removeGlobalErrorHandler(); }, "removeGlobalErrorHandler()"},
-      {[&] { Tellovant::setLanguage("de"); }, "setLanguage(de)"},
-      {[&] { Tellovant::isInviteChannelAvailable("sms"); }, "isInviteChannelAvailable(sms)"},
-      {[&] { Tellovant::inviteChannels(); }, "inviteChannels()"},
-      {[&] { Tellovant::registerInviteChannelPlugin(plugin, "telegram"); },
-       "registerInviteChannelPlugin(plugin, telegram)"},
-      {[&] {
-         Tellovant::sendInviteWithChannelId("sms", inviteContent, TellovantDictionary{{"promo", "x"}}, success, cancel,
-                                            failure);
-       },
-       "sendInviteWithChannelId(sms, inviteContent, {promo=x}, [success], [cancel], [failure])"},
-      {[&] {
-         Tellovant::sendInviteWithChannelId("sms", inviteContent, TellovantLinkParams{{"$image", avatar}}, success,
-                                            cancel, failure);
-       },
-       "sendInviteWithChannelId(sms, inviteContent, {$image=image}, [success], [cancel], [failure])"},
-      {[&] { Tellovant::sendInviteWithChannelId("sms", inviteContent, success, cancel, failure); },
-       "sendInviteWithChannelId(sms, inviteContent, nil, [success], [cancel], [failure])"},
-      {[&] { Tellovant::sendInviteWithChannelId("sms", success, cancel, failure); },
-       "sendInviteWithChannelId(sms, nil, nil, [success], [cancel], [failure])"},
-      {[&] { Tellovant::createInviteLinkWithParams(std::nullopt, names.block<Tellovant::Text>("link"), failure); },
-       "createInviteLinkWithParams(nil, [link], [failure])"},
-      {[&] { Tellovant::registerForPushNotifications(); }, "registerForPushNotifications()"},
-      {[&] {
-         Tellovant::setNotificationHandler(
-             [&](const std::shared_ptr<TellovantNotification>&, bool) { return names.block<>("notified")(), true; });
-       },
-       "setNotificationHandler([notified])"},
-      {[&] { Tellovant::registerOnPushServerWithToken("ab12", success, failure); },
-       "registerOnPushServerWithToken(ab12, [success], [failure])"},
-      {[&] { Tellovant::userWithId("7", names.block<std::shared_ptr<TellovantPublicUser>>("user"), failure); },
-       "userWithId(7, [user], [failure])"},
-      {[&] {
-         Tellovant::userWithId("fb-7", "facebook", names.block<std::shared_ptr<TellovantPublicUser>>("user"), failure);
-       },
-       "userWithId(fb-7, facebook, [user], [failure])"},
-      {[&] {
-         Tellovant::usersWithIds(ids, "facebook",
-                                 names.block<std::map<std::string, std::shared_ptr<TellovantPublicUser>>>("users"),
-                                 failure);
-       },
-       "usersWithIds([1,2], facebook, [users], [failure])"},
-      {[&] {
-         Tellovant::findUsers(usersQuery, names.block<std::vector<std::shared_ptr<TellovantUserReference>>>("found"),
-                              failure);
-       },
-       "findUsers(usersQuery, [failure], [found])"},
-      {[&] {
-         Tellovant::referralDataWithSuccess(names.block<std::shared_ptr<TellovantReferralData>>("data"), failure);
-       },
-       "referralDataWithSuccess([data], [failure])"},
-      {[&] {
-         Tellovant::referredUsersWithSuccess(
-             names.block<std::vector<std::shared_ptr<TellovantReferredUser>>>("referred"), failure);
-       },
-       "referredUsersWithSuccess([referred], [failure])"},
-      {[&] { Tellovant::announcementsForGlobalFeedWithSuccess(posts, failure); },
-       "stickyActivitiesForFeed(g-global, [posts], [failure])"},
-      {[&] { Tellovant::announcementsForFeed("news", posts, failure); },
-       "stickyActivitiesForFeed(news, [posts], [failure])"},
-      {[&] { Tellovant::activitiesWithQuery(feedQuery, posts, failure); },
-       "activitiesWithQuery(feedQuery, [posts], [failure])"},
-      {[&] { Tellovant::activityWithId("a1", post, failure); }, "activityWithId(a1, [post], [failure])"},
-      {[&] { Tellovant::postActivityToGlobalFeed(postContent, post, failure); },
-       "postActivity(postContent, g-global, [post], [failure])"},
-      {[&] { Tellovant::postActivity(postContent, "news", post, failure); },
-       "postActivity(postContent, news, [post], [failure])"},
-      {[&] { Tellovant::postComment(postContent, "a1", post, failure); },
-       "postComment(postContent, a1, [post], [failure])"},
-      {[&] { Tellovant::likeActivityWithId("a1", true, post, failure); },
-       "likeActivityWithId(a1, true, [post], [failure])"},
-      {[&] {
-         Tellovant::activityLikers("a1", 3, 9, names.block<std::vector<std::shared_ptr<TellovantPublicUser>>>("likers"),
-                                   failure);
-       },
-       "activityLikers(a1, 3, 9, [likers], [failure])"},
-      {[&] { Tellovant::reportActivity("a1", TellovantReportingReasonSpam, success, failure); },
-       "reportActivity(a1, 1, [success], [failure])"},
-      {[&] { Tellovant::deleteActivity("a1", success, failure); }, "deleteActivity(a1, [success], [failure])"},
-      {[&] { Tellovant::findTags(tagsQuery, names.block<std::vector<std::string>>("tags"), failure); },
-       "findTags(tagsQuery, [tags], [failure])"},
-      {[&] { Tellovant::trackPurchaseData(purchase, success, failure); },
-       "trackPurchaseData(purchase, [success], [failure])"},
-      {[&] { Tellovant::trackApplicationDidBecomeActive(); }, "trackApplicationDidBecomeActive()"},
-      {[&] { Tellovant::applicationDidBecomeInactive(); }, "applicationDidBecomeInactive()"},
-      {[&] { Tellovant::handleOnStartUnityEvent(); }, "handleOnStartUnityEvent()"},
-
-      {[&] { TellovantUser::setOnUserChangedHandler(names.block<>("changed")); }, "setOnUserChangedHandler([changed])"},
-      {[&] { TellovantUser::removeOnUserChangedHandler(); }, "removeOnUserChangedHandler()"},
-      {[&] { TellovantUser::updateDetails(update, success, failure); }, "updateDetails(update, [success], [failure])"},
-      {[&] { TellovantUser::setPublicPropertyValue("v", "k", success, failure); },
-       "setPublicPropertyValue(v, k, [success], [failure])"},
-      {[&] { TellovantUser::setPrivatePropertyValue("v", "k", success, failure); },
-       "setPrivatePropertyValue(v, k, [success], [failure])"},
-      {[&] { TellovantUser::removePublicPropertyForKey("k", success, failure); },
-       "removePublicPropertyForKey(k, [success], [failure])"},
-      {[&] { TellovantUser::removePrivatePropertyForKey("k", success, failure); },
-       "removePrivatePropertyForKey(k, [success], [failure])"},
-      {[&] { TellovantUser::hasPublicPropertyForKey("k"); }, "hasPublicPropertyForKey(k)"},
-      {[&] { TellovantUser::hasPrivatePropertyForKey("k"); }, "hasPrivatePropertyForKey(k)"},
-      {[&] { TellovantUser::publicPropertyValueForKey("k"); }, "publicPropertyValueForKey(k)"},
-      {[&] { TellovantUser::privatePropertyValueForKey("k"); }, "privatePropertyValueForKey(k)"},
-      {[&] { TellovantUser::allPublicProperties(); }, "allPublicProperties()"},
-      {[&] { TellovantUser::allPrivateProperties(); }, "allPrivateProperties()"},
-      {[&] { TellovantUser::userId(); }, "userId()"},
-      {[&] { TellovantUser::displayName(); }, "displayName()"},
-      {[&] { TellovantUser::setDisplayName("Bo", success, failure); }, "setDisplayName(Bo, [success], [failure])"},
-      {[&] { TellovantUser::avatarUrl(); }, "avatarUrl()"},
-      {[&] { TellovantUser::setAvatarUrl("https://b", success, failure); },
-       "setAvatarUrl(https://b, [success], [failure])"},
-      {[&] { TellovantUser::setAvatar(avatar, success, failure); }, "setAvatar(avatar, [success], [failure])"},
-      {[&] { TellovantUser::isAnonymous(); }, "isAnonymous()"},
-      {[&] {
-         TellovantUser::addAuthIdentity(identity, success,
-                                        names.block<std::shared_ptr<TellovantConflictUser>>("conflict"), failure);
-       },
-       "addAuthIdentity(identity, [success], [conflict], [failure])"},
-      {[&] { TellovantUser::removeAuthIdentityWithProviderId("facebook", success, failure); },
-       "removeAuthIdentityWithProviderId(facebook, [success], [failure])"},
-      {[&] { TellovantUser::switchUserToIdentity(identity, success, failure); },
-       "switchUserToIdentity(identity, [success], [failure])"},
-      {[&] { TellovantUser::authIdentities(); }, "authIdentities()"},
-      {[&] { TellovantUser::resetWithSuccess(success, failure); }, "resetUserWithSuccess([success], [failure])"},
-      {[&] { TellovantUser::addFriend("7", count, failure); }, "addFriend(7, [count], [failure])"},
-      {[&] { TellovantUser::addFriendsWithIds(ids, "facebook", count, failure); },
-       "addFriendsWithIds([1,2], facebook, [count], [failure])"},
-      {[&] { TellovantUser::removeFriend("7", count, failure); }, "removeFriend(7, [count], [failure])"},
-      {[&] { TellovantUser::removeFriendsWithIds(ids, "facebook", count, failure); },
-       "removeFriendsWithIds([1,2], facebook, [count], [failure])"},
-      {[&] { TellovantUser::isFriend("7", flag, failure); }, "isFriend(7, [flag], [failure])"},
-      {[&] { TellovantUser::friendsCountWithSuccess(count, failure); }, "friendsCountWithSuccess([count], [failure])"},
-      {[&] {
-         TellovantUser::friendsWithOffset(
-             0, 20, names.block<std::vector<std::shared_ptr<TellovantPublicUser>>>("friends"), failure);
-       },
-       "friendsWithOffset(0, 20, [friends], [failure])"},
-      {[&] {
-         TellovantUser::suggestedFriendsWithOffset(
-             2, 5, names.block<std::vector<std::shared_ptr<TellovantSuggestedFriend>>>("suggested"), failure);
-       },
-       "suggestedFriendsWithOffset(2, 5, [suggested], [failure])"},
-      {[&] {
-         TellovantUser::friendsReferencesWithSuccess(
-             names.block<std::vector<std::shared_ptr<TellovantUserReference>>>("references"), failure);
-       },
-       "friendsReferencesWithSuccess([references], [failure])"},
-      {[&] { TellovantUser::setFriendsWithIds(ids, success, failure); },
-       "setFriendsWithIds([1,2], [success], [failure])"},
-      {[&] { TellovantUser::setFriendsWithIds(ids, "facebook", success, failure); },
-       "setFriendsWithIds([1,2], facebook, [success], [failure])"},
-      {[&] {
-         TellovantUser::notificationsWithQuery(
-             inboxQuery, names.block<std::vector<std::shared_ptr<TellovantNotification>>>("inbox"), failure);
-       },
-       "notificationsWithQuery(inboxQuery, [inbox], [failure])"},
-      {[&] { TellovantUser::notificationsCountWithQuery(countQuery, count, failure); },
-       "notificationsCountWithQuery(countQuery, [count], [failure])"},
-      {[&] { TellovantUser::setNotificationsRead(ids, true, success, failure); },
-       "setNotificationsRead([1,2], true, [success], [failure])"},
-      {[&] { TellovantUser::setPushNotificationsEnabled(false, success, failure); },
-       "setPushNotificationsEnabled(false, [success], [failure])"},
-      {[&] { TellovantUser::isPushNotificationsEnabledWithSuccess(flag, failure); },
-       "isPushNotificationsEnabledWithSuccess([flag], [failure])"},
-      {[&] {
-         TellovantUser::sendNotification(ids, notification,
-                                         names.block<std::shared_ptr<TellovantNotificationsSummary>>("sent"), failure);
-       },
-       "sendNotification([1,2], notificationContent, [sent], [failure])"},
-  };
-  for (const auto& [hostCall, expected] : table) {
+  for (const auto& [hostCall, expected] : hostCalls()) {
     EXPECT_EQ(callsOf(hostCall), std::vector<std::string>{expected});
   }
   EXPECT_EQ(bridgesMade, 1);
@@ -542,6 +573,71 @@ TEST_F(TellovantEntryClassesTest, TheVersionNeedsNoBridgeAndResetDropsTheBridgeA
   Tellovant::isInitialized();
   EXPECT_EQ(bridgesMade, 2);
   EXPECT_NE(bridge, resetOne);
+}
+
+TEST_F(TellovantEntryClassesTest, ACallInsideTheBridgeWhileTheLibraryResetsKeepsItsBridgeUntilItReturns) {
+  std::weak_ptr<RecordingBridge> made;
+  std::function<void()> gate;
+  TellovantInternalHolder::setFactory([&] {
+    auto fresh = std::make_shared<RecordingBridge>(names);
+    fresh->onCall = gate;
+    made = fresh;
+    return fresh;
+  });
+  for (const auto& [hostCall, expected] : hostCalls()) {
+    // The host's call stops inside the bridge until the reset has dropped that bridge.
+    std::latch inside(1);
+    std::latch resetDone(1);
+    std::atomic<bool> entered = false;
+    gate = [&] {
+      if (entered.exchange(true)) return;
+      inside.count_down();
+      resetDone.wait();
+    };
+    std::thread caller(hostCall);
+    inside.wait();
+    Tellovant::reset();
+    EXPECT_FALSE(made.expired()) << expected << " lost its bridge while running";
+    resetDone.count_down();
+    caller.join();
+    EXPECT_TRUE(made.expired()) << expected << " kept the dropped bridge after returning";
+  }
+}
+
+// Real bridges over the library's own components: host calls from several threads while the library
+// is reset again and again.
+TEST(TellovantResetRaceTest, CallsFromSeveralThreadsWhileTheLibraryResetsEndCleanly) {
+  test_support::TemporaryAppContainer app;
+  auto& mainQueue = hostkit::MainQueue::main();
+  mainQueue.bindToCurrentThread();
+  const auto previousFactory = TellovantInternalHolder::setFactory(nullptr);
+  std::atomic<bool> stop = false;
+  std::atomic<int> rounds = 0;
+  std::vector<std::thread> callers;
+  for (int i = 0; i < 3; ++i) {
+    callers.emplace_back([&] {
+      while (!stop) {
+        Tellovant::isInitialized();
+        Tellovant::language();
+        Tellovant::inviteChannels();
+        TellovantUser::userId();
+        TellovantUser::isAnonymous();
+        TellovantUser::allPublicProperties();
+        ++rounds;
+      }
+    });
+  }
+  for (int reset = 0; reset < 20; ++reset) {
+    const int seen = rounds;
+    // Each reset lands while calls are running.
+    while (rounds < seen + 3) std::this_thread::yield();
+    Tellovant::reset();
+  }
+  stop = true;
+  for (auto& caller : callers) caller.join();
+  EXPECT_FALSE(Tellovant::isInitialized());
+  mainQueue.drain();
+  TellovantInternalHolder::setFactory(previousFactory);
 }
 
 }  // namespace tellovant_test

@@ -5,13 +5,17 @@
 // Every method may be called from any thread and returns at once. Blocks are called on the main thread,
 // outside the library's locks, at most once per outcome; an empty block is skipped. A failure, a missing
 // argument included, never raises: it reaches the call's failure block as an Error (and the global error
-// handler); methods that answer at once answer their default instead.
+// handler); methods that answer at once answer their default instead. The exceptions are reset,
+// trackApplicationDidBecomeActive and applicationDidBecomeInactive, which pass what fails on to the caller.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <tellovant/activities_query.h>
@@ -42,7 +46,8 @@ class Tellovant {
 
   Tellovant() = delete;
 
-  // The library's bridge, made on first use (exactly one, also when first calls race).
+  // The library's bridge, made on first use (exactly one, also when first calls race). A reset may drop
+  // it at any time: a caller keeps the returned pointer for as long as it uses the bridge.
   static std::shared_ptr<ios::TellovantInternal> internal();
 
   // Starts initialisation with the app id of the app's settings ("tellovant.sdk.AppId").
@@ -57,7 +62,7 @@ class Tellovant {
   static void executeWhenInitialized(TellovantBlock action);
   static bool isInitialized();
   // Removes everything the library stored and starts it afresh: not initialised, without the handlers
-  // set before.
+  // set before. Raises what the removal raises (and then keeps the library as it was).
   static void reset();
   // The handler of every error of the library, besides the failure blocks; false when not set.
   static bool setGlobalErrorHandler(TellovantErrorBlock handler);
@@ -73,14 +78,23 @@ class Tellovant {
   // Sends the invites of the channel `channelId` through `plugin` from now on, in place of the plugin
   // registered before; false when refused (no plugin, or an id that is no channel's).
   static bool registerInviteChannelPlugin(std::shared_ptr<TellovantInviteChannelPlugin> plugin, Text channelId);
-  // Sends an invite through the channel; `customReferralData` goes with the invite link.
-  static void sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
-                                      std::optional<TellovantDictionary> customReferralData, TellovantBlock success,
-                                      TellovantBlock cancel, TellovantErrorBlock failure);
-  // The same with link parameters, among them an Image under Tellovant_Custom_Image.
+  // Sends an invite through the channel; the link parameters, among them an Image under
+  // Tellovant_Custom_Image, go with the invite link. Without parameters (std::nullopt or {}), none go.
   static void sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
                                       std::optional<TellovantLinkParams> linkParams, TellovantBlock success,
                                       TellovantBlock cancel, TellovantErrorBlock failure);
+  // The same with `customReferralData`, a TellovantDictionary or an optional one, as the link parameters.
+  // Only a dictionary chooses this form, so that std::nullopt and {} stay the call above.
+  template <class Dictionary>
+    requires std::same_as<std::remove_cvref_t<Dictionary>, TellovantDictionary> ||
+             std::same_as<std::remove_cvref_t<Dictionary>, std::optional<TellovantDictionary>>
+  static void sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
+                                      Dictionary&& customReferralData, TellovantBlock success, TellovantBlock cancel,
+                                      TellovantErrorBlock failure) {
+    sendInviteWithCustomReferralData(std::move(channelId), std::move(inviteContent),
+                                     std::optional<TellovantDictionary>(std::forward<Dictionary>(customReferralData)),
+                                     std::move(success), std::move(cancel), std::move(failure));
+  }
   static void sendInviteWithChannelId(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
                                       TellovantBlock success, TellovantBlock cancel, TellovantErrorBlock failure);
   static void sendInviteWithChannelId(Text channelId, TellovantBlock success, TellovantBlock cancel,
@@ -147,11 +161,18 @@ class Tellovant {
   static void trackPurchaseData(std::shared_ptr<TellovantPurchaseData> purchaseData, TellovantBlock success,
                                 TellovantErrorBlock failure);
 
-  // App activity, for hosts that do not let the library hook their app delegate.
+  // App activity, for hosts that do not let the library hook their app delegate. Each raises what
+  // tracking the app session raises.
   static void trackApplicationDidBecomeActive();
   static void applicationDidBecomeInactive();
   // Called by a game-engine wrapper once the engine has started.
   static void handleOnStartUnityEvent();
+
+ private:
+  static void sendInviteWithCustomReferralData(Text channelId, std::shared_ptr<TellovantInviteContent> inviteContent,
+                                               std::optional<TellovantDictionary> customReferralData,
+                                               TellovantBlock success, TellovantBlock cancel,
+                                               TellovantErrorBlock failure);
 };
 
 }  // namespace tellovant
