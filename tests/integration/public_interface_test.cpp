@@ -15,9 +15,11 @@
 #include "OlvexService.h"
 #include "emulator/src/emulator_server.h"
 #include "hostkit/activity_view_controller.h"
+#include "hostkit/application.h"
 #include "hostkit/main_queue.h"
 #include "hostkit/message_compose_view_controller.h"
 #include "hostkit/network_reachability.h"
+#include "hostkit/url_opener.h"
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
 #include "tests/integration/emulator_endpoint.h"
@@ -47,6 +49,7 @@ class PublicInterfaceTest : public ::testing::Test {
   }
   void TearDown() override {
     hostkit::ViewController::setScriptedUser(nullptr);
+    hostkit::UrlOpener::shared().reset();
     queue.runUntil([] { return false; }, std::chrono::milliseconds(50));
     ios::TellovantInternalHolder::setFactory(previousFactory);
     NetworkReachability::setStatusOverride(std::nullopt);
@@ -224,6 +227,58 @@ TEST_F(PublicInterfaceTest, AnInviteGoesThroughTheBuiltInChannelsToAUserScripted
   EXPECT_NE(composed->find(links[0].url), std::string::npos) << *composed;
 
   EXPECT_EQ(send("nativeshare"), "cancelled");
+}
+
+TEST_F(PublicInterfaceTest, AChannelWhoseTemplateIsNoURLTheAppMayOpenIsNeitherOfferedNorOpened) {
+  // Channels of the server opened by URL: the app allows the "whatsapp" scheme besides the web's.
+  app.replaceInfoPlist(R"(<plist version="1.0"><dict>
+    <key>CFBundleIdentifier</key><string>com.example.testapp</string>
+    <key>LSApplicationQueriesSchemes</key><array><string>whatsapp</string></array>
+  </dict></plist>)");
+  std::vector<olvex::THInviteProvider> channels;
+  for (const auto& [id, urlScheme] : {std::pair{"script", "javascript:alert([APP_INVITE_TEXT])"},
+                                      std::pair{"file", "file:///etc/passwd?x=[APP_INVITE_TEXT]"},
+                                      std::pair{"whatsapp", "whatsapp://send?text=[APP_INVITE_TEXT]"}}) {
+    olvex::THInviteProperties properties;
+    properties.__set_urlScheme(urlScheme);
+    auto& channel = channels.emplace_back();
+    channel.__set_providerId(id);
+    channel.__set_name({{"en", id}});
+    channel.__set_os(olvex::THDeviceOs::IOS);
+    channel.__set_enabled(true);
+    channel.__set_properties(properties);
+    channel.__set_inviteContent({});
+  }
+  server.invites().setInviteChannels(kAppId, channels);
+  const auto application = hostkit::Application::create();  // answers every URL with a scheme
+  bool ready = false;
+  Tellovant::executeWhenInitialized([&] { ready = true; });
+  Tellovant::initWithAppId(kAppId);
+  runUntil([&] { return ready; });
+
+  std::optional<std::string> outcome;
+  const auto send = [&](const std::string& channel) {
+    outcome.reset();
+    Tellovant::sendInviteWithChannelId(
+        channel, [&] { outcome = "sent"; }, [&] { outcome = "cancelled"; },
+        [&](const Error& error) { outcome = "failed: " + error.localizedDescription(); });
+    runUntil([&] { return outcome.has_value(); });
+    return outcome.value_or("no answer");
+  };
+  for (const std::string refused : {"script", "file"}) {
+    EXPECT_FALSE(Tellovant::isInviteChannelAvailable(refused)) << refused;
+    EXPECT_EQ(send(refused), "failed: Invite channel [" + refused + "] is not available.");
+  }
+  EXPECT_EQ(hostkit::UrlOpener::shared().openedUrls(), std::vector<std::string>{});
+
+  // The allowed one opens the other app (its success is told when the app is active again).
+  EXPECT_TRUE(Tellovant::isInviteChannelAvailable("whatsapp"));
+  Tellovant::sendInviteWithChannelId(
+      "whatsapp", [] {}, [] { ADD_FAILURE() << "cancelled"; }, unexpected("whatsapp"));
+  runUntil([] { return !hostkit::UrlOpener::shared().openedUrls().empty(); });
+  const auto opened = hostkit::UrlOpener::shared().openedUrls();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("whatsapp://send?text=", 0), 0u) << opened[0];
 }
 
 TEST_F(PublicInterfaceTest, AfterAResetTheLibraryIsNotInitialisedAndTheEarlierHandlerIsGone) {

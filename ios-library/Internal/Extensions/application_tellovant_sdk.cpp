@@ -299,9 +299,13 @@ std::shared_ptr<hostkit::Class> ApplicationTellovantSDK::hookedDelegateClass(con
   return std::static_pointer_cast<hostkit::Class>(application.getClass()->associatedObject(&HOOKED_CLASS_KEY));
 }
 
+bool ApplicationTellovantSDK::mayOpenURL(const Url& url) {
+  return sdk::internal::core::util::UrlSchemes::isOpenable(url.absoluteString(), appOpenableUrlSchemes());
+}
+
 void ApplicationTellovantSDK::tv_openURL(Application& application, const Url& url, std::function<void()> success,
                                          std::function<void()> cancel) {
-  if (!sdk::internal::core::util::UrlSchemes::isOpenable(url.absoluteString(), appOpenableUrlSchemes())) {
+  if (!mayOpenURL(url)) {
     TellovantLog::log<ApplicationTellovantSDK>(TellovantLogLevel::Warn, "tv_openURL:success:cancel:",
                                                "Refused to open a URL of scheme \"%@\"",
                                                url.scheme().value_or(""));

@@ -62,10 +62,13 @@ class ApplicationTellovantSDK {
   // The class that got the hooks in this app life, or null.
   static std::shared_ptr<hostkit::Class> hookedDelegateClass(const hostkit::Application& application);
 
-  // Opens `url` through the application: `success` when it was opened, `cancel` when not or when its
-  // scheme is neither http, https nor one the app allows (appOpenableUrlSchemes). Each block only when
-  // given; on the application's "openURL:options:completionHandler:" when it answers it (the answer
-  // comes later, on the main queue), else on "openURL:" (at once).
+  // Whether the library opens `url` for the app: its scheme is http, https or one the app allows
+  // (appOpenableUrlSchemes).
+  static bool mayOpenURL(const hostkit::Url& url);
+  // Opens `url` through the application: `success` when it was opened, `cancel` when not or when
+  // mayOpenURL refuses it. Each block only when given; on the application's
+  // "openURL:options:completionHandler:" when it answers it (the answer comes later, on the main queue),
+  // else on "openURL:" (at once).
   static void tv_openURL(hostkit::Application& application, const hostkit::Url& url, std::function<void()> success,
                          std::function<void()> cancel);
 

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "hostkit/application.h"
 #include "hostkit/url.h"
 #include "hostkit/url_opener.h"
+#include "ios-library/Internal/Extensions/application_tellovant_sdk.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "ios-library/Invites/Plugins/tellovant_invite_plugin_support.h"
 #include "sdk/invites/invite_text_placeholders.h"
@@ -31,7 +33,7 @@ bool TellovantGenericInviteChannelPlugin::isAvailableForDevice(const TellovantIn
                                              {std::string(InternalInviteTextPlaceholders::PLACEHOLDER_APP_INVITE_TEXT), ""},
                                              {std::string(InviteTextPlaceholders::PLACEHOLDER_APP_INVITE_URL), ""}});
   const auto url = text ? hostkit::Url::urlWithString(*text) : std::nullopt;
-  return url && hostkit::UrlOpener::shared().canOpenURL(*url);
+  return url && ApplicationTellovantSDK::mayOpenURL(*url) && hostkit::UrlOpener::shared().canOpenURL(*url);
 }
 
 void TellovantGenericInviteChannelPlugin::presentPluginWithInviteChannel(
@@ -47,13 +49,13 @@ void TellovantGenericInviteChannelPlugin::presentPluginWithInviteChannel(
     if (failure) failure(tellovantError("UrlScheme is not valid"));
     return;
   }
-  hostkit::UrlOpener::shared().openURL(*url, [success = std::move(success), cancel = std::move(cancel)](bool opened) {
-    if (opened) {
-      if (success) success();
-    } else if (cancel) {
-      cancel();
-    }
-  });
+  // Without an application nothing opens the URL.
+  const auto application = hostkit::Application::sharedApplication();
+  if (!application) {
+    if (cancel) cancel();
+    return;
+  }
+  ApplicationTellovantSDK::tv_openURL(*application, *url, std::move(success), std::move(cancel));
 }
 
 }  // namespace tellovant::ios

@@ -1,9 +1,11 @@
 // The "generic" channel, which serves every channel without a plugin of its own: the channel's
 // URL-scheme template (set on the server, such as "whatsapp://send?text=[APP_INVITE_TEXT]") with the
 // invite's subject, text and link, the user's name and the app's identifier filled in percent-encoded,
-// opened in the app that answers it. Available when some app answers the template's URL. The app opening
-// is a success, not opening a cancel; a template that makes no URL fails with "UrlScheme is not valid".
-// Main thread.
+// opened through the application in the app that answers it. Only URLs the library may open for the
+// app are opened (http, https and the schemes the app allows): the channel is available when the
+// template's URL is one of those and some app answers it. The app opening is a success, not opening (or
+// a URL the library may not open) a cancel; a template that makes no URL fails with "UrlScheme is not
+// valid". Main thread.
 #pragma once
 
 #include <map>

@@ -14,6 +14,7 @@
 
 #include "emulator/src/emulator_server.h"
 #include "hostkit/activity_view_controller.h"
+#include "hostkit/application.h"
 #include "hostkit/compose_view_controller.h"
 #include "hostkit/device.h"
 #include "hostkit/mail_compose_view_controller.h"
@@ -419,6 +420,10 @@ TEST_F(InviteChannelPluginsTest, TwitterPostsOrCancelsAndIsAvailableWithAnAccoun
 }
 
 TEST_F(InviteChannelPluginsTest, GenericOpensTheFilledTemplateInTheAppThatAnswersIt) {
+  app.replaceInfoPlist(R"(<plist version="1.0"><dict>
+    <key>LSApplicationQueriesSchemes</key><array><string>whatsapp</string><string>viber</string></array>
+  </dict></plist>)");
+  const auto application = hostkit::Application::create();
   hostkit::UrlOpener::shared().setHandler([](const hostkit::Url& url) { return url.scheme() == "whatsapp"; });
   auto plugin = std::make_shared<TellovantGenericInviteChannelPlugin>();
   const auto whatsapp = channel("whatsapp", "whatsapp://send?text=[APP_INVITE_TEXT]%20[APP_INVITE_URL]");
@@ -439,6 +444,23 @@ TEST_F(InviteChannelPluginsTest, GenericOpensTheFilledTemplateInTheAppThatAnswer
   for (const auto& broken : {channel("kik"), channel("kik", "not a url <[APP_INVITE_TEXT]>")}) {
     EXPECT_EQ(send(plugin, broken)->outcomes, (std::vector<std::string>{"error: UrlScheme is not valid"}));
   }
+}
+
+TEST_F(InviteChannelPluginsTest, GenericNeitherOffersNorOpensATemplateOfASchemeTheAppDoesNotAllow) {
+  const auto application = hostkit::Application::create();
+  // Some app would answer anything: only the library's rule keeps these URLs shut.
+  hostkit::UrlOpener::shared().setHandler([](const hostkit::Url&) { return true; });
+  auto plugin = std::make_shared<TellovantGenericInviteChannelPlugin>();
+  for (const auto* urlScheme : {"javascript:alert([APP_INVITE_TEXT])", "file:///etc/passwd?x=[APP_INVITE_TEXT]",
+                                "whatsapp://send?text=[APP_INVITE_TEXT]"}) {
+    const auto refused = channel("messenger", std::string(urlScheme));
+    EXPECT_FALSE(available(plugin, refused)) << urlScheme;
+    // Presented all the same, it opens nothing.
+    const auto callback = send(plugin, refused);
+    main.runUntil([&] { return !callback->outcomes.empty(); }, std::chrono::seconds(10));
+    EXPECT_EQ(callback->outcomes, (std::vector<std::string>{"cancel"})) << urlScheme;
+  }
+  EXPECT_EQ(hostkit::UrlOpener::shared().openedUrls(), std::vector<std::string>{});
 }
 
 TEST_F(InviteChannelPluginsTest, TheBuiltInPluginsAreRegisteredInOrderWithTwitterOnlyBelowSystem11) {
