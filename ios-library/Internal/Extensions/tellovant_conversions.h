@@ -67,10 +67,11 @@ bool isEqualToImage(const std::shared_ptr<const Image>& image, const std::shared
 // A hash of the image's PNG representation (0 for none), so that equal images hash alike.
 uint64_t hashOfImage(const std::shared_ptr<const Image>& image);
 
-// For runtime wrappers: stores `referrer` (a link text) as the referrer of the source with that ordinal
-// (0 deep link, 1 Google Play, 2 Facebook). Another ordinal raises IllegalArgumentException.
+// The wrapper entry points (<tellovant/wrapper_entry_points.h>) on the components they use.
+// Stores `referrer` (a link text) as the referrer of the source with that ordinal (0 deep link,
+// 1 Google Play, 2 Facebook). Another ordinal raises IllegalArgumentException.
 void storeReferrer(sdk::invites::ReferrerStore& store, const std::string& referrer, int64_t sourceOrdinal);
-// For runtime wrappers: tracks an event of that name with the dictionary as its properties.
+// Tracks an event of that name with the dictionary as its properties.
 void trackAnalyticsEvent(sdk::internal::analytics::AnalyticsEventTracker& tracker, std::optional<std::string> eventName,
                          const TellovantDictionary& eventProperties);
 

@@ -28,3 +28,4 @@
 #include <tellovant/user_reference.h>
 #include <tellovant/user_update.h>
 #include <tellovant/users_query.h>
+#include <tellovant/wrapper_entry_points.h>

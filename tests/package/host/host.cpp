@@ -1,9 +1,14 @@
 // A host app that includes only the public headers of the installed package. Exits 0 when the library
 // answers as a host expects.
+#include <hostkit/app_container.h>
+#include <hostkit/bundle.h>
+#include <stdlib.h>
 #include <tellovant/app_delegate_hooks.h>
 #include <tellovant/tellovant.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -19,6 +24,16 @@ void expect(bool condition, const char* what) {
 
 int main() {
   using namespace tellovant;
+  // The app's data in a folder of its own, removed at the end.
+  char folder[] = "/tmp/tellovant-host-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) return 2;
+  hostkit::AppContainer::setCurrent(
+      std::make_shared<hostkit::AppContainer>(folder, std::make_shared<hostkit::Bundle>(folder)));
+  struct RemoveFolder {
+    const char* path;
+    ~RemoveFolder() { std::filesystem::remove_all(path); }
+  } removeFolder{folder};
+
   expect(Tellovant_ErrorCode_IllegalArgument == 204, "error code constant");
   expect(Tellovant_ActivityFeed_GlobalFeed == "g-global", "global feed name");
   expect(TellovantConstants::allLanguageCodes().size() == 24, "language table");
@@ -43,6 +58,11 @@ int main() {
   const Error error("Tellovant", 204);
   expect(error.localizedDescription() == "The operation couldn’t be completed. (Tellovant error 204.)",
          "default error description");
+
+  // A runtime wrapper's entry points.
+  expect(trackAnalyticsEvent("ui_content_session", {{"duration", "12"}}), "a wrapper's analytics event");
+  expect(storeReferrer("https://shop.example/i?tello_vant_id=9", 0), "a wrapper's deep-link referrer");
+  expect(!storeReferrer("https://shop.example/i", 3), "a referrer of a source that does not exist");
 
   // Loaded by the application, the library hooks the class of the app's delegate.
   auto application = hostkit::Application::create({libraryImage()});
