@@ -59,6 +59,16 @@ class PublicInterfaceTest : public ::testing::Test {
   void runUntil(const std::function<bool()>& done) {
     ASSERT_TRUE(queue.runUntil(done, std::chrono::seconds(20))) << "timed out waiting on the main thread";
   }
+  // Sends an invite without content through `channel` and answers how it ended: "sent", "cancelled" or
+  // "failed: " and the error's description.
+  std::string sendInvite(const std::string& channel) {
+    auto outcome = std::make_shared<std::optional<std::string>>();  // outlives a send that times out
+    Tellovant::sendInviteWithChannelId(
+        channel, [outcome] { *outcome = "sent"; }, [outcome] { *outcome = "cancelled"; },
+        [outcome](const Error& error) { *outcome = "failed: " + error.localizedDescription(); });
+    runUntil([&] { return outcome->has_value(); });
+    return outcome->value_or("no answer");
+  }
   // A failure block that fails the test.
   TellovantErrorBlock unexpected(const std::string& what) {
     return [what](const Error& error) {
@@ -210,23 +220,14 @@ TEST_F(PublicInterfaceTest, AnInviteGoesThroughTheBuiltInChannelsToAUserScripted
   ASSERT_TRUE(me.has_value());
   ASSERT_TRUE(Tellovant::isInviteChannelAvailable("sms"));
 
-  std::optional<std::string> outcome;
-  const auto send = [&](const std::string& channel) {
-    outcome.reset();
-    Tellovant::sendInviteWithChannelId(
-        channel, [&] { outcome = "sent"; }, [&] { outcome = "cancelled"; },
-        [&](const Error& error) { outcome = "failed: " + error.localizedDescription(); });
-    runUntil([&] { return outcome.has_value(); });
-    return *outcome;
-  };
-  EXPECT_EQ(send("sms"), "sent");
+  EXPECT_EQ(sendInvite("sms"), "sent");
   const auto links = server.invites().linksOf(kAppId, *me);
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(links[0].channelId, "sms");
   ASSERT_TRUE(composed.has_value());
   EXPECT_NE(composed->find(links[0].url), std::string::npos) << *composed;
 
-  EXPECT_EQ(send("nativeshare"), "cancelled");
+  EXPECT_EQ(sendInvite("nativeshare"), "cancelled");
 }
 
 TEST_F(PublicInterfaceTest, AChannelWhoseTemplateIsNoURLTheAppMayOpenIsNeitherOfferedNorOpened) {
@@ -256,18 +257,9 @@ TEST_F(PublicInterfaceTest, AChannelWhoseTemplateIsNoURLTheAppMayOpenIsNeitherOf
   Tellovant::initWithAppId(kAppId);
   runUntil([&] { return ready; });
 
-  std::optional<std::string> outcome;
-  const auto send = [&](const std::string& channel) {
-    outcome.reset();
-    Tellovant::sendInviteWithChannelId(
-        channel, [&] { outcome = "sent"; }, [&] { outcome = "cancelled"; },
-        [&](const Error& error) { outcome = "failed: " + error.localizedDescription(); });
-    runUntil([&] { return outcome.has_value(); });
-    return outcome.value_or("no answer");
-  };
   for (const std::string refused : {"script", "file"}) {
     EXPECT_FALSE(Tellovant::isInviteChannelAvailable(refused)) << refused;
-    EXPECT_EQ(send(refused), "failed: Invite channel [" + refused + "] is not available.");
+    EXPECT_EQ(sendInvite(refused), "failed: Invite channel [" + refused + "] is not available.");
   }
   EXPECT_EQ(hostkit::UrlOpener::shared().openedUrls(), std::vector<std::string>{});
 
