@@ -62,7 +62,7 @@ class Tellovant {
   static void executeWhenInitialized(TellovantBlock action);
   static bool isInitialized();
   // Removes everything the library stored and starts it afresh: not initialised, without the handlers
-  // set before. Raises what the removal raises (and then keeps the library as it was).
+  // set before. Raises what the removal raises, and then leaves the bridge and its handlers in place.
   static void reset();
   // The handler of every error of the library, besides the failure blocks; false when not set.
   static bool setGlobalErrorHandler(TellovantErrorBlock handler);
