@@ -134,7 +134,7 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
     const auto metadata = metadataFor(purpose, dependencies);
     const auto folder = storeFolder_ ? *storeFolder_ : hostkit::AppContainer::current()->applicationSupportDirectory();
     store = std::make_shared<hostkit::TusUploadStore>(folder / sdk::internal::core::util::Uuid::randomText());
-    auto upload = hostkit::TusUpload::createFromData(endpoint, store, content->contentView(), {}, metadata);
+    auto upload = hostkit::TusUpload::createFromData(endpoint, store, content->contentView(), content, {}, metadata);
     upload->setRetryCount(MediaUploadSettings::UPLOAD_RETRY_COUNT);
     upload->setResultBlock([store, callback](const std::string& url) {
       removeStore(*store);
