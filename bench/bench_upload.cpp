@@ -81,14 +81,10 @@ class NoWaitSleeper final : public core::util::Sleeper {
   void sleep(std::chrono::milliseconds) override {}
 };
 
-// Answers the one upload under way with the URL of its image, if any.
-class PromisedCallback final : public tellovant::sdk::Callback<std::shared_ptr<mediaupload::MediaUrlCollection>> {
- public:
-  void onSuccess(std::shared_ptr<mediaupload::MediaUrlCollection> urls) override {
-    outcome.set_value(urls ? urls->getImageUrl() : std::nullopt);
-  }
-  void onFailure(tellovant::sdk::TellovantExceptionPtr) override { outcome.set_value(std::nullopt); }
-  std::promise<std::optional<std::string>> outcome;
+// How one upload ended: the id the emulator gave it, or why it failed.
+struct Outcome {
+  std::string id;  // empty when it failed
+  std::string failure;
 };
 
 // The id in an upload URL ".../files/<id>" or a media URL ".../media/<id>.jpg".
@@ -96,6 +92,19 @@ std::string uploadIdOf(const std::string& url) {
   const auto start = url.rfind('/') + 1;
   return url.substr(start, url.find('.', start) - start);
 }
+
+// Answers the one upload under way.
+class PromisedCallback final : public tellovant::sdk::Callback<std::shared_ptr<mediaupload::MediaUrlCollection>> {
+ public:
+  void onSuccess(std::shared_ptr<mediaupload::MediaUrlCollection> urls) override {
+    const auto imageUrl = urls ? urls->getImageUrl() : std::nullopt;
+    outcome.set_value(imageUrl ? Outcome{uploadIdOf(*imageUrl), ""} : Outcome{"", "no image URL"});
+  }
+  void onFailure(tellovant::sdk::TellovantExceptionPtr error) override {
+    outcome.set_value(Outcome{"", error ? error->what() : "no error"});
+  }
+  std::promise<Outcome> outcome;
+};
 
 struct World {
   World() {
@@ -167,11 +176,11 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
     const int64_t start = heapInUse;
     heapPeak = start;
     state.ResumeTiming();
-    const std::optional<std::string> id = upload(w);
+    const Outcome outcome = upload(w);
     state.PauseTiming();
     largestGrowth = std::max(largestGrowth, static_cast<double>(heapPeak - start));
     ++w.uploads[side];
-    const auto fault = id ? faultOfUpload(w, *id) : std::optional<std::string>("the upload failed");
+    const auto fault = outcome.id.empty() ? "the upload failed: " + outcome.failure : faultOfUpload(w, outcome.id);
     if (fault) w.faults[side].push_back(*fault);
     state.ResumeTiming();
     if (fault) {
@@ -185,13 +194,11 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
 
 void sdkUpload(benchmark::State& state) {
   TellovantMediaUploaderComponent uploader([] { return world().dependencies(); }, world().storeFolder);
-  measure(state, "sdk", [&](World& w) -> std::optional<std::string> {
+  measure(state, "sdk", [&](World& w) {
     auto callback = std::make_shared<PromisedCallback>();
     auto outcome = callback->outcome.get_future();
     uploader.execute(w.content, mediaupload::Purpose::ACTIVITY_FEED, callback);
-    const auto imageUrl = outcome.get();
-    if (!imageUrl) return std::nullopt;
-    return uploadIdOf(*imageUrl);
+    return outcome.get();
   });
 }
 
@@ -205,10 +212,10 @@ size_t keepLocation(char* data, size_t size, size_t count, void* location) {
   return size * count;
 }
 
-// The uploader's requests, one after the other on one kept-alive connection, sending from memory;
-// the upload's id, or none when a request failed.
-std::optional<std::string> rawRequests(CURL* curl, World& w) {
+// The uploader's requests, one after the other on one kept-alive connection, sending from memory.
+Outcome rawRequests(CURL* curl, World& w) {
   const auto bytes = w.content->contentView();
+  // The answer's status, or libcurl's description of why there was none.
   const auto perform = [&](const std::string& url, const char* method, curl_slist* headers, const uint8_t* body,
                            size_t size) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -221,10 +228,10 @@ std::optional<std::string> rawRequests(CURL* curl, World& w) {
       curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
     }
     long status = 0;
-    const bool sent = curl_easy_perform(curl) == CURLE_OK;
+    const CURLcode result = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
-    return sent ? status : 0L;
+    return result == CURLE_OK ? std::to_string(status) : curl_easy_strerror(result);
   };
   const auto tusHeaders = [](std::initializer_list<std::string> lines) {
     curl_slist* headers = curl_slist_append(nullptr, "Tus-Resumable: 1.0.0");
@@ -235,22 +242,23 @@ std::optional<std::string> rawRequests(CURL* curl, World& w) {
 
   std::string location;
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &location);
-  const long created = perform(w.server.baseUrl() + "/files/", "POST",
+  const auto created = perform(w.server.baseUrl() + "/files/", "POST",
                                tusHeaders({"Upload-Length: " + std::to_string(bytes.size()),
                                            "Upload-Metadata: " + w.metadataHeader}),
                                nullptr, 0);
-  if (created != 201 || location.empty()) return std::nullopt;
+  if (created != "201" || location.empty()) return {"", "the creation answered " + created};
   const std::string url = w.server.baseUrl() + location;
   for (size_t offset = 0; offset < bytes.size(); offset += tellovant::hostkit::TusUpload::CHUNK_SIZE) {
     const size_t part = std::min<size_t>(tellovant::hostkit::TusUpload::CHUNK_SIZE, bytes.size() - offset);
-    const long patched = perform(url, "PATCH",
+    const auto patched = perform(url, "PATCH",
                                  tusHeaders({"Upload-Offset: " + std::to_string(offset),
                                              "Content-Type: application/offset+octet-stream"}),
                                  bytes.data() + offset, part);
-    if (patched != 204) return std::nullopt;
+    if (patched != "204") return {"", "the part at " + std::to_string(offset) + " answered " + patched};
   }
-  if (perform(url, "GET", nullptr, nullptr, 0) != 200) return std::nullopt;
-  return uploadIdOf(location);
+  const auto checked = perform(url, "GET", nullptr, nullptr, 0);
+  if (checked != "200") return {"", "the readiness check answered " + checked};
+  return {uploadIdOf(location), ""};
 }
 
 void rawUpload(benchmark::State& state) {

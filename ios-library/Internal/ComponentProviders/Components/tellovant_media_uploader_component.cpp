@@ -139,8 +139,9 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
     upload->setResultBlock([store, callback](const std::string& url) {
       removeStore(*store);
       logLine(TellovantLogLevel::Debug, "Media upload finished: %s", url);
+      // The upload's thread has nothing left to do: it runs the check.
       TUSReadyChecker::initWithURL(url, MediaUploadSettings::READY_CHECK_RETRY_COUNT)
-          ->checkWithCompletion(
+          ->checkOnCurrentThread(
               [callback](const TUSReadyChecker::UrlMap& urls) {
                 auto collection = std::make_shared<MediaUrlCollection>(urls);
                 logLine(TellovantLogLevel::Debug, "Uploaded media is processed, result: %s", describe(urls));
