@@ -3,10 +3,10 @@
 // POST to the creation endpoint (its length and metadata), then sent in PATCH requests of at most
 // CHUNK_SIZE bytes sent straight from the caller's bytes, each carrying the offset it continues from.
 // The server may place the upload elsewhere (its Location), but not on plain http when the endpoint is
-// https. After a failure that a new
-// attempt can cure (the connection broke or timed out, a 5xx, 409, 423, 404 or 410 answer) the upload
-// asks the server with HEAD how many bytes it holds and goes on from there, up to the retry count; an
-// upload the server no longer knows is created anew. Other answers end it at once.
+// https. After a failure that a new attempt can cure (the connection broke or timed out, a 5xx, 409,
+// 423, 404 or 410 answer) the upload asks the server with HEAD how many bytes it holds and goes on from
+// there, up to the retry count; an upload the server no longer knows is created anew. Other answers
+// end it at once.
 //
 // resume runs the transfer on a thread of its own and returns at once; exactly one of the two blocks is
 // then called, on that thread. Set the retry count and the blocks before resume; after that the upload
