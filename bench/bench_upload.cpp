@@ -1,8 +1,10 @@
-// A 20 MB media upload through the platform's uploader (store file written, tus creation, PATCH parts
-// streamed from the store, store removed, readiness check) against the same tus requests made directly
-// with libcurl from memory, both to the same in-process emulator. The readiness check answers "ready"
-// at once and the poll's waits are skipped on both sides, so the ratio measures the transfer. The last
-// line is the ratio of the uploader's median time to the raw requests'.
+// A 20 MB media upload through the platform's uploader (state store written, tus creation, PATCH parts
+// sent from the caller's bytes, store removed, readiness check) against the same tus requests made
+// directly with libcurl from memory on one kept-alive connection, both to the same in-process emulator.
+// The readiness check answers "ready" at once and the poll's waits are skipped on both sides, so the
+// ratio measures the transfer. After its runs the program checks that every upload of both sides left
+// the emulator the source bytes and metadata and was checked for readiness once, and fails otherwise.
+// The last line is the ratio of the uploader's median time to the raw requests'.
 //
 // Each side also reports the largest growth of the heap during an upload (peak_heap_MiB: memory taken
 // through operator new, from the start of the upload to its end). Both sides include the emulator's
@@ -17,9 +19,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
+#include <cstring>
 #include <future>
+#include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,12 +81,29 @@ class NoWaitSleeper final : public core::util::Sleeper {
   void sleep(std::chrono::milliseconds) override {}
 };
 
+// How one upload ended: the id the emulator gave it, or why it failed.
+struct Outcome {
+  std::string id;  // empty when it failed
+  std::string failure;
+};
+
+// The id in an upload URL ".../files/<id>" or a media URL ".../media/<id>.jpg".
+std::string uploadIdOf(const std::string& url) {
+  const auto start = url.rfind('/') + 1;
+  return url.substr(start, url.find('.', start) - start);
+}
+
 // Answers the one upload under way.
 class PromisedCallback final : public tellovant::sdk::Callback<std::shared_ptr<mediaupload::MediaUrlCollection>> {
  public:
-  void onSuccess(std::shared_ptr<mediaupload::MediaUrlCollection> urls) override { outcome.set_value(urls != nullptr); }
-  void onFailure(tellovant::sdk::TellovantExceptionPtr) override { outcome.set_value(false); }
-  std::promise<bool> outcome;
+  void onSuccess(std::shared_ptr<mediaupload::MediaUrlCollection> urls) override {
+    const auto imageUrl = urls ? urls->getImageUrl() : std::nullopt;
+    outcome.set_value(imageUrl ? Outcome{uploadIdOf(*imageUrl), ""} : Outcome{"", "no image URL"});
+  }
+  void onFailure(tellovant::sdk::TellovantExceptionPtr error) override {
+    outcome.set_value(Outcome{"", error ? error->what() : "no error"});
+  }
+  std::promise<Outcome> outcome;
 };
 
 struct World {
@@ -112,6 +135,9 @@ struct World {
       std::filesystem::temp_directory_path() / ("tellovant-bench-upload-" + std::to_string(::getpid()));
   std::shared_ptr<mediaupload::MediaContent> content;
   std::string metadataHeader;
+  // Per side: the uploads made, and a description of each that did not leave the emulator what was sent.
+  std::map<std::string, int> uploads;
+  std::map<std::string, std::vector<std::string>> faults;
 };
 
 World& world() {
@@ -119,10 +145,29 @@ World& world() {
   return instance;
 }
 
+// What is wrong with the emulator's uploads after one upload of the source that gave the upload id
+// `id`; none when it holds just that upload, with the source's bytes and metadata, checked for
+// readiness once.
+std::optional<std::string> faultOfUpload(World& w, const std::string& id) {
+  const auto stored = w.server.uploads().find(id);
+  if (!stored) return "the emulator has no upload " + id;
+  if (w.server.uploads().size() != 1) return std::to_string(w.server.uploads().size()) + " uploads instead of 1";
+  const auto source = w.content->contentView();
+  if (stored->length != source.size() || stored->offset != source.size() || stored->bytes.size() != source.size() ||
+      std::memcmp(stored->bytes.data(), source.data(), source.size()) != 0) {
+    return "the stored bytes differ from the source (" + std::to_string(stored->bytes.size()) + " bytes stored)";
+  }
+  if (stored->metadata != tellovant::emulator::UploadStore::parseMetadata(w.metadataHeader)) {
+    return "the stored metadata differ from the uploader's";
+  }
+  if (stored->readinessChecks != 1) return std::to_string(stored->readinessChecks) + " readiness checks instead of 1";
+  return std::nullopt;
+}
+
 // Runs `upload` once per iteration, with the emulator's uploads cleared and the heap peak reset before
-// each, and reports the largest heap growth seen.
+// each, checks what each left in the emulator, and reports the largest heap growth seen.
 template <class Upload>
-void measure(benchmark::State& state, Upload upload) {
+void measure(benchmark::State& state, const std::string& side, Upload upload) {
   auto& w = world();
   double largestGrowth = 0;
   for (auto _ : state) {
@@ -131,11 +176,17 @@ void measure(benchmark::State& state, Upload upload) {
     const int64_t start = heapInUse;
     heapPeak = start;
     state.ResumeTiming();
-    if (!upload(w)) {
-      state.SkipWithError("the upload failed");
+    const Outcome outcome = upload(w);
+    state.PauseTiming();
+    largestGrowth = std::max(largestGrowth, static_cast<double>(heapPeak - start));
+    ++w.uploads[side];
+    const auto fault = outcome.id.empty() ? "the upload failed: " + outcome.failure : faultOfUpload(w, outcome.id);
+    if (fault) w.faults[side].push_back(*fault);
+    state.ResumeTiming();
+    if (fault) {
+      state.SkipWithError(fault->c_str());
       break;
     }
-    largestGrowth = std::max(largestGrowth, static_cast<double>(heapPeak - start));
   }
   state.counters["peak_heap_MiB"] = largestGrowth / (1024 * 1024);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
@@ -143,7 +194,7 @@ void measure(benchmark::State& state, Upload upload) {
 
 void sdkUpload(benchmark::State& state) {
   TellovantMediaUploaderComponent uploader([] { return world().dependencies(); }, world().storeFolder);
-  measure(state, [&](World& w) {
+  measure(state, "sdk", [&](World& w) {
     auto callback = std::make_shared<PromisedCallback>();
     auto outcome = callback->outcome.get_future();
     uploader.execute(w.content, mediaupload::Purpose::ACTIVITY_FEED, callback);
@@ -162,8 +213,9 @@ size_t keepLocation(char* data, size_t size, size_t count, void* location) {
 }
 
 // The uploader's requests, one after the other on one kept-alive connection, sending from memory.
-bool rawRequests(CURL* curl, World& w) {
+Outcome rawRequests(CURL* curl, World& w) {
   const auto bytes = w.content->contentView();
+  // The answer's status, or libcurl's description of why there was none.
   const auto perform = [&](const std::string& url, const char* method, curl_slist* headers, const uint8_t* body,
                            size_t size) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -176,10 +228,10 @@ bool rawRequests(CURL* curl, World& w) {
       curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
     }
     long status = 0;
-    const bool sent = curl_easy_perform(curl) == CURLE_OK;
+    const CURLcode result = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
-    return sent ? status : 0L;
+    return result == CURLE_OK ? std::to_string(status) : curl_easy_strerror(result);
   };
   const auto tusHeaders = [](std::initializer_list<std::string> lines) {
     curl_slist* headers = curl_slist_append(nullptr, "Tus-Resumable: 1.0.0");
@@ -190,21 +242,23 @@ bool rawRequests(CURL* curl, World& w) {
 
   std::string location;
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &location);
-  const long created = perform(w.server.baseUrl() + "/files/", "POST",
+  const auto created = perform(w.server.baseUrl() + "/files/", "POST",
                                tusHeaders({"Upload-Length: " + std::to_string(bytes.size()),
                                            "Upload-Metadata: " + w.metadataHeader}),
                                nullptr, 0);
-  if (created != 201 || location.empty()) return false;
+  if (created != "201" || location.empty()) return {"", "the creation answered " + created};
   const std::string url = w.server.baseUrl() + location;
   for (size_t offset = 0; offset < bytes.size(); offset += tellovant::hostkit::TusUpload::CHUNK_SIZE) {
     const size_t part = std::min<size_t>(tellovant::hostkit::TusUpload::CHUNK_SIZE, bytes.size() - offset);
-    const long patched = perform(url, "PATCH",
+    const auto patched = perform(url, "PATCH",
                                  tusHeaders({"Upload-Offset: " + std::to_string(offset),
                                              "Content-Type: application/offset+octet-stream"}),
                                  bytes.data() + offset, part);
-    if (patched != 204) return false;
+    if (patched != "204") return {"", "the part at " + std::to_string(offset) + " answered " + patched};
   }
-  return perform(url, "GET", nullptr, nullptr, 0) == 200;
+  const auto checked = perform(url, "GET", nullptr, nullptr, 0);
+  if (checked != "200") return {"", "the readiness check answered " + checked};
+  return {uploadIdOf(location), ""};
 }
 
 void rawUpload(benchmark::State& state) {
@@ -212,7 +266,7 @@ void rawUpload(benchmark::State& state) {
   curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, dropBytes);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepLocation);
-  measure(state, [&](World& w) { return rawRequests(curl, w); });
+  measure(state, "raw", [&](World& w) { return rawRequests(curl, w); });
   curl_easy_cleanup(curl);
 }
 
@@ -226,6 +280,19 @@ int main(int argc, char** argv) {
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
+  bool sameWork = true;
+  for (const char* side : {"sdk", "raw"}) {
+    const auto& faults = world().faults[side];
+    for (const auto& fault : faults) std::fprintf(stderr, "upload check FAILED (%s): %s\n", side, fault.c_str());
+    if (!faults.empty() || world().uploads[side] == 0) {
+      std::fprintf(stderr, "upload check FAILED: %d of %d uploads of the %s side went wrong\n",
+                   static_cast<int>(faults.size()), world().uploads[side], side);
+      sameWork = false;
+    }
+  }
+  if (!sameWork) return 1;
+  std::printf("upload check: every upload of both sides (sdk %d, raw %d) left the source bytes and metadata\n",
+              world().uploads["sdk"], world().uploads["raw"]);
   tellovant::bench::printRatio("upload ratio sdk/raw", reporter.median("upload20MB/sdk"),
                                reporter.median("upload20MB/raw"));
   core::util::Sleeper::setDefault(nullptr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tellovant::hostkit {
@@ -14,13 +15,6 @@ namespace {
 void ensureCurlInitialized() {
   static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
   if (result != CURLE_OK) throw HttpTransportError(curl_easy_strerror(result));
-}
-
-CURL* newEasyHandle() {
-  ensureCurlInitialized();
-  CURL* easy = curl_easy_init();
-  if (easy == nullptr) throw HttpTransportError("libcurl could not create a connection handle");
-  return easy;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -41,12 +35,151 @@ struct UrlHandleDeleter {
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 // A part of a parsed URL, or none.
-std::optional<std::string> partOf(CURLU* url, CURLUPart which) {
+std::optional<std::string> partOf(CURLU* url, CURLUPart which, unsigned flags = 0) {
   char* part = nullptr;
-  if (curl_url_get(url, which, &part, 0) != CURLUE_OK || part == nullptr) return std::nullopt;
+  if (curl_url_get(url, which, &part, flags) != CURLUE_OK || part == nullptr) return std::nullopt;
   std::string text(part);
   curl_free(part);
   return text;
+}
+
+// The parsed form of an http or https URL with a host; null for any other text.
+UrlHandle parseHttpUrl(const std::string& url) {
+  UrlHandle parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return nullptr;
+  const auto scheme = partOf(parsed.get(), CURLUPART_SCHEME);
+  const auto host = partOf(parsed.get(), CURLUPART_HOST);
+  if (!scheme || (*scheme != "http" && *scheme != "https") || !host || host->empty()) return nullptr;
+  return parsed;
+}
+
+// "scheme://host:port" of a parsed http URL, the port written out even when it is the default one.
+std::string originOf(CURLU* url) {
+  return partOf(url, CURLUPART_SCHEME).value_or("") + "://" + partOf(url, CURLUPART_HOST).value_or("") + ":" +
+         partOf(url, CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
+}
+
+// libcurl handles at rest, each keeping the connection of its last request open, by origin. libcurl
+// reuses a handle's open connection for the handle's next request to the same origin. A handle serves
+// one request at a time; the pool is shared by every thread of the process.
+class ConnectionPool {
+ public:
+  static ConnectionPool& shared() {
+    // Never destroyed: a request on another thread may still give its handle back while the process
+    // exits.
+    static ConnectionPool* const pool = new ConnectionPool;
+    return *pool;
+  }
+
+  // An idle handle of `origin`, the one put back last, or a new one; either has no options set.
+  CURL* take(const std::string& origin) {
+    {
+      std::lock_guard lock(mutex_);
+      for (auto idle = idle_.rbegin(); idle != idle_.rend(); ++idle) {
+        if (idle->origin != origin) continue;
+        CURL* easy = idle->easy;
+        idle_.erase(std::next(idle).base());
+        return easy;
+      }
+    }
+    ensureCurlInitialized();
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) throw HttpTransportError("libcurl could not create a connection handle");
+    return easy;
+  }
+
+  // Keeps `easy` for the next request to `origin`; beyond MAX_IDLE handles, the one idle longest is
+  // closed.
+  void giveBack(std::string origin, CURL* easy) {
+    CURL* closed = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      idle_.push_back({std::move(origin), easy});
+      if (idle_.size() > MAX_IDLE) {
+        closed = idle_.front().easy;
+        idle_.erase(idle_.begin());
+      }
+    }
+    if (closed != nullptr) curl_easy_cleanup(closed);
+  }
+
+ private:
+  static constexpr size_t MAX_IDLE = 8;
+
+  struct Idle {
+    std::string origin;
+    CURL* easy;
+  };
+
+  std::mutex mutex_;
+  std::vector<Idle> idle_;  // the one idle longest first
+};
+
+// One request's handle, borrowed from the pool; it goes back, its options cleared, once the request got
+// its answer, and is closed otherwise.
+class BorrowedHandle {
+ public:
+  explicit BorrowedHandle(std::string origin)
+      : origin_(std::move(origin)), easy_(ConnectionPool::shared().take(origin_)) {}
+  ~BorrowedHandle() {
+    if (answered_) {
+      curl_easy_reset(easy_);  // keeps the open connection
+      ConnectionPool::shared().giveBack(std::move(origin_), easy_);
+    } else {
+      curl_easy_cleanup(easy_);
+    }
+  }
+  BorrowedHandle(const BorrowedHandle&) = delete;
+  BorrowedHandle& operator=(const BorrowedHandle&) = delete;
+
+  CURL* get() const { return easy_; }
+  void answered() { answered_ = true; }
+
+ private:
+  std::string origin_;
+  CURL* const easy_;
+  bool answered_ = false;
+};
+
+// What the callbacks of one request read and fill in.
+struct Transfer {
+  std::span<const uint8_t> body;  // what is left to send of the request body
+  HttpResponse response;
+  std::optional<size_t> bodyLimit;
+  bool bodyTooLarge = false;
+};
+
+size_t onReadBody(char* buffer, size_t size, size_t count, void* transfer) {
+  auto& body = static_cast<Transfer*>(transfer)->body;
+  const size_t length = std::min(size * count, body.size());
+  std::copy_n(body.begin(), length, reinterpret_cast<uint8_t*>(buffer));
+  body = body.subspan(length);
+  return length;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* transfer) {
+  auto& response = static_cast<Transfer*>(transfer)->response;
+  const size_t length = size * count;
+  const std::string_view line(data, length);
+  // A status line starts the fields of a new answer (after an interim one such as 100 Continue).
+  if (line.starts_with("HTTP/")) {
+    response.headers.clear();
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    response.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+  }
+  return length;
+}
+
+size_t onBodyBytes(char* data, size_t size, size_t count, void* transferData) {
+  auto& transfer = *static_cast<Transfer*>(transferData);
+  const size_t length = size * count;
+  if (!transfer.bodyLimit) return length;
+  if (length > *transfer.bodyLimit - transfer.response.body.size()) {
+    transfer.bodyTooLarge = true;
+    return 0;  // ends the transfer
+  }
+  transfer.response.body.append(data, length);
+  return length;
 }
 
 }  // namespace
@@ -58,16 +191,10 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
   return std::nullopt;
 }
 
-HttpClient::HttpClient(std::chrono::milliseconds timeout) : easy_(newEasyHandle()), timeout_(timeout) {}
-
-HttpClient::~HttpClient() { curl_easy_cleanup(static_cast<CURL*>(easy_)); }
-
-bool HttpClient::isHttpUrl(const std::string& url) {
-  UrlHandle parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
-  const auto scheme = partOf(parsed.get(), CURLUPART_SCHEME);
-  const auto host = partOf(parsed.get(), CURLUPART_HOST);
-  return scheme && (*scheme == "http" || *scheme == "https") && host && !host->empty();
+std::optional<std::string> HttpClient::schemeOf(const std::string& url) {
+  const auto parsed = parseHttpUrl(url);
+  if (!parsed) return std::nullopt;
+  return partOf(parsed.get(), CURLUPART_SCHEME);
 }
 
 std::optional<std::string> HttpClient::resolve(const std::string& base, const std::string& reference) {
@@ -79,23 +206,22 @@ std::optional<std::string> HttpClient::resolve(const std::string& base, const st
 }
 
 HttpResponse HttpClient::send(const std::string& method, const std::string& url,
-                              const std::vector<std::string>& headerLines, const HttpBody* body) {
-  if (!isHttpUrl(url)) throw std::invalid_argument("Only http and https URLs can be loaded: " + url);
-  CURL* easy = static_cast<CURL*>(easy_);
-  curl_easy_reset(easy);  // keeps the open connection
-  response_ = HttpResponse();
-  body_ = body;
-  bodyError_ = nullptr;
-  bodyTooLarge_ = false;
+                              const std::vector<std::string>& headerLines, std::span<const uint8_t> body) const {
+  const auto parsed = parseHttpUrl(url);
+  if (!parsed) throw std::invalid_argument("Only http and https URLs can be loaded: " + url);
 
   curl_slist* headers = nullptr;
-  // Without this, libcurl waits for a "100 Continue" before sending a larger body.
   for (const auto& line : headerLines) headers = curl_slist_append(headers, line.c_str());
+  // Without this, libcurl waits for a "100 Continue" before sending a larger body.
   headers = curl_slist_append(headers, "Expect:");
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headersGuard(headers, curl_slist_free_all);
   if (headers == nullptr) throw HttpTransportError("Out of memory while preparing the request headers");
 
+  Transfer transfer{body, {}, bodyLimit_, false};
   char errorText[CURL_ERROR_SIZE] = {};
+  // Declared after what its options point to, so that it lets go of them first.
+  BorrowedHandle handle(originOf(parsed.get()));
+  CURL* easy = handle.get();
   const long idleSeconds = std::max<long>(1, static_cast<long>((timeout_.count() + 999) / 1000));
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -107,21 +233,22 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpClient::onHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(this));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::onBodyBytes);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(this));
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBodyBytes);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
   if (bodyLimit_) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*bodyLimit_));
   if (method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (method == "GET") {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  } else if (body != nullptr) {
+  } else if (!body.empty()) {
+    // Read as libcurl sends, with no way back: a body is never sent twice by libcurl on its own (as it
+    // would after a kept-alive connection broke), since the server may have kept what arrived.
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body->length));
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &HttpClient::onReadBody);
-    curl_easy_setopt(easy, CURLOPT_READDATA, static_cast<void*>(this));
-    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onReadBody);
+    curl_easy_setopt(easy, CURLOPT_READDATA, static_cast<void*>(&transfer));
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
@@ -130,54 +257,15 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   }
 
   const CURLcode result = curl_easy_perform(easy);
-  body_ = nullptr;
-  if (bodyError_) std::rethrow_exception(bodyError_);
-  if (bodyTooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+  if (transfer.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     throw HttpTransportError("The response body is larger than " + std::to_string(*bodyLimit_) + " bytes");
   }
   if (result != CURLE_OK) {
     throw HttpTransportError(errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(result));
   }
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response_.status);
-  return std::move(response_);
-}
-
-size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
-  auto& client = *static_cast<HttpClient*>(self);
-  const size_t length = size * count;
-  const std::string_view line(data, length);
-  // A status line starts the fields of a new answer (after an interim one such as 100 Continue).
-  if (line.starts_with("HTTP/")) {
-    client.response_.headers.clear();
-  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    client.response_.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                          std::string(trim(line.substr(colon + 1))));
-  }
-  return length;
-}
-
-void HttpClient::keepResponseBodies(size_t maxBytes) { bodyLimit_ = maxBytes; }
-
-size_t HttpClient::onBodyBytes(char* data, size_t size, size_t count, void* self) {
-  auto& client = *static_cast<HttpClient*>(self);
-  const size_t length = size * count;
-  if (!client.bodyLimit_) return length;
-  if (length > *client.bodyLimit_ - client.response_.body.size()) {
-    client.bodyTooLarge_ = true;
-    return 0;  // ends the transfer
-  }
-  client.response_.body.append(data, length);
-  return length;
-}
-
-size_t HttpClient::onReadBody(char* buffer, size_t size, size_t count, void* self) {
-  auto& client = *static_cast<HttpClient*>(self);
-  try {
-    return client.body_->read(buffer, size * count);
-  } catch (...) {
-    client.bodyError_ = std::current_exception();
-    return CURL_READFUNC_ABORT;
-  }
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+  handle.answered();
+  return std::move(transfer.response);
 }
 
 }  // namespace tellovant::hostkit

@@ -1,18 +1,23 @@
 // The stand-in for the platform's URL loading, for the requests the platform layer makes itself
-// (media uploads and their polls, image downloads): one request at a time over libcurl, on a handle that
-// keeps its connection alive from one request to the next. Only http and https are spoken, TLS
+// (media uploads and their polls, image downloads), over libcurl. Only http and https are spoken, TLS
 // certificates are verified and redirects are not followed. Response bodies are read and dropped unless
-// the client keeps them (keepResponseBodies), and then only up to a cap. A request body is streamed from
-// its source, never held here whole.
-// Not thread-safe: a client belongs to one thread at a time.
+// the client keeps them (keepResponseBodies), and then only up to a cap. A request body is sent from
+// the caller's bytes, without a copy.
+//
+// Connections are kept alive and shared by every client of the process: a request borrows an idle
+// connection to its origin (scheme, host and port) when there is one, and puts it back once its answer
+// has been read whole, so a series of requests to one host (an upload's parts, then its readiness
+// check) goes out on one connection. A connection that failed a request is closed.
+//
+// Configure a client (keepResponseBodies) before its first request; after that, send may run on
+// several threads at once.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,14 +45,6 @@ struct HttpResponse {
   std::optional<std::string> header(std::string_view name) const;
 };
 
-// A request body of `length` bytes, produced in order by `read`, which fills up to `capacity` bytes
-// of `buffer` and returns how many it wrote. An error `read` raises ends the request and is raised
-// again by HttpClient::send.
-struct HttpBody {
-  uint64_t length = 0;
-  std::function<size_t(char* buffer, size_t capacity)> read;
-};
-
 class HttpClient {
  public:
   // The domain of errors that report an HttpTransportError.
@@ -55,42 +52,31 @@ class HttpClient {
   // The platform's default: a request fails once nothing has moved for this long.
   static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT{60000};
 
-  // Throws HttpTransportError when libcurl cannot make a handle.
-  explicit HttpClient(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
-  ~HttpClient();
-  HttpClient(const HttpClient&) = delete;
-  HttpClient& operator=(const HttpClient&) = delete;
+  explicit HttpClient(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT) : timeout_(timeout) {}
 
   // Sends `method` ("GET", "HEAD", "POST", "PATCH"...) to `url` with the given header lines
-  // ("Name: value") and the body, when there is one, and waits for the whole answer. Any status is
-  // an answer. Throws HttpTransportError when there is none, and std::invalid_argument for a URL
-  // that is not http or https.
+  // ("Name: value") and `body` (ignored for GET and HEAD; it must stay unchanged until the call
+  // returns), and waits for the whole answer. Any status is an answer. Throws HttpTransportError when
+  // there is none, and std::invalid_argument for a URL that is not http or https.
   HttpResponse send(const std::string& method, const std::string& url, const std::vector<std::string>& headerLines,
-                    const HttpBody* body = nullptr);
+                    std::span<const uint8_t> body = {}) const;
 
   // From now on, keeps the body of each answer in HttpResponse::body. A body of more than `maxBytes`
   // bytes ends its request with HttpTransportError, whether its length was announced or not.
-  void keepResponseBodies(size_t maxBytes);
+  void keepResponseBodies(size_t maxBytes) { bodyLimit_ = maxBytes; }
 
+  // The scheme of an absolute http or https URL with a host, in lower case ("http" or "https"); none
+  // for any other text.
+  static std::optional<std::string> schemeOf(const std::string& url);
   // Whether `url` is an absolute http or https URL with a host.
-  static bool isHttpUrl(const std::string& url);
+  static bool isHttpUrl(const std::string& url) { return schemeOf(url).has_value(); }
   // `reference` (absolute, or relative as a Location field may be) resolved against `base`; none when
   // either cannot be parsed.
   static std::optional<std::string> resolve(const std::string& base, const std::string& reference);
 
  private:
-  static size_t onHeader(char* data, size_t size, size_t count, void* self);
-  static size_t onBodyBytes(char* data, size_t size, size_t count, void* self);
-  static size_t onReadBody(char* buffer, size_t size, size_t count, void* self);
-
-  void* const easy_;  // CURL*
   const std::chrono::milliseconds timeout_;
   std::optional<size_t> bodyLimit_;  // none: bodies are dropped
-  // State of the request in progress.
-  HttpResponse response_;
-  const HttpBody* body_ = nullptr;
-  std::exception_ptr bodyError_;
-  bool bodyTooLarge_ = false;
 };
 
 }  // namespace tellovant::hostkit

@@ -41,22 +41,25 @@ class TusUpload::Failure {
 };
 
 std::shared_ptr<TusUpload> TusUpload::createFromData(std::string endpoint, std::shared_ptr<TusUploadStore> store,
-                                                     std::span<const uint8_t> data, std::vector<std::string> headers,
-                                                     const Metadata& metadata, std::chrono::milliseconds timeout) {
+                                                     std::span<const uint8_t> data,
+                                                     std::shared_ptr<const void> dataOwner,
+                                                     std::vector<std::string> headers, const Metadata& metadata,
+                                                     std::chrono::milliseconds timeout) {
   if (!store) throw std::invalid_argument("an upload needs a store");
   if (!HttpClient::isHttpUrl(endpoint)) {
     throw std::invalid_argument("The upload endpoint must be an http or https URL: " + endpoint);
   }
   auto metadataHeader = encodeMetadata(metadata);
-  store->create(data);
-  return std::make_shared<TusUpload>(std::move(endpoint), std::move(store), std::move(headers),
-                                     std::move(metadataHeader), timeout);
+  store->create(data.size());
+  return std::make_shared<TusUpload>(std::move(endpoint), std::move(store), data, std::move(dataOwner),
+                                     std::move(headers), std::move(metadataHeader), timeout);
 }
 
-TusUpload::TusUpload(std::string endpoint, std::shared_ptr<TusUploadStore> store, std::vector<std::string> headers,
+TusUpload::TusUpload(std::string endpoint, std::shared_ptr<TusUploadStore> store, std::span<const uint8_t> data,
+                     std::shared_ptr<const void> dataOwner, std::vector<std::string> headers,
                      std::string metadataHeader, std::chrono::milliseconds timeout)
-    : endpoint_(std::move(endpoint)), store_(std::move(store)), headers_(std::move(headers)),
-      metadataHeader_(std::move(metadataHeader)), timeout_(timeout) {}
+    : endpoint_(std::move(endpoint)), store_(std::move(store)), data_(data), dataOwner_(std::move(dataOwner)),
+      headers_(std::move(headers)), metadataHeader_(std::move(metadataHeader)), timeout_(timeout) {}
 
 std::string TusUpload::encodeMetadata(const Metadata& metadata) {
   std::string header;
@@ -76,6 +79,20 @@ std::string TusUpload::encodeMetadata(const Metadata& metadata) {
   return header;
 }
 
+std::string TusUpload::uploadUrlAt(const std::string& endpoint, const std::string& location) {
+  auto resolved = HttpClient::resolve(endpoint, location);
+  const auto scheme = resolved ? HttpClient::schemeOf(*resolved) : std::nullopt;
+  if (!scheme) {
+    throw std::invalid_argument("The upload server gave a Location that is not an http or https URL: " + location);
+  }
+  // The parts would otherwise travel in the clear although the caller asked for TLS.
+  if (*scheme == "http" && HttpClient::schemeOf(endpoint) == "https") {
+    throw std::invalid_argument("The upload server gave a plain http Location for an upload made over https: " +
+                                location);
+  }
+  return std::move(*resolved);
+}
+
 void TusUpload::resume() {
   if (running_.exchange(true)) return;
   sdk::internal::functional::reactive::SingleThreadExecutor worker;
@@ -88,7 +105,7 @@ void TusUpload::run() {
   std::optional<std::string> uploadUrl;
   std::optional<Error> error;
   try {
-    HttpClient client(timeout_);
+    const HttpClient client(timeout_);
     for (int32_t retriesLeft = retryCount_;; --retriesLeft) {
       try {
         uploadUrl = attempt(client);
@@ -111,19 +128,22 @@ void TusUpload::run() {
   running_ = false;
 }
 
-std::string TusUpload::attempt(HttpClient& client) {
+std::string TusUpload::attempt(const HttpClient& client) {
   TusUploadStore::State state;
   try {
     state = store_->load();
   } catch (const std::exception& broken) {
     throw Failure(STORE_FAILED, broken.what(), false);
   }
+  if (state.length != data_.size()) {
+    throw Failure(STORE_FAILED, "The upload store holds an upload of another length", false);
+  }
   if (!state.uploadUrl || !synchronise(client, state)) create(client, state);
   while (state.offset < state.length) sendChunk(client, state);
   return *state.uploadUrl;
 }
 
-void TusUpload::create(HttpClient& client, TusUploadStore::State& state) {
+void TusUpload::create(const HttpClient& client, TusUploadStore::State& state) {
   std::vector<std::string> lines{headerLine("Upload-Length", std::to_string(state.length))};
   if (!metadataHeader_.empty()) lines.push_back(headerLine("Upload-Metadata", metadataHeader_));
   const auto response = send(client, "POST", endpoint_, std::move(lines));
@@ -136,16 +156,16 @@ void TusUpload::create(HttpClient& client, TusUploadStore::State& state) {
   if (!location || location->empty()) {
     throw Failure(PROTOCOL_VIOLATED, "The upload server created the upload without giving its Location", false);
   }
-  auto resolved = HttpClient::resolve(endpoint_, *location);
-  if (!resolved || !HttpClient::isHttpUrl(*resolved)) {
-    throw Failure(PROTOCOL_VIOLATED, "The upload server gave a Location that is not an http or https URL", false);
+  try {
+    state.uploadUrl = uploadUrlAt(endpoint_, *location);
+  } catch (const std::invalid_argument& refused) {
+    throw Failure(PROTOCOL_VIOLATED, refused.what(), false);
   }
-  state.uploadUrl = std::move(resolved);
   state.offset = 0;
   saveState(state);
 }
 
-bool TusUpload::synchronise(HttpClient& client, TusUploadStore::State& state) {
+bool TusUpload::synchronise(const HttpClient& client, TusUploadStore::State& state) {
   const auto response = send(client, "HEAD", *state.uploadUrl, {});
   if (response.status == 404 || response.status == 410) return false;
   if (response.status < 200 || response.status > 299) {
@@ -163,26 +183,12 @@ bool TusUpload::synchronise(HttpClient& client, TusUploadStore::State& state) {
   return true;
 }
 
-void TusUpload::sendChunk(HttpClient& client, TusUploadStore::State& state) {
+void TusUpload::sendChunk(const HttpClient& client, TusUploadStore::State& state) {
   const uint64_t size = std::min<uint64_t>(CHUNK_SIZE, state.length - state.offset);
-  uint64_t position = state.offset;
-  HttpBody body{size, [this, &position, end = state.offset + size](char* buffer, size_t capacity) {
-                  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(capacity, end - position));
-                  const size_t got = store_->read(position, buffer, wanted);
-                  if (got == 0 && wanted > 0) throw std::runtime_error("the upload store ended early");
-                  position += got;
-                  return got;
-                }};
-  HttpResponse response;
-  try {
-    response = send(client, "PATCH", *state.uploadUrl,
-                    {headerLine("Upload-Offset", std::to_string(state.offset)),
-                     "Content-Type: application/offset+octet-stream"},
-                    &body);
-  } catch (const std::exception& broken) {
-    // Transport errors arrive as Failure; what remains comes from reading the store.
-    throw Failure(STORE_FAILED, broken.what(), false);
-  }
+  const auto response = send(client, "PATCH", *state.uploadUrl,
+                             {headerLine("Upload-Offset", std::to_string(state.offset)),
+                              "Content-Type: application/offset+octet-stream"},
+                             data_.subspan(static_cast<size_t>(state.offset), static_cast<size_t>(size)));
   if (response.status < 200 || response.status > 299) {
     throw Failure(STATUS_REFUSED,
                   "The upload server answered a part of the upload with HTTP status " + std::to_string(response.status),
@@ -196,8 +202,8 @@ void TusUpload::sendChunk(HttpClient& client, TusUploadStore::State& state) {
   saveState(state);
 }
 
-HttpResponse TusUpload::send(HttpClient& client, const std::string& method, const std::string& url,
-                             std::vector<std::string> lines, const HttpBody* body) {
+HttpResponse TusUpload::send(const HttpClient& client, const std::string& method, const std::string& url,
+                             std::vector<std::string> lines, std::span<const uint8_t> body) {
   lines.push_back(headerLine("Tus-Resumable", TUS_VERSION));
   for (const auto& line : headers_) lines.push_back(line);
   try {

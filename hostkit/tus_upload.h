@@ -1,10 +1,12 @@
 // A resumable upload over the tus 1.0.0 protocol, the platform facility media uploads go through. The
-// bytes and the upload's state live in a TusUploadStore. The upload is created with a POST to the
-// creation endpoint (its length and metadata), then sent in PATCH requests of at most CHUNK_SIZE bytes
-// streamed from the store, each carrying the offset it continues from. After a failure that a new
-// attempt can cure (the connection broke or timed out, a 5xx, 409, 423, 404 or 410 answer) the upload
-// asks the server with HEAD how many bytes it holds and goes on from there, up to the retry count; an
-// upload the server no longer knows is created anew. Other answers end it at once.
+// upload's state lives in a TusUploadStore; the bytes stay the caller's. The upload is created with a
+// POST to the creation endpoint (its length and metadata), then sent in PATCH requests of at most
+// CHUNK_SIZE bytes sent straight from the caller's bytes, each carrying the offset it continues from.
+// The server may place the upload elsewhere (its Location), but not on plain http when the endpoint is
+// https. After a failure that a new attempt can cure (the connection broke or timed out, a 5xx, 409,
+// 423, 404 or 410 answer) the upload asks the server with HEAD how many bytes it holds and goes on from
+// there, up to the retry count; an upload the server no longer knows is created anew. Other answers
+// end it at once.
 //
 // resume runs the transfer on a thread of its own and returns at once; exactly one of the two blocks is
 // then called, on that thread. Set the retry count and the blocks before resume; after that the upload
@@ -46,12 +48,15 @@ class TusUpload : public std::enable_shared_from_this<TusUpload> {
   using FailureBlock = std::function<void(const Error& error)>;
 
   // An upload of `data` to the creation URL `endpoint`, with extra request header lines and metadata
-  // entries (keys without spaces or commas; values of any bytes). The data is written to `store`,
-  // which must not exist yet. Throws std::invalid_argument for an endpoint that is not http or https
-  // or for a bad metadata key, and what TusUploadStore::create throws.
+  // entries (keys without spaces or commas; values of any bytes). `data` is read in place: it must stay
+  // valid and unchanged while `dataOwner` lives, which the upload keeps until it is destroyed. The
+  // upload's state is created in `store`, which must not exist yet. Throws std::invalid_argument for
+  // an endpoint that is not http or https or for a bad metadata key, and what TusUploadStore::create
+  // throws.
   static std::shared_ptr<TusUpload> createFromData(std::string endpoint, std::shared_ptr<TusUploadStore> store,
-                                                   std::span<const uint8_t> data, std::vector<std::string> headers,
-                                                   const Metadata& metadata,
+                                                   std::span<const uint8_t> data,
+                                                   std::shared_ptr<const void> dataOwner,
+                                                   std::vector<std::string> headers, const Metadata& metadata,
                                                    std::chrono::milliseconds timeout = HttpClient::DEFAULT_TIMEOUT);
 
   // How many times a curable failure starts a new attempt (0 at first).
@@ -66,10 +71,15 @@ class TusUpload : public std::enable_shared_from_this<TusUpload> {
 
   // The Upload-Metadata header value: "key base64(value)" entries joined by ",".
   static std::string encodeMetadata(const Metadata& metadata);
+  // The URL of the upload that the creation endpoint `endpoint` answered with the Location `location`
+  // (absolute or relative). Throws std::invalid_argument, saying why, when that is not an http or https
+  // URL, or is plain http while `endpoint` is https.
+  static std::string uploadUrlAt(const std::string& endpoint, const std::string& location);
 
   // Use createFromData.
-  TusUpload(std::string endpoint, std::shared_ptr<TusUploadStore> store, std::vector<std::string> headers,
-            std::string metadataHeader, std::chrono::milliseconds timeout);
+  TusUpload(std::string endpoint, std::shared_ptr<TusUploadStore> store, std::span<const uint8_t> data,
+            std::shared_ptr<const void> dataOwner, std::vector<std::string> headers, std::string metadataHeader,
+            std::chrono::milliseconds timeout);
 
  private:
   class Failure;
@@ -77,17 +87,19 @@ class TusUpload : public std::enable_shared_from_this<TusUpload> {
   // The whole transfer with its retries, then one block.
   void run();
   // One attempt; throws Failure.
-  std::string attempt(HttpClient& client);
-  void create(HttpClient& client, TusUploadStore::State& state);
+  std::string attempt(const HttpClient& client);
+  void create(const HttpClient& client, TusUploadStore::State& state);
   // Asks the server for its offset; false when it no longer knows the upload.
-  bool synchronise(HttpClient& client, TusUploadStore::State& state);
-  void sendChunk(HttpClient& client, TusUploadStore::State& state);
-  HttpResponse send(HttpClient& client, const std::string& method, const std::string& url,
-                    std::vector<std::string> lines, const HttpBody* body = nullptr);
+  bool synchronise(const HttpClient& client, TusUploadStore::State& state);
+  void sendChunk(const HttpClient& client, TusUploadStore::State& state);
+  HttpResponse send(const HttpClient& client, const std::string& method, const std::string& url,
+                    std::vector<std::string> lines, std::span<const uint8_t> body = {});
   void saveState(const TusUploadStore::State& state);
 
   const std::string endpoint_;
   const std::shared_ptr<TusUploadStore> store_;
+  const std::span<const uint8_t> data_;
+  const std::shared_ptr<const void> dataOwner_;
   const std::vector<std::string> headers_;
   const std::string metadataHeader_;
   const std::chrono::milliseconds timeout_;

@@ -58,14 +58,13 @@ int TusUploadStore::descriptor() const {
   return fd_;
 }
 
-void TusUploadStore::create(std::span<const uint8_t> data) {
+void TusUploadStore::create(uint64_t length) {
   std::error_code ignored;
   std::filesystem::create_directories(path_.parent_path(), ignored);
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd_ < 0) failWithErrno("cannot create the upload store", path_);
   try {
-    save(State{data.size(), 0, std::nullopt});
-    writeAll(fd_, reinterpret_cast<const char*>(data.data()), data.size(), STATE_BLOCK_SIZE, path_);
+    save(State{length, 0, std::nullopt});
   } catch (...) {
     remove();
     throw;
@@ -114,7 +113,8 @@ TusUploadStore::State TusUploadStore::load() const {
   if (!hasLength || !hasOffset || state.offset > state.length) throw invalid("inconsistent state");
   struct stat info {};
   if (::fstat(fd, &info) != 0) failWithErrno("cannot read the upload store", path_);
-  if (static_cast<uint64_t>(info.st_size) != STATE_BLOCK_SIZE + state.length) throw invalid("wrong size");
+  const auto size = static_cast<uint64_t>(info.st_size);
+  if (size != STATE_BLOCK_SIZE && size != STATE_BLOCK_SIZE + state.length) throw invalid("wrong size");
   return state;
 }
 
@@ -131,14 +131,6 @@ void TusUploadStore::save(const State& state) {
   if (block.size() > STATE_BLOCK_SIZE) throw std::invalid_argument("the upload URL is too long to store");
   block.resize(STATE_BLOCK_SIZE, '\0');
   writeAll(descriptor(), block.data(), block.size(), 0, path_);
-}
-
-size_t TusUploadStore::read(uint64_t offset, char* buffer, size_t capacity) const {
-  for (;;) {
-    const ssize_t got = ::pread(descriptor(), buffer, capacity, static_cast<off_t>(STATE_BLOCK_SIZE + offset));
-    if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) failWithErrno("cannot read the upload store", path_);
-  }
 }
 
 void TusUploadStore::remove() {

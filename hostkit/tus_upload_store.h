@@ -1,16 +1,15 @@
-// The on-disk store of one resumable upload: a single file (mode 0600) holding the bytes to upload and
-// the upload's state, namely its length, the URL the server gave it and how many bytes the server has
-// confirmed. The upload streams its requests from this file, so the bytes are read back piece by piece
-// rather than held in memory. Layout: a state block of STATE_BLOCK_SIZE bytes (text lines
-// "tus-upload-store 1", "length N", "offset N" and, once created, "url U", padded with zero bytes),
-// then the bytes. Not thread-safe: a store belongs to one upload.
+// The on-disk state of one resumable upload: a single file (mode 0600) holding the upload's length,
+// the URL the server gave it and how many bytes the server has confirmed. The bytes themselves stay
+// with the caller. Layout: a state block of STATE_BLOCK_SIZE bytes (text lines "tus-upload-store 1",
+// "length N", "offset N" and, once created, "url U", padded with zero bytes). Stores written by earlier
+// versions carry the bytes after the block; they are read alike and the bytes left alone. Not
+// thread-safe: a store belongs to one upload.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 
 namespace tellovant::hostkit {
@@ -38,18 +37,16 @@ class TusUploadStore {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // Makes the file with `data` and a state of offset 0 and no URL. The file must not exist yet; its
-  // folder is created when missing. Throws std::system_error (the file removed again) on failure.
-  void create(std::span<const uint8_t> data);
+  // Makes the file with the state of an upload of `length` bytes: offset 0 and no URL. The file must
+  // not exist yet; its folder is created when missing. Throws std::system_error (the file removed
+  // again) on failure.
+  void create(uint64_t length);
   // The saved state. Throws std::system_error when the file cannot be read, std::runtime_error when
   // it holds no valid state.
   State load() const;
   // Replaces the saved state. Throws std::invalid_argument for a URL that does not fit the state
   // block or holds a line break, std::system_error when the file cannot be written.
   void save(const State& state);
-  // Copies up to `capacity` bytes of the data from `offset` into `buffer`; returns how many, 0 at the
-  // end. Throws std::system_error when the file cannot be read.
-  size_t read(uint64_t offset, char* buffer, size_t capacity) const;
   // Closes and deletes the file; does nothing when there is none.
   void remove();
 

@@ -172,7 +172,8 @@ std::vector<uint8_t> patternBytes(size_t size) {
 // Uploads `data` to `endpoint` and waits for the outcome: the resource URL, or the error text.
 std::pair<std::optional<std::string>, std::string> upload(const std::string& endpoint, const fs::path& storePath,
                                                           const std::vector<uint8_t>& data, int32_t retries) {
-  auto tus = TusUpload::createFromData(endpoint, std::make_shared<TusUploadStore>(storePath), data, {},
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(data);
+  auto tus = TusUpload::createFromData(endpoint, std::make_shared<TusUploadStore>(storePath), *bytes, bytes, {},
                                        {{"purpose", "USER_AVATAR"}, {"owner", "user 1, café"}});
   auto outcome = std::make_shared<std::promise<std::pair<std::optional<std::string>, std::string>>>();
   tus->setRetryCount(retries);

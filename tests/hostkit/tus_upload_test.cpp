@@ -1,12 +1,15 @@
 #include "hostkit/tus_upload.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -38,11 +41,13 @@ class TusUploadTest : public ::testing::Test {
     return std::make_shared<TusUploadStore>(folder / ("store-" + std::to_string(++stores)));
   }
 
+  // An upload of a copy of `data` that only the upload keeps.
   std::shared_ptr<TusUpload> upload(const std::vector<uint8_t>& data, std::string endpoint = "",
                                     std::shared_ptr<TusUploadStore> store = nullptr,
                                     const TusUpload::Metadata& metadata = {{"app", "emulator-app"}}) {
+    auto copy = std::make_shared<const std::vector<uint8_t>>(data);
     return TusUpload::createFromData(endpoint.empty() ? server.baseUrl() + "/files/" : endpoint,
-                                     store ? store : newStore(), data, {}, metadata);
+                                     store ? store : newStore(), *copy, copy, {}, metadata);
   }
 
   // Starts the upload and waits for its one outcome.
@@ -68,22 +73,27 @@ class TusUploadTest : public ::testing::Test {
   int stores = 0;
 };
 
-TEST_F(TusUploadTest, SendsTheStoredBytesInPartsAndAnswersWithTheResourceUrl) {
-  auto data = patternBytes(2 * TusUpload::CHUNK_SIZE + 12345);
-  const std::string original = asText(data);
+TEST_F(TusUploadTest, SendsTheCallersBytesInPartsOnOneConnectionAndAnswersWithTheResourceUrl) {
+  const auto data = patternBytes(2 * TusUpload::CHUNK_SIZE + 12345);
+  test_support::CuttingTcpProxy proxy(server.port());
+  const std::string endpoint = "http://127.0.0.1:" + std::to_string(proxy.port()) + "/files/";
   auto store = newStore();
-  auto tus = upload(data, "", store, {{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}});
-  // The bytes go out from the store, not from the caller's buffer.
-  std::fill(data.begin(), data.end(), 0);
+  auto tus = upload(data, endpoint, store, {{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}});
+  // The store holds the state only; the bytes stay the caller's, kept alive by the upload.
+  EXPECT_EQ(std::filesystem::file_size(store->path()), TusUploadStore::STATE_BLOCK_SIZE);
 
   const auto outcome = run(tus, 0);
   ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << std::get<Error>(outcome).description;
   const auto& url = std::get<std::string>(outcome);
-  EXPECT_TRUE(url.starts_with(server.baseUrl() + "/files/")) << url;
-  EXPECT_EQ(uploadedBytes(url), original);
+  EXPECT_TRUE(url.starts_with(endpoint)) << url;
+  EXPECT_EQ(uploadedBytes(url), asText(data));
   EXPECT_EQ(server.uploads().find(url.substr(url.rfind('/') + 1))->metadata,
             (emulator::UploadStore::Metadata{{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}}));
-  EXPECT_EQ(store->load(), (TusUploadStore::State{original.size(), original.size(), url}));
+  EXPECT_EQ(store->load(), (TusUploadStore::State{data.size(), data.size(), url}));
+
+  // A later request to the same host, such as the readiness check, goes out on the same connection.
+  EXPECT_EQ(HttpClient().send("GET", url, {}).status, 204);
+  EXPECT_EQ(proxy.firstLines(), std::vector<std::string>{"POST /files/ HTTP/1.1"});
 }
 
 TEST_F(TusUploadTest, TakesUpFromTheServersOffsetAfterTheConnectionIsCut) {
@@ -134,7 +144,63 @@ TEST_F(TusUploadTest, RefusalsEndTheUploadAtOnceWithTheirKind) {
   const auto unreachable = run(upload(patternBytes(11), deadEndpoint), 2);
   ASSERT_TRUE(std::holds_alternative<Error>(unreachable));
   EXPECT_EQ(std::get<Error>(unreachable).code, TusUpload::TRANSPORT_FAILED);
+
+  // A store that holds the state of an upload of another length.
+  auto store = newStore();
+  auto mismatched = upload(patternBytes(11), "", store);
+  store->save({20, 0, std::nullopt});
+  const auto storeFailure = run(mismatched, 2);
+  ASSERT_TRUE(std::holds_alternative<Error>(storeFailure));
+  EXPECT_EQ(std::get<Error>(storeFailure).code, TusUpload::STORE_FAILED);
   EXPECT_EQ(server.uploads().size(), 0u);
+}
+
+// A server that answers every creation with `status` and the Location `location`, counting them.
+class CreationServer {
+ public:
+  CreationServer(int status, std::string location) {
+    server_.Post("/files/", [this, status, location](const httplib::Request&, httplib::Response& response) {
+      ++creations;
+      response.status = status;
+      response.set_header("Location", location);
+    });
+    // One request per connection, so that stopping waits for no kept-alive connection.
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    // Bound and listening already; connections wait until the loop takes them.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~CreationServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_) + "/files/"; }
+
+  std::atomic<int> creations{0};
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(TusUploadTest, ACurableFailureStartsAsManyNewAttemptsAsTheRetryCountAndABrokenOneNone) {
+  CreationServer unavailable(503, "/files/1");
+  for (const int32_t retries : {0, 2}) {
+    unavailable.creations = 0;
+    const auto outcome = run(upload(patternBytes(10), unavailable.endpoint()), retries);
+    ASSERT_TRUE(std::holds_alternative<Error>(outcome));
+    EXPECT_EQ(std::get<Error>(outcome).code, TusUpload::STATUS_REFUSED);
+    EXPECT_EQ(unavailable.creations, retries + 1);
+  }
+
+  CreationServer elsewhere(201, "ftp://127.0.0.1/files/1");
+  const auto outcome = run(upload(patternBytes(10), elsewhere.endpoint()), 2);
+  ASSERT_TRUE(std::holds_alternative<Error>(outcome));
+  EXPECT_EQ(std::get<Error>(outcome).code, TusUpload::PROTOCOL_VIOLATED);
+  EXPECT_EQ(std::get<Error>(outcome).description,
+            "The upload server gave a Location that is not an http or https URL: ftp://127.0.0.1/files/1");
+  EXPECT_EQ(elsewhere.creations, 1);
 }
 
 TEST_F(TusUploadTest, CreatesTheUploadAnewWhenTheServerNoLongerKnowsIt) {
@@ -160,26 +226,60 @@ TEST_F(TusUploadTest, RefusesEndpointsOtherThanHttpAndBadMetadataKeys) {
   EXPECT_EQ(TusUpload::encodeMetadata({{"k", "value"}, {"empty", ""}, {"u", "é"}}), "k dmFsdWU=,empty,u w6k=");
 }
 
-TEST(TusUploadStoreTest, KeepsStateAndBytesInOneFileAndRefusesADamagedOne) {
+TEST_F(TusUploadTest, TakesTheLocationsUrlUnlessItLeavesHttpsForPlainHttp) {
+  struct Case {
+    const char* endpoint;
+    const char* location;
+    const char* url;  // none: refused
+  };
+  for (const Case& c : {
+           Case{"https://up.test/files/", "/files/1", "https://up.test/files/1"},
+           Case{"https://up.test/files/", "https://store.test/1", "https://store.test/1"},
+           Case{"http://up.test/files/", "https://store.test/1", "https://store.test/1"},
+           Case{"http://up.test/files/", "http://store.test/1", "http://store.test/1"},
+           Case{"https://up.test/files/", "http://store.test/1", nullptr},
+           Case{"https://up.test/files/", "http://up.test/files/1", nullptr},
+           Case{"HTTPS://up.test/files/", "HTTP://store.test/1", nullptr},
+           Case{"http://up.test/files/", "ftp://store.test/1", nullptr},
+       }) {
+    SCOPED_TRACE(std::string(c.endpoint) + " + " + c.location);
+    if (c.url) {
+      EXPECT_EQ(TusUpload::uploadUrlAt(c.endpoint, c.location), c.url);
+    } else {
+      EXPECT_THROW(TusUpload::uploadUrlAt(c.endpoint, c.location), std::invalid_argument);
+    }
+  }
+  try {
+    TusUpload::uploadUrlAt("https://up.test/files/", "http://store.test/1");
+    ADD_FAILURE() << "a downgrade to http was taken";
+  } catch (const std::invalid_argument& refused) {
+    EXPECT_STREQ(refused.what(),
+                 "The upload server gave a plain http Location for an upload made over https: http://store.test/1");
+  }
+}
+
+TEST(TusUploadStoreTest, KeepsTheStateInOneFileReadsTheEarlierLayoutAndRefusesADamagedOne) {
   const auto path = std::filesystem::path(::testing::TempDir()) / ("tus-store-" + std::to_string(::getpid()));
   TusUploadStore store(path);
-  const std::string bytes = "0123456789";
-  store.create(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  store.create(10);
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::file_size(path), TusUploadStore::STATE_BLOCK_SIZE);
   EXPECT_EQ(store.load(), (TusUploadStore::State{10, 0, std::nullopt}));
 
   store.save({10, 4, "http://example.test/files/1"});
   EXPECT_EQ(TusUploadStore(path).load(), (TusUploadStore::State{10, 4, "http://example.test/files/1"}));
-  char part[8] = {};
-  EXPECT_EQ(store.read(7, part, sizeof(part)), 3u);
-  EXPECT_EQ(std::string(part, 3), "789");
   EXPECT_THROW(store.save({10, 4, "http://example.test/\r\nx"}), std::invalid_argument);
   EXPECT_THROW(store.save({10, 4, "http://example.test/" + std::string(TusUploadStore::STATE_BLOCK_SIZE, 'x')}),
                std::invalid_argument);
 
-  std::filesystem::resize_file(path, TusUploadStore::STATE_BLOCK_SIZE + 5);
-  EXPECT_THROW(TusUploadStore(path).load(), std::runtime_error) << "a store cut short";
+  // Stores made by earlier versions hold the upload's bytes after the state block.
+  std::filesystem::resize_file(path, TusUploadStore::STATE_BLOCK_SIZE + 10);
+  EXPECT_EQ(TusUploadStore(path).load(), (TusUploadStore::State{10, 4, "http://example.test/files/1"}));
+  for (const uintmax_t size : {TusUploadStore::STATE_BLOCK_SIZE + 5, uintmax_t{100}}) {
+    std::filesystem::resize_file(path, size);
+    EXPECT_THROW(TusUploadStore(path).load(), std::runtime_error) << "a store cut to " << size << " bytes";
+  }
   store.remove();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_NO_THROW(store.remove());

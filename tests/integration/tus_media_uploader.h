@@ -41,7 +41,7 @@ class TusMediaUploader final : public sdk::internal::core::MediaUploader {
     const auto settings = session_->getMediaUploadSettings();
     auto store = std::make_shared<hostkit::TusUploadStore>(folder_ / ("upload-" + std::to_string(++uploads_)));
     auto upload = hostkit::TusUpload::createFromData(settings->getUploadUrl().value_or(""), store,
-                                                     content->contentView(), {},
+                                                     content->contentView(), content, {},
                                                      {{"app", appId_}, {"purpose", std::string(purpose.name())}});
     upload->setResultBlock([callback, store](const std::string& uploadUrl) {
       store->remove();

@@ -103,6 +103,15 @@ CuttingTcpProxy::AfterCut CuttingTcpProxy::afterCut() const {
   return after;
 }
 
+std::vector<std::string> CuttingTcpProxy::firstLines() const {
+  std::lock_guard guard(lock_);
+  std::vector<std::string> lines;
+  for (const auto& connection : connections_) {
+    if (connection.bytesToServer > 0 || !connection.firstLine.empty()) lines.push_back(connection.firstLine);
+  }
+  return lines;
+}
+
 void CuttingTcpProxy::acceptLoop() {
   while (!stopping_) {
     pollfd waiting{listener_, POLLIN, 0};

@@ -4,8 +4,8 @@
 // only once the server has closed its side, so the server is done with the broken request (and has
 // kept what arrived of it) before the client can ask anything more. What the server answers on the cut
 // connection never reaches the client. It records, per connection, the first line the client sent
-// and how many bytes it forwarded to the server. Started by the constructor, stopped by the
-// destructor; every method is thread-safe.
+// and how many bytes it forwarded to the server, so a test can also count the connections a client
+// opened. Started by the constructor, stopped by the destructor; every method is thread-safe.
 #pragma once
 
 #include <atomic>
@@ -37,6 +37,8 @@ class CuttingTcpProxy {
     uint64_t bytesToServer = 0;
   };
   AfterCut afterCut() const;
+  // The first line of each connection that carried bytes, in the order the connections came.
+  std::vector<std::string> firstLines() const;
 
  private:
   struct Connection {

@@ -134,13 +134,14 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
     const auto metadata = metadataFor(purpose, dependencies);
     const auto folder = storeFolder_ ? *storeFolder_ : hostkit::AppContainer::current()->applicationSupportDirectory();
     store = std::make_shared<hostkit::TusUploadStore>(folder / sdk::internal::core::util::Uuid::randomText());
-    auto upload = hostkit::TusUpload::createFromData(endpoint, store, content->contentView(), {}, metadata);
+    auto upload = hostkit::TusUpload::createFromData(endpoint, store, content->contentView(), content, {}, metadata);
     upload->setRetryCount(MediaUploadSettings::UPLOAD_RETRY_COUNT);
     upload->setResultBlock([store, callback](const std::string& url) {
       removeStore(*store);
       logLine(TellovantLogLevel::Debug, "Media upload finished: %s", url);
+      // The upload's thread has nothing left to do: it runs the check.
       TUSReadyChecker::initWithURL(url, MediaUploadSettings::READY_CHECK_RETRY_COUNT)
-          ->checkWithCompletion(
+          ->checkOnCurrentThread(
               [callback](const TUSReadyChecker::UrlMap& urls) {
                 auto collection = std::make_shared<MediaUrlCollection>(urls);
                 logLine(TellovantLogLevel::Debug, "Uploaded media is processed, result: %s", describe(urls));

@@ -2,10 +2,11 @@
 // app's Application Support folder, and goes to the session's upload endpoint over the tus
 // resumable-upload protocol (hostkit::TusUpload) with UPLOAD_RETRY_COUNT retries and seven metadata
 // entries (purpose, owner, os_version, sdk_version, network_type, platform, app). The store is
-// removed when the transfer ends, whatever its outcome. The uploaded resource is then polled with a
-// TUSReadyChecker of READY_CHECK_RETRY_COUNT attempts, and the callback gets its media URLs. Every
-// failure, a missing session endpoint or current user included, reaches the callback as a
-// TellovantException MEDIAUPLOAD_RESOURCE_NOT_READY (801); only http and https endpoints are used.
+// removed when the transfer ends, whatever its outcome. The uploaded resource is then polled, on the
+// upload's thread, with a TUSReadyChecker of READY_CHECK_RETRY_COUNT attempts, and the callback gets
+// its media URLs. Every failure, a missing session endpoint or current user included, reaches the
+// callback as a TellovantException MEDIAUPLOAD_RESOURCE_NOT_READY (801); only http and https endpoints
+// are used. The bytes are sent from the MediaContent itself, which the upload keeps until it ends.
 //
 // The collaborators (CoreSessionRepo, UserManagementUserRepo, SuperProperties) are resolved anew for
 // each upload, so an upload always reads the current session and user. Thread-safe: uploads may

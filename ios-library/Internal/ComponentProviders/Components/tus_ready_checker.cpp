@@ -18,12 +18,18 @@ TUSReadyChecker::TUSReadyChecker(std::string url, int32_t numberOfAttempts)
     : url_(std::move(url)), attemptsLeft_(numberOfAttempts) {}
 
 void TUSReadyChecker::checkWithCompletion(Completion completion, Failure failure) {
-  completion_ = std::move(completion);
-  failure_ = std::move(failure);
   sdk::internal::functional::reactive::SingleThreadExecutor worker;
   // The worker keeps running the queued task after the executor is dropped.
-  worker.execute([self = shared_from_this()] { self->run(); });
+  worker.execute([self = shared_from_this(), completion = std::move(completion), failure = std::move(failure)] {
+    self->checkOnCurrentThread(completion, failure);
+  });
   worker.shutdown();
+}
+
+void TUSReadyChecker::checkOnCurrentThread(Completion completion, Failure failure) {
+  completion_ = std::move(completion);
+  failure_ = std::move(failure);
+  run();
 }
 
 void TUSReadyChecker::run() {

@@ -40,6 +40,10 @@ class TUSReadyChecker : public std::enable_shared_from_this<TUSReadyChecker> {
 
   // Starts the check; see above. Call it once.
   void checkWithCompletion(Completion completion, Failure failure);
+  // The same check on the calling thread, which it occupies until one of the blocks has been called
+  // there: for a caller already on a background thread that has nothing else to do. Call it once,
+  // instead of checkWithCompletion.
+  void checkOnCurrentThread(Completion completion, Failure failure);
 
   // The format → URL entries of a "Tellovant-Resource" value: "|"-separated "format=URL" pairs, each
   // split at its first "=" (so a URL with a query keeps it); a piece without "=" is dropped, and a

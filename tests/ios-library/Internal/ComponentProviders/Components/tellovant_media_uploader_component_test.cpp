@@ -14,6 +14,7 @@
 #include "sdk/internal/generated/tellovant_build_config.h"
 #include "sdk/internal/core/component/component_resolver.h"
 #include "sdk/internal/core/component/injector.h"
+#include "tests/support/cutting_tcp_proxy.h"
 #include "tests/support/fake_sleeper.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
@@ -132,6 +133,21 @@ TEST_F(TellovantMediaUploaderComponentTest, UploadsWithTheMetadataThenAnswersWit
   ASSERT_TRUE(fetched);
   EXPECT_EQ(fetched->status, 200);
   EXPECT_EQ(fetched->body, std::string(image.begin(), image.end()));
+}
+
+TEST_F(TellovantMediaUploaderComponentTest, UploadsAndTheirReadinessChecksShareOneKeptAliveConnection) {
+  test_support::CuttingTcpProxy proxy(server.port());
+  session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>(
+      "http://127.0.0.1:" + std::to_string(proxy.port()) + "/files/", std::nullopt));
+  for (const auto& image : {jpegBytes(2500000, 'a'), jpegBytes(300, 'b')}) {
+    const auto [urls, error] = upload(image);
+    ASSERT_FALSE(error) << error->what();
+    const std::string url = *urls->getImageUrl();
+    const std::string id = url.substr(url.rfind('/') + 1, url.rfind('.') - url.rfind('/') - 1);
+    EXPECT_EQ(server.uploads().find(id)->bytes, std::string(image.begin(), image.end()));
+    EXPECT_EQ(server.uploads().find(id)->readinessChecks, 2);
+  }
+  EXPECT_EQ(proxy.firstLines(), std::vector<std::string>{"POST /files/ HTTP/1.1"});
 }
 
 TEST_F(TellovantMediaUploaderComponentTest, EveryFailureIsA801WithItsReasonAndLeavesNoStore) {
