@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -55,6 +56,16 @@ bool usableAsFileName(const std::string& name) {
 AppContainer::AppContainer(fs::path root, std::shared_ptr<const Bundle> mainBundle)
     : root_(std::move(root)), mainBundle_(std::move(mainBundle)) {
   if (!mainBundle_) throw std::invalid_argument("an app container needs a main bundle");
+  // The platform makes these folders when it installs the app, so their dates are the install's. A
+  // container that can not be written still is made: its users fail when they ask for a folder.
+  for (const auto& folder : {root_ / "Documents", libraryDirectory() / "Application Support",
+                             libraryDirectory() / "Caches", libraryDirectory() / "Preferences"}) {
+    try {
+      FileManager::createPrivateDirectory(folder);
+    } catch (const std::exception&) {
+      break;
+    }
+  }
 }
 
 std::shared_ptr<const AppContainer> AppContainer::current() {
@@ -79,6 +90,12 @@ fs::path AppContainer::documentsDirectory() const {
   auto documents = root_ / "Documents";
   FileManager::createPrivateDirectory(documents);
   return documents;
+}
+
+double AppContainer::bundleModificationDate() const {
+  const double modified = FileManager::modificationDate(mainBundle_->bundlePath());
+  const double installed = FileManager::creationDate(root_ / "Documents");
+  return std::max(modified, installed);
 }
 
 fs::path AppContainer::libraryDirectory() const { return root_ / "Library"; }

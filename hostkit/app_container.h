@@ -4,7 +4,10 @@
 // from the running program: its folder is the main bundle, and the data folder is named after the
 // bundle identifier (the program's file name when Info.plist gives none) under $XDG_DATA_HOME, or
 // ~/.local/share when that is not set. A container is immutable; current and setCurrent are
-// thread-safe. Folders are created (mode 0700) when first asked for, not when the container is made.
+// thread-safe. Making a container installs the app in it, as the platform does: its standard folders
+// (Documents, Library/Application Support, Library/Caches, Library/Preferences) are created (mode 0700)
+// when missing, so the Documents folder dates the install; a folder removed later is created again
+// when asked for.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +32,12 @@ class AppContainer {
 
   const std::filesystem::path& root() const { return root_; }
   const std::shared_ptr<const Bundle>& mainBundle() const { return mainBundle_; }
+
+  // When the app's bundle was put in place, in seconds since 1970, as the platform dates it: the bundle
+  // folder's modification, but never before the install (the Documents folder's creation), since the
+  // platform writes the bundle when it installs the app. A program folder older than its container was
+  // installed with it; one changed after it was updated. 0 when neither date can be read.
+  double bundleModificationDate() const;
 
   // <root>/Documents, created when missing.
   std::filesystem::path documentsDirectory() const;

@@ -332,7 +332,7 @@ void TellovantShared::resetUser(CompletionCallbackPtr callback) {
 // --- Language and invites -------------------------------------------------------------------------------
 
 std::string TellovantShared::getLanguage() {
-  return localizationAppRepo_->getUserLanguageCode().value_or(std::string(LanguageCodes::DEFAULT_LANGUAGE));
+  return localizationAppRepo_->getLanguageOrDefault();
 }
 
 void TellovantShared::setLanguage(Text languageCode) {

@@ -17,38 +17,38 @@ namespace {
 
 using internal::functional::Void;
 using internal::functional::reactive::Observable;
-using internal::functional::reactive::SchedulersFactory;
 using internal::functional::reactive::Subscriber;
 
 internal::core::log::Log& logger() {
   return internal::core::log::TvLog::of<CheckFacebookReferrerFunc>();
 }
 
-// Persists a link it receives, then lets the step go on: here when called on the subscribing thread,
-// otherwise on a new background scheduler.
+// Persists a link it receives, then lets the step go on unless start-up already went on without it:
+// here when called on the subscribing thread, otherwise on a new background scheduler.
 class AppLinkHandler final : public FacebookAppLinkData::CompletionHandler {
  public:
-  AppLinkHandler(std::shared_ptr<ReferrerStore> store, std::shared_ptr<Subscriber<Void>> subscriber,
-                 std::shared_ptr<SchedulersFactory> schedulers)
-      : store_(std::move(store)), subscriber_(std::move(subscriber)), schedulers_(std::move(schedulers)) {}
+  AppLinkHandler(std::shared_ptr<ReferrerStore> store, std::shared_ptr<ReferrerStepWait> wait)
+      : store_(std::move(store)), wait_(std::move(wait)) {}
 
   void onDeferredAppLinkDataFetched(std::optional<std::string> link) override {
     logger().debug("Got a response from fetchDeferredAppLinkData: %s", link);
+    const bool inTime = wait_->answeredInTime();
+    // A late link is handled as any referrer that arrives then: kept for the next app open, or reported.
     if (!internal::core::util::TextUtils::isEmptyTrimmed(link)) {
       store_->storeReferrer(ReferrerSource::FACEBOOK, {{std::string(ReferrerParameters::SOURCE_URL), std::move(*link)}});
     }
+    if (!inTime) return;
     if (std::this_thread::get_id() == subscribingThread_) {
-      subscriber_->onNext(Void{});
-      subscriber_->onCompleted();
+      wait_->subscriber()->onNext(Void{});
+      wait_->subscriber()->onCompleted();
     } else {
-      completeOnNewScheduler(subscriber_, *schedulers_);
+      completeOnNewScheduler(wait_->subscriber(), wait_->schedulers());
     }
   }
 
  private:
   const std::shared_ptr<ReferrerStore> store_;
-  const std::shared_ptr<Subscriber<Void>> subscriber_;
-  const std::shared_ptr<SchedulersFactory> schedulers_;
+  const std::shared_ptr<ReferrerStepWait> wait_;
   const std::thread::id subscribingThread_ = std::this_thread::get_id();
 };
 
@@ -59,16 +59,19 @@ Observable<Void> CheckFacebookReferrerFunc::call() {
                  isNewInstall_);
   internal::core::component::requireInjected(referrerStore_, "referrerStore");
   internal::core::component::requireInjected(schedulersFactory_, "schedulersFactory");
+  internal::core::component::requireInjected(timers_, "timers");
   const bool firstOpenOfNewInstall = isFirstAppOpen_ && isNewInstall_;
   return Observable<Void>::create([firstOpenOfNewInstall, appLinkData = facebookAppLinkData_, store = referrerStore_,
-                                   schedulers = schedulersFactory_](const std::shared_ptr<Subscriber<Void>>& subscriber) {
+                                   schedulers = schedulersFactory_,
+                                   timers = timers_](const std::shared_ptr<Subscriber<Void>>& subscriber) {
     if (!firstOpenOfNewInstall) {
       subscriber->onNext(Void{});
       subscriber->onCompleted();
       return;
     }
     logger().debug("It's a first app launch, let's check FB referral data");
-    auto handler = std::make_shared<AppLinkHandler>(store, subscriber, schedulers);
+    auto handler = std::make_shared<AppLinkHandler>(
+        store, ReferrerStepWait::start(subscriber, schedulers, *timers, "The deferred app link"));
     if (appLinkData) {
       appLinkData->fetchDeferredAppLinkData(std::move(handler));
     } else {

@@ -3,13 +3,15 @@
 // value, never an error. When the answer comes at once (no Facebook SDK) the chain goes on on the same
 // thread; an answer that comes later on another thread (the Facebook SDK answers on the main thread) is
 // handed to a new scheduler of the SchedulersFactory, so that the app-open request that follows never
-// runs on the main thread. Without a registered FacebookAppLinkData the app counts as having no Facebook
-// SDK. Make it with InjectorClass::create; one per initialisation attempt.
+// runs on the main thread. A link that has not come by the deadline on the injected timers is not waited
+// for. Without a registered FacebookAppLinkData the app counts as having no Facebook SDK. Make it with
+// InjectorClass::create; one per initialisation attempt.
 #pragma once
 
 #include <memory>
 
 #include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/util/scheduled_executor.h"
 #include "sdk/internal/functional/func1.h"
 #include "sdk/internal/functional/reactive/observable.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
@@ -29,7 +31,8 @@ class CheckFacebookReferrerFunc
     return describe<CheckFacebookReferrerFunc>()
         .inject(&CheckFacebookReferrerFunc::facebookAppLinkData_, Optional())
         .inject(&CheckFacebookReferrerFunc::referrerStore_)
-        .inject(&CheckFacebookReferrerFunc::schedulersFactory_);
+        .inject(&CheckFacebookReferrerFunc::schedulersFactory_)
+        .inject(&CheckFacebookReferrerFunc::timers_);
   }
 
   internal::functional::reactive::Observable<internal::functional::Void> call() override;
@@ -40,6 +43,7 @@ class CheckFacebookReferrerFunc
   std::shared_ptr<FacebookAppLinkData> facebookAppLinkData_;                               // injected, optional
   std::shared_ptr<ReferrerStore> referrerStore_;                                           // injected
   std::shared_ptr<internal::functional::reactive::SchedulersFactory> schedulersFactory_;  // injected
+  std::shared_ptr<internal::core::util::ScheduledExecutor> timers_;                      // injected
 };
 
 }  // namespace tellovant::sdk::invites

@@ -14,30 +14,29 @@ namespace {
 using internal::core::ReferrerReader;
 using internal::functional::Void;
 using internal::functional::reactive::Observable;
-using internal::functional::reactive::SchedulersFactory;
 using internal::functional::reactive::Subscriber;
 
 internal::core::log::Log& logger() {
   return internal::core::log::TvLog::of<CheckGooglePlayReferrerFunc>();
 }
 
-// Persists the referrer it receives, then lets the step go on.
+// Persists the referrer it receives, then lets the step go on unless start-up already went on without it.
 class ReferrerHandler final : public ReferrerReader::CompletionHandler {
  public:
-  ReferrerHandler(std::shared_ptr<ReferrerStore> store, std::shared_ptr<Subscriber<Void>> subscriber,
-                  std::shared_ptr<SchedulersFactory> schedulers)
-      : store_(std::move(store)), subscriber_(std::move(subscriber)), schedulers_(std::move(schedulers)) {}
+  ReferrerHandler(std::shared_ptr<ReferrerStore> store, std::shared_ptr<ReferrerStepWait> wait)
+      : store_(std::move(store)), wait_(std::move(wait)) {}
 
   void onReferrerReceived(std::optional<ReferrerReader::Referrer> referrer) override {
     logger().debug("Got a response from fetchReferrer: %s", referrer);
+    const bool inTime = wait_->answeredInTime();
+    // A late referrer is handled as any that arrives then: kept for the next app open, or reported.
     if (referrer) store_->storeReferrer(ReferrerSource::GOOGLE_PLAY, std::move(*referrer));
-    completeOnNewScheduler(subscriber_, *schedulers_);
+    if (inTime) completeOnNewScheduler(wait_->subscriber(), wait_->schedulers());
   }
 
  private:
   const std::shared_ptr<ReferrerStore> store_;
-  const std::shared_ptr<Subscriber<Void>> subscriber_;
-  const std::shared_ptr<SchedulersFactory> schedulers_;
+  const std::shared_ptr<ReferrerStepWait> wait_;
 };
 
 }  // namespace
@@ -47,12 +46,15 @@ Observable<Void> CheckGooglePlayReferrerFunc::call() {
                  isNewInstall_);
   internal::core::component::requireInjected(referrerStore_, "referrerStore");
   internal::core::component::requireInjected(schedulersFactory_, "schedulersFactory");
+  internal::core::component::requireInjected(timers_, "timers");
   const bool firstOpenOfNewInstall = isFirstAppOpen_ && isNewInstall_;
   return Observable<Void>::create([firstOpenOfNewInstall, reader = referrerReader_, store = referrerStore_,
-                                   schedulers = schedulersFactory_](const std::shared_ptr<Subscriber<Void>>& subscriber) {
+                                   schedulers = schedulersFactory_,
+                                   timers = timers_](const std::shared_ptr<Subscriber<Void>>& subscriber) {
     if (firstOpenOfNewInstall) logger().debug("It's a first app launch, let's check Google Play referral data");
     if (firstOpenOfNewInstall && reader) {
-      reader->fetchReferrer(std::make_shared<ReferrerHandler>(store, subscriber, schedulers));
+      auto wait = ReferrerStepWait::start(subscriber, schedulers, *timers, "The install referrer service");
+      reader->fetchReferrer(std::make_shared<ReferrerHandler>(store, std::move(wait)));
     } else {
       completeOnNewScheduler(subscriber, *schedulers);
     }

@@ -1,5 +1,6 @@
 #include "sdk/invites/referrer_store.h"
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -32,6 +33,23 @@ class NoOneToTell final : public CompletionCallback {
   void onFailure(TellovantExceptionPtr) override {}
 };
 
+// Passes on the first outcome only, so that a failure to start the link's request and an outcome the
+// request already delivered never both reach the caller.
+class AnswerOnce final : public CompletionCallback {
+ public:
+  explicit AnswerOnce(std::shared_ptr<CompletionCallback> callback) : callback_(std::move(callback)) {}
+  void onSuccess() override {
+    if (!answered_.exchange(true)) callback_->onSuccess();
+  }
+  void onFailure(TellovantExceptionPtr error) override {
+    if (!answered_.exchange(true)) callback_->onFailure(std::move(error));
+  }
+
+ private:
+  const std::shared_ptr<CompletionCallback> callback_;
+  std::atomic<bool> answered_{false};
+};
+
 }  // namespace
 
 ReferrerStore::ReferrerStore(std::shared_ptr<internal::core::SessionStateChecker> sessionStateChecker,
@@ -51,12 +69,14 @@ ReferrerStore::ReferrerStore(std::shared_ptr<internal::core::SessionStateChecker
 void ReferrerStore::storeReferrer(ReferrerSource source, Parameters parameters,
                                   std::shared_ptr<CompletionCallback> callback) {
   if (!callback) throw NullPointerException(std::string("callback"));
+  callback = std::make_shared<AnswerOnce>(std::move(callback));
   try {
     if (!sessionStateChecker_->isInitialized()) {
       PersistedReferrers::write(*localStorage_, source, parameters);
     } else if (source == ReferrerSource::DEEP_LINK) {
+      // The callback stays ours too: the request may fail to start (storage, injection).
       internal::core::component::InjectorClass::create<TrackInviteLinkClickUseCase>()->execute(urlOf(parameters),
-                                                                                               std::move(callback));
+                                                                                               callback);
       return;
     } else {
       trackReferrerAfterInit(source, parameters);

@@ -35,7 +35,15 @@ void AuthenticateUserUseCase::execute(std::shared_ptr<CompletionCallback> callba
                            .flatMap(sendQueuedEvents)
                            .map(noCredentials)
                            .flatMap(InjectorClass::create<AuthenticateFunc>());
-  auto chain = adoptAuthenticatedUser(std::move(authenticated)).map(startDispatching);
+  // A failed reset leaves the old session or the new one in place: dispatch resumes for it, and the
+  // events the flush could not send are still queued.
+  auto resumeDispatchingOnFailure = [dispatcher](std::exception_ptr error) {
+    dispatcher->startDispatching();
+    return Observable<Void>::error(std::move(error));
+  };
+  auto chain = adoptAuthenticatedUser(std::move(authenticated))
+                   .map(startDispatching)
+                   .onErrorResumeNext(resumeDispatchingOnFailure);
   AsyncUseCase::execute(chain, std::move(callback));
 }
 

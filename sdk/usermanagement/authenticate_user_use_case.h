@@ -3,7 +3,7 @@
 // session data, user, device up-time and push configuration into the current repositories and the
 // new credentials into storage, registers for push when the app's settings ask for it, raises the
 // user-changed signal and starts dispatch again. Reports once, after the last step; nothing done
-// before a failing step is undone. Make it with InjectorClass::create; one execute per object.
+// before a failing step is undone, but dispatch starts again after a failure too. Make it with InjectorClass::create; one execute per object.
 #pragma once
 
 #include <memory>

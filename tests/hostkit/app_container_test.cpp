@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hostkit/file_manager.h"
 #include "tests/support/file_mode.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_app_container.h"
@@ -52,6 +57,33 @@ TEST(AppContainerTest, TheBundleReadsItsInfoPlistAndNamesTheContainersFiles) {
   EXPECT_EQ(test_support::fileModeOf(container->documentsDirectory()), 0700u);
   EXPECT_EQ(container->applicationSupportDirectory(), app.dataPath() / "Library/Application Support");
   EXPECT_EQ(test_support::fileModeOf(container->applicationSupportDirectory()), 0700u);
+}
+
+TEST(AppContainerTest, MakingAContainerInstallsTheAppAndItsBundleDatesFromTheInstallAtTheEarliest) {
+  test_support::TemporaryAppContainer app;
+  for (const auto* folder : {"Documents", "Library/Application Support", "Library/Caches", "Library/Preferences"}) {
+    EXPECT_TRUE(fs::is_directory(app.dataPath() / folder)) << folder;
+    EXPECT_EQ(test_support::fileModeOf(app.dataPath() / folder), 0700u) << folder;
+  }
+  const double installed = FileManager::creationDate(app.dataPath() / "Documents");
+  ASSERT_GT(installed, 0);
+  const auto touchBundle = [&](double when) {
+    const struct timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, app.bundlePath().c_str(), times, 0), 0);
+  };
+  // A program folder older than its container was installed with it.
+  touchBundle(std::floor(installed) - 600);
+  EXPECT_EQ(app.container()->bundleModificationDate(), installed);
+  // One changed after the install was updated then.
+  touchBundle(std::floor(installed) + 3600);
+  EXPECT_EQ(app.container()->bundleModificationDate(), std::floor(installed) + 3600);
+
+  // The container of a later run keeps the install's folders and dates.
+  const AppContainer later(app.dataPath(), std::make_shared<const Bundle>(app.bundlePath()));
+  EXPECT_EQ(FileManager::creationDate(later.documentsDirectory()), installed);
+  // A container that can not be written to is still made; its folders fail when asked for.
+  const AppContainer unwritable(app.bundlePath() / "Info.plist" / "Data", std::make_shared<const Bundle>(app.bundlePath()));
+  EXPECT_THROW(unwritable.documentsDirectory(), std::system_error);
 }
 
 TEST(AppContainerTest, ABundleWithoutAReadableInfoPlistHasNoEntries) {

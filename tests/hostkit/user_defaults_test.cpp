@@ -138,6 +138,7 @@ TEST_F(UserDefaultsTest, TextTheFileCouldNotKeepIsRefused) {
 
 TEST_F(UserDefaultsTest, AFailedFlushIsReportedAndRetriedByTheNextOne) {
   // A file stands where the store's folder belongs.
+  fs::remove_all(file.parent_path());
   fs::create_directories(file.parent_path().parent_path());
   std::ofstream(file.parent_path()) << "";
   UserDefaults store(file);

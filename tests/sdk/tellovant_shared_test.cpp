@@ -21,6 +21,7 @@
 #include "sdk/error_code.h"
 #include "sdk/iap/in_app_purchase_app_repo.h"
 #include "sdk/iap/purchase_data.h"
+#include "sdk/internal/analytics/analytics_event.h"
 #include "sdk/internal/core/component/shared_component_helper.h"
 #include "sdk/internal/core/exception/tellovant_exception_adapter.h"
 #include "sdk/internal/core/local_storage_key.h"
@@ -654,6 +655,33 @@ TEST_F(FacadeTest, ResettingTheUserContinuesWithANewAnonymousUser) {
   EXPECT_EQ(dispatcher->stops, stops + 1);
   EXPECT_EQ(dispatcher->starts, starts + 1);
   EXPECT_TRUE(dispatcher->dispatching);
+}
+
+TEST_F(FacadeTest, AFailedResetStartsDispatchAgainAndKeepsTheQueuedEvents) {
+  initialize();
+  struct Case {
+    std::string failingStep;
+    int32_t code;
+  };
+  // The flush finds no server for the queued event; the authentication is refused.
+  const std::vector<Case> cases = {{"flush", ErrorCode::UNKNOWN}, {"authentication", ErrorCode::USER_IS_BANNED}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failingStep);
+    queue->clearQueue();
+    if (c.failingStep == "flush") {
+      queue->queueEvent(tellovant::sdk::internal::analytics::AnalyticsEvent::create("level_up", nullptr, 1, "e-1"));
+    } else {
+      server->failWith({{"authenticateSdk", c.code}});
+    }
+    const int starts = dispatcher->starts;
+    auto done = std::make_shared<RecordedCompletion>();
+    facade().resetUser(done);
+    env.runMainUntil([&] { return static_cast<bool>(done->failure); });
+    EXPECT_EQ(done->successes, 0);
+    EXPECT_TRUE(dispatcher->dispatching);
+    EXPECT_EQ(dispatcher->starts, starts + 1);
+    EXPECT_EQ(queue->getQueueSize(), c.failingStep == "flush" ? 1 : 0);
+  }
 }
 
 // --- Small hooks ----------------------------------------------------------------------------------------

@@ -150,6 +150,10 @@ class InitStubLayer : public StubCommunicationLayer {
         subscriber->onError(failure);
         return;
       }
+      if (appOpenEndsEmpty) {
+        subscriber->onCompleted();
+        return;
+      }
       subscriber->onNext(nullptr);
       subscriber->onCompleted();
     });
@@ -186,6 +190,8 @@ class InitStubLayer : public StubCommunicationLayer {
   std::atomic<int> channelLists{0};
   std::atomic<int> appOpens{0};
   std::atomic<bool> newInstall{false};  // as the last app open told it
+  // App opens end without an answer, as a broken exchange could.
+  std::atomic<bool> appOpenEndsEmpty{false};
 
  private:
   std::shared_ptr<sdk::usermanagement::AuthResponse> answer(int call,

@@ -2,8 +2,8 @@
 // the default injector for the life of the object: a background scheduler per run (the object waits for
 // every run to end before it goes), the main-thread scheduler and UI-thread handler on a main queue
 // bound to the test thread, the communication layer the test gives (by default one whose every server
-// call fails the test), fake local storage, super properties, settings and push registrator, and
-// committed SESSION and USER repositories. Tests drain the main queue with runUntil to receive
+// call fails the test), fake local storage, super properties, settings and push registrator, timers on
+// a manual clock, and committed SESSION and USER repositories. Tests drain the main queue with runUntil to receive
 // callbacks. One per test; create and use it on the test thread.
 #pragma once
 
@@ -43,6 +43,7 @@
 #include "tests/support/fake_meta_data_reader.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/manual_scheduled_executor.h"
 #include "tests/support/tracking_schedulers_factory.h"
 
 namespace tellovant::test_support {
@@ -94,6 +95,7 @@ class UseCaseTestResolver {
     resolver->injectComponentInstance<core::SuperProperties>(superProperties);
     resolver->injectComponentInstance<core::MetaDataReader>(metaData);
     resolver->injectComponentInstance<sdk::pushnotifications::PushRegistrator>(pushRegistrator);
+    resolver->injectComponentInstance<core::util::ScheduledExecutor>(timers);
 
     holder = sessionHolder ? std::move(sessionHolder) : std::make_shared<CoreSessionRepoHolder>();
     core::component::InjectorClass::inject(holder);  // its resolver is this one
@@ -147,6 +149,8 @@ class UseCaseTestResolver {
   std::shared_ptr<FakeSuperProperties> superProperties = std::make_shared<FakeSuperProperties>();
   std::shared_ptr<FakeMetaDataReader> metaData = std::make_shared<FakeMetaDataReader>();
   std::shared_ptr<FakePushRegistrator> pushRegistrator = std::make_shared<FakePushRegistrator>();
+  // The SDK's timers: nothing falls due until the test advances them.
+  std::shared_ptr<ManualScheduledExecutor> timers = std::make_shared<ManualScheduledExecutor>();
   std::shared_ptr<sdk::internal::core::component::ComponentResolver> resolver =
       std::make_shared<sdk::internal::core::component::ComponentResolver>();
   InjectionScopedDefaultInjector injector{std::make_shared<sdk::internal::core::component::Injector>(resolver)};

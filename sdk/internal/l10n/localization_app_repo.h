@@ -19,6 +19,8 @@ class LocalizationAppRepo : public core::repository::Repository {
   core::repository::RepositoryScope getScope() const override { return core::repository::RepositoryScope::APP; }
 
   std::optional<std::string> getUserLanguageCode() const;
+  // The SDK's current language: the stored code, or "en" (LanguageCodes::DEFAULT_LANGUAGE) while none is.
+  std::string getLanguageOrDefault() const;
   // Stores the code and makes it the language every invite text reads (AccessHelper).
   void setUserLanguageCode(std::optional<std::string> code);
 

@@ -135,6 +135,34 @@ TEST_F(ReferralDataFetcherTest, ALinkThatCanNotBeStoredStillEndsTheWait) {
   EXPECT_FALSE(env.storage->contains(LocalStorageKey::REFERRER_DEEP_LINK));
 }
 
+TEST_F(ReferralDataFetcherTest, ALinkAfterStartUpWhoseRequestCanNotStartEndsTheWaitWithTheFailure) {
+  class RecordingCompletion final : public CompletionCallback {
+   public:
+    void onSuccess() override { ++successes; }
+    void onFailure(TellovantExceptionPtr error) override { failures.push_back(std::move(error)); }
+    int successes = 0;
+    std::vector<TellovantExceptionPtr> failures;
+  };
+  sessionState->setInitialized(true);
+  appRepo->setReferralData(referralFrom("u-0"));
+  // Recording the first app open, the request's first step, fails.
+  env.storage->failWritesFrom(1);
+
+  const auto waiting = request();
+  fetcher->onResume(std::string(kLink));
+  ASSERT_EQ(waiting->answers.size(), 1u);
+  EXPECT_EQ(waiting->answers[0]->getReferrerUserId(), "u-0");
+
+  const auto told = std::make_shared<RecordingCompletion>();
+  store->storeReferrer(ReferrerSource::DEEP_LINK, {{"Url", kLink}}, told);
+  env.storage->failWritesFrom(std::nullopt);
+  env.mainQueue.drain();
+  EXPECT_EQ(told->successes, 0);
+  ASSERT_EQ(told->failures.size(), 1u);
+  EXPECT_EQ(told->failures[0]->message(), "storage write failed");
+  EXPECT_TRUE(server->requests().empty());
+}
+
 TEST_F(ReferralDataFetcherTest, TheFirstOfTwoLinksInFlightAnswersTheWaitingAndTheSecondSettlesAgain) {
   sessionState->setInitialized(true);
   fetcher->onResume(std::string(kLink));

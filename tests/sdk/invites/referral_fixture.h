@@ -176,7 +176,12 @@ class ScriptedAppLinkData final : public FacebookAppLinkData {
   explicit ScriptedAppLinkData(hostkit::MainQueue& mainQueue) : mainQueue_(mainQueue) {}
 
   void fetchDeferredAppLinkData(std::shared_ptr<CompletionHandler> handler) override {
+    if (silent) {
+      std::lock_guard guard(lock_);
+      held_ = std::move(handler);
+    }
     ++asked;
+    if (silent) return;
     if (!onMainThread) {
       handler->onDeferredAppLinkDataFetched(link);
       return;
@@ -184,12 +189,21 @@ class ScriptedAppLinkData final : public FacebookAppLinkData {
     mainQueue_.post([handler, link = link] { handler->onDeferredAppLinkDataFetched(link); });
   }
 
+  // The handler of the last question asked while silent, taken: the test answers it when it likes.
+  std::shared_ptr<CompletionHandler> takeHeld() {
+    std::lock_guard guard(lock_);
+    return std::move(held_);
+  }
+
   std::optional<std::string> link;
   bool onMainThread = false;
+  std::atomic<bool> silent{false};  // questions are held, not answered
   std::atomic<int> asked{0};
 
  private:
   hostkit::MainQueue& mainQueue_;
+  std::mutex lock_;
+  std::shared_ptr<CompletionHandler> held_;
 };
 
 class ReferralFixture : public ::testing::Test {
@@ -221,9 +235,14 @@ class ReferralFixture : public ::testing::Test {
     std::thread::id startedOn;
   };
 
+  struct Running {
+    std::shared_ptr<StartUp> outcome;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
   // The start-up's referrer steps chained as initialisation chains them, started on a background
-  // thread of their own, then the referral data stored; waits for the outcome on the main queue.
-  StartUp runStartUp(bool isFirstAppOpen, bool isNewInstall) {
+  // thread of their own, then the referral data stored; returns once they started.
+  Running beginStartUp(bool isFirstAppOpen, bool isNewInstall) {
     using internal::core::component::InjectorClass;
     auto repo = appRepo;
     auto chain = Observable<Void>::just(Void{})
@@ -234,21 +253,28 @@ class ReferralFixture : public ::testing::Test {
                        repo->setReferralData(data);
                        return data;
                      });
-    auto outcome = std::make_shared<StartUp>();
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    Running running{std::make_shared<StartUp>(), std::make_shared<std::atomic<bool>>(false)};
     auto scheduler = std::make_shared<internal::functional::reactive::BackgroundScheduler>();
-    scheduler->perform(internal::functional::voidFunc([outcome] { outcome->startedOn = std::this_thread::get_id(); }));
+    scheduler->perform(internal::functional::voidFunc(
+        [outcome = running.outcome] { outcome->startedOn = std::this_thread::get_id(); }));
     chain.subscribeOn(scheduler).subscribe(
-        [outcome, done](Result data) {
+        [outcome = running.outcome, done = running.done](Result data) {
           outcome->items.push_back(std::move(data));
           done->store(true);
         },
-        [outcome, done](std::exception_ptr error) {
+        [outcome = running.outcome, done = running.done](std::exception_ptr error) {
           outcome->failure = TellovantExceptionPtr::from(error);
           done->store(true);
         });
-    eventually([&] { return done->load() && env.schedulers->allRunsEnded(); });
-    return *outcome;
+    return running;
+  }
+  // Waits on the main queue for the outcome of a start-up and for its runs to end.
+  StartUp awaitStartUp(const Running& running) {
+    eventually([&] { return running.done->load() && env.schedulers->allRunsEnded(); });
+    return *running.outcome;
+  }
+  StartUp runStartUp(bool isFirstAppOpen, bool isNewInstall) {
+    return awaitStartUp(beginStartUp(isFirstAppOpen, isNewInstall));
   }
 
   std::optional<std::string> stored(std::string_view key) { return env.storage->getString(key); }

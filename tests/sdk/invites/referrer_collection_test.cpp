@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/referrer_reader.h"
 #include "sdk/invites/persisted_referrers.h"
+#include "sdk/invites/referrer_step_scheduling.h"
 #include "tests/sdk/invites/referral_fixture.h"
 #include "tests/support/log_recording_environment.h"
 
@@ -252,6 +255,97 @@ TEST_F(ReferralFixture, ADeferredLinkIsPersistedAndSentAndAnAnswerOnTheMainThrea
   server->answer(referralFrom("u-1"));
   runStartUp(true, true);
   EXPECT_TRUE(server->requests().at(1).referrers.at(ReferrerSource::FACEBOOK).empty());
+}
+
+// An install-referrer service that finds nothing, or while silent holds each question for the test to
+// answer when it likes.
+class SilentReferrerReader final : public internal::core::ReferrerReader {
+ public:
+  void fetchReferrer(std::shared_ptr<CompletionHandler> handler) override {
+    if (!silent) {
+      handler->onReferrerReceived(std::nullopt);
+      return;
+    }
+    std::lock_guard guard(lock_);
+    held_ = std::move(handler);
+  }
+  std::shared_ptr<CompletionHandler> takeHeld() {
+    std::lock_guard guard(lock_);
+    return std::move(held_);
+  }
+  std::atomic<bool> silent{false};
+
+ private:
+  std::mutex lock_;
+  std::shared_ptr<CompletionHandler> held_;
+};
+
+TEST_F(ReferralFixture, AReferrerServiceThatDoesNotAnswerHoldsStartUpOnlyUntilItsDeadline) {
+  using namespace std::chrono_literals;
+  withFacebookSdk();
+  auto reader = std::make_shared<SilentReferrerReader>();
+  env.resolver->injectComponentInstance<internal::core::ReferrerReader>(reader);
+  struct Case {
+    std::string service;
+    ReferrerSource source;
+    std::string_view key;
+    // Makes the service hold its question; the held handler, once asked (null before), answered with a link.
+    std::function<void()> silence;
+    std::function<std::function<void(const std::string&)>()> takeHeld;
+  };
+  const std::vector<Case> cases = {
+      {"The deferred app link", ReferrerSource::FACEBOOK, LocalStorageKey::REFERRER_FB,
+       [&] {
+         reader->silent = false;
+         appLinkData->silent = true;
+       },
+       [&]() -> std::function<void(const std::string&)> {
+         auto held = appLinkData->takeHeld();
+         if (!held) return nullptr;
+         return [held](const std::string& link) { held->onDeferredAppLinkDataFetched(link); };
+       }},
+      {"The install referrer service", ReferrerSource::GOOGLE_PLAY, LocalStorageKey::REFERRER_GOOGLE,
+       [&] {
+         reader->silent = true;
+         appLinkData->silent = false;
+       },
+       [&]() -> std::function<void(const std::string&)> {
+         auto held = reader->takeHeld();
+         if (!held) return nullptr;
+         return [held](const std::string& link) { held->onReferrerReceived(Parameters{{"Url", link}}); };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.service);
+    c.silence();
+    recordingLogPrinter()->clear();
+    const size_t requestsBefore = server->requests().size();
+    server->answer(referralFrom("u-1"));
+    const auto running = beginStartUp(true, true);
+    std::function<void(const std::string&)> answerLate;
+    eventually([&] { return static_cast<bool>(answerLate = c.takeHeld()); });
+
+    env.timers->advance(REFERRER_STEP_DEADLINE - 1ms);
+    env.mainQueue.runUntil([] { return false; }, 20ms);
+    EXPECT_FALSE(running.done->load());
+    EXPECT_EQ(server->requests().size(), requestsBefore);
+
+    env.timers->advance(1ms);
+    const auto outcome = awaitStartUp(running);
+    ASSERT_EQ(outcome.items.size(), 1u);
+    EXPECT_EQ(outcome.items[0]->getReferrerUserId(), "u-1");
+    ASSERT_EQ(server->requests().size(), requestsBefore + 1);
+    EXPECT_TRUE(server->requests().back().referrers.at(c.source).empty());
+    EXPECT_EQ(linesWith(c.service + " gave no answer within 5000 ms; start-up goes on without its referrer"), 1u);
+
+    // A late answer does not go on a second time; its referrer waits for the next app open.
+    answerLate(kLink);
+    env.mainQueue.runUntil([] { return false; }, 20ms);
+    EXPECT_EQ(running.outcome->items.size(), 1u);
+    EXPECT_EQ(server->requests().size(), requestsBefore + 1);
+    EXPECT_EQ(PersistedReferrers::read(*env.storage, c.source).parameters, url(kLink));
+    env.storage->remove(c.key);
+  }
 }
 
 TEST_F(ReferralFixture, DeepLinksBeforeInitialisationGoWithTheStartUpRequestOnlyTheLatestOne) {

@@ -5,6 +5,7 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_system_information.h"
 #include "sdk/internal/generated/tellovant_build_config.h"
 #include "sdk/internal/l10n/localization_app_repo.h"
+#include "sdk/language_codes.h"
 
 namespace tellovant::ios {
 
@@ -50,9 +51,10 @@ std::optional<std::string> TellovantSuperPropertiesComponent::getSdkWrapperVersi
 }
 
 std::optional<std::string> TellovantSuperPropertiesComponent::getSdkLanguage() {
+  // The facade's language: "en" until a language is stored.
   auto resolver = TellovantInjector::defaultInjector().getComponentResolver();
-  if (!resolver) return std::nullopt;
-  return resolver->getRepository<sdk::internal::l10n::LocalizationAppRepo>()->getUserLanguageCode();
+  if (!resolver) return std::string(sdk::LanguageCodes::DEFAULT_LANGUAGE);
+  return resolver->getRepository<sdk::internal::l10n::LocalizationAppRepo>()->getLanguageOrDefault();
 }
 
 std::optional<std::string> TellovantSuperPropertiesComponent::getTimeZone() { return Info::currentTimezone(); }

@@ -133,7 +133,7 @@ bool TellovantSystemInformation::isNewInstall() {
   } catch (const std::system_error&) {
     // No Documents folder: its date stays 0.
   }
-  double bundleModified = hostkit::FileManager::modificationDate(container->mainBundle()->bundlePath());
+  double bundleModified = container->bundleModificationDate();
   if (bundleModified == 0) bundleModified = documentsCreated;
   const double difference = std::clamp(std::trunc(bundleModified - documentsCreated),
                                        static_cast<double>(std::numeric_limits<int32_t>::min() + 1),

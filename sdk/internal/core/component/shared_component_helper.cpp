@@ -24,6 +24,7 @@
 #include "sdk/internal/core/repo_session_state_checker.h"
 #include "sdk/internal/core/sdk_initializer.h"
 #include "sdk/internal/core/session_state_checker.h"
+#include "sdk/internal/core/util/thread_scheduled_executor.h"
 #include "sdk/internal/functional/reactive/default_schedulers_factory.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
 #include "sdk/invites/referral_data_fetcher.h"
@@ -66,6 +67,11 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   if (resolver.canRegisterComponent<std::string>(network::UserAgentStringProvider::USER_AGENT_KEY)) {
     resolver.registerComponentProvider<std::string>(network::UserAgentStringProvider::USER_AGENT_KEY,
                                                     std::make_shared<network::UserAgentStringProvider>());
+  }
+
+  // The timers of the start-up steps' deadlines, on a thread of their own.
+  if (resolver.canRegisterComponent<util::ScheduledExecutor>()) {
+    resolver.injectComponentInstance<util::ScheduledExecutor>(std::make_shared<util::ThreadScheduledExecutor>());
   }
 
   // The one queue through which automatic purchase tracking has receipts validated.

@@ -19,7 +19,6 @@
 // run. The object may be dropped as soon as execute returns: a run keeps alive what it needs.
 #pragma once
 
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <string>
@@ -31,6 +30,7 @@
 #include "sdk/internal/core/communication/communication_layer.h"
 #include "sdk/internal/core/component/type_description.h"
 #include "sdk/internal/core/usecase/use_case.h"
+#include "sdk/internal/functional/reactive/item_required_subscriber.h"
 #include "sdk/internal/functional/reactive/observable.h"
 #include "sdk/internal/functional/reactive/scheduler.h"
 #include "sdk/internal/functional/reactive/schedulers_factory.h"
@@ -118,36 +118,10 @@ class AsyncUseCase : public UseCase {
   }
 
  private:
-  // Passes on what `stream` signals, but turns a completion that no item preceded into the error
-  // noResult(). Signals come from one thread at a time, perhaps a different one each time.
-  template <class T>
-  class ItemRequired final : public functional::reactive::Subscriber<T> {
-   public:
-    explicit ItemRequired(std::shared_ptr<functional::reactive::Subscriber<T>> downstream)
-        : downstream_(std::move(downstream)) {}
-    void onNext(T item) override {
-      delivered_ = true;
-      downstream_->onNext(std::move(item));
-    }
-    void onError(std::exception_ptr error) override { downstream_->onError(std::move(error)); }
-    void onCompleted() override {
-      if (delivered_) {
-        downstream_->onCompleted();
-      } else {
-        downstream_->onError(noResult());
-      }
-    }
-
-   private:
-    const std::shared_ptr<functional::reactive::Subscriber<T>> downstream_;
-    std::atomic<bool> delivered_{false};
-  };
-
+  // `stream`, whose completion without an item becomes the error noResult().
   template <class T>
   static Observable<T> requireItem(const Observable<T>& stream) {
-    return Observable<T>::create([stream](const std::shared_ptr<functional::reactive::Subscriber<T>>& downstream) {
-      stream.subscribe(std::make_shared<ItemRequired<T>>(downstream));
-    });
+    return functional::reactive::orErrorWhenEmpty(stream, noResult());
   }
 
   // Subscribes the prepared stream: items are logged and handed to `onItem`, the error is logged and,

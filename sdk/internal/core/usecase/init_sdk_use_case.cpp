@@ -16,6 +16,7 @@
 #include "sdk/internal/core/repository/core_session_repo.h"
 #include "sdk/internal/core/repository/repository_pool.h"
 #include "sdk/internal/core/util/check.h"
+#include "sdk/internal/functional/reactive/item_required_subscriber.h"
 #include "sdk/internal/l10n/get_device_language_code_func.h"
 #include "sdk/internal/l10n/validate_language_code_func.h"
 #include "sdk/internal/util/sdk_utils.h"
@@ -125,8 +126,11 @@ void InitSdkUseCase::execute(std::optional<std::string> appId, std::shared_ptr<C
     auto self = shared_from_this();
     auto retry = std::make_shared<func::TimeoutRetryFunc>(std::make_shared<func::PassThroughRetryFunc>(), RETRY_TIMES,
                                                           RETRY_DELAY_SECONDS, util::TimeUnit::SECONDS);
-    initialization(run)
-        .retryWhen(retry)
+    // A chain that ends without committing is a failed run, so that the session never stays
+    // INITIALIZING and the host always hears an outcome.
+    const auto noResult = std::make_exception_ptr(
+        TellovantInitializationException(std::string("Tellovant initialization ended without a result.")));
+    functional::reactive::orErrorWhenEmpty(initialization(run).retryWhen(retry), noResult)
         .map([self, run](Void) {
           self->afterCommit(run);
           return Void{};

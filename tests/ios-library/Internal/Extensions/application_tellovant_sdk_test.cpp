@@ -21,7 +21,11 @@
 #include "sdk/internal/core/local_storage.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/log/log_helper.h"
+#include "sdk/invites/fetch_referral_data_callback.h"
+#include "sdk/invites/invites_app_repo.h"
+#include "sdk/invites/referral_data_fetcher.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/invite_test_doubles.h"
 #include "tests/support/log_recording_environment.h"
 #include "tests/support/temporary_app_container.h"
 
@@ -195,6 +199,41 @@ TEST_F(AppDelegateHooksTest, TheAppsLaunchRunsFirstAndTheLibrarysPartFirstForLin
   EXPECT_EQ(seen, (std::vector<std::string>{"launch before the library", "url after the library",
                                             "active after the library", "inactive after the library"}));
   EXPECT_TRUE(logged("App was opened using app = [com.example.browser], url = [" + std::string(REFERRAL_LINK) + "]"));
+}
+
+// A request for the referral data that counts its answers.
+class CountedReferralRequest final : public sdk::invites::FetchReferralDataCallback {
+ public:
+  void onSuccess(std::shared_ptr<sdk::invites::ReferralData>) override { ++answers; }
+  void onFailure(sdk::TellovantExceptionPtr) override { ++failures; }
+  int answers = 0;
+  int failures = 0;
+};
+
+TEST_F(AppDelegateHooksTest, BecomingActiveResumesTheFacadeAndTheReferralDataAndResigningPausesThem) {
+  application->setDelegate(AppDelegate("ActivityDelegate").make());
+  const auto fetcher = resolver->getComponent<sdk::invites::ReferralDataFetcher>();
+  const auto request = [&] {
+    auto callback = std::make_shared<CountedReferralRequest>();
+    fetcher->getLatestReferralData(callback);
+    return callback;
+  };
+  // The facade's resume completes an invite whose channel waited for the app to come back.
+  const auto invite = std::make_shared<test_support::HostInviteCallback>();
+  resolver->getRepository<sdk::invites::InvitesAppRepo>()->addPendingSuccessCallback(invite);
+  const auto beforeActive = request();
+
+  application->becomeActive();
+  EXPECT_EQ(invite->completed, 1);
+  EXPECT_EQ(beforeActive->answers, 1);
+  EXPECT_EQ(request()->answers, 1);  // answered at once while active
+
+  application->resignActive();
+  const auto whilePaused = request();
+  EXPECT_EQ(whilePaused->answers, 0);
+  application->becomeActive();
+  EXPECT_EQ(whilePaused->answers, 1);
+  EXPECT_EQ(whilePaused->failures + beforeActive->failures, 0);
 }
 
 // A bridge that records the initialisations it is asked for.

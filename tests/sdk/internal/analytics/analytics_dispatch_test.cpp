@@ -205,6 +205,21 @@ TEST_F(SendingTest, ABatchTheServerRefusesIsDroppedAfterTheRetryLimitOtherFailur
   EXPECT_THAT(received(), IsEmpty());
 }
 
+TEST_F(SendingTest, ABatchRefusedForItsSessionIsKeptUnchangedWhateverTheRetryLimit) {
+  allowRetries("0");
+  track("a");
+  // The session stays invalid, also for the one sign-in again that the pipeline tries.
+  server.faults().arm(Fault::serverError(Code::InvalidSession, "expired").forFunction("trackAnalyticsEvents").times(100));
+  for (int i = 0; i < 3; ++i) sendNow();
+  EXPECT_EQ(retryCounts(), (std::vector<int64_t>{0}));
+  EXPECT_THAT(linesWith("Dropped"), IsEmpty());
+
+  server.faults().clear();
+  sendNow();
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  EXPECT_EQ(received().size(), 1u);
+}
+
 TEST_F(SendingTest, ObserveSendsWhatIsQueuedWhenSubscribedAndReportsFailuresWithoutTouchingTheQueue) {
   using Subscriber = tellovant::test_support::RecordingSubscriber<tellovant::sdk::internal::functional::Void>;
   auto useCase = InjectorClass::create<SendQueuedAnalyticsEventsUseCase>();

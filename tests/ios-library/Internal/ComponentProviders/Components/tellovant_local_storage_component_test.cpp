@@ -160,7 +160,7 @@ TEST_F(TellovantLocalStorageComponentTest, WritesTheStoreCannotKeepAreRaised) {
   EXPECT_THROW(storage.putString("user_id", "\xff\xfe"), IllegalArgumentException);
   EXPECT_FALSE(storage.contains("user_id"));
 
-  fs::create_directories(app.container()->libraryDirectory());
+  fs::remove_all(app.container()->preferencesFile().parent_path());
   std::ofstream(app.container()->preferencesFile().parent_path()) << "";  // a file where the folder belongs
   EXPECT_THROW(storage.putLong("first_app_open", 1), IOException);
   EXPECT_THROW(storage.reset(), IOException);

@@ -106,7 +106,7 @@ TEST_F(TellovantSystemInformationTest, TheAdvertisingIdentifierIsEmptyUnlessTheF
   }
 }
 
-TEST_F(TellovantSystemInformationTest, ABundleModifiedWithinSixtySecondsOfDocumentsIsANewInstall) {
+TEST_F(TellovantSystemInformationTest, ABundleModifiedWithinSixtySecondsOfTheInstallIsANewInstall) {
   test_support::TemporaryAppContainer app;
   const double created = hostkit::FileManager::creationDate(app.container()->documentsDirectory());
   ASSERT_GT(created, 0);
@@ -116,8 +116,9 @@ TEST_F(TellovantSystemInformationTest, ABundleModifiedWithinSixtySecondsOfDocume
     const struct timespec times[2] = {{seconds, 0}, {seconds, static_cast<long>((when - std::floor(when)) * 1e9)}};
     ASSERT_EQ(::utimensat(AT_FDCWD, app.bundlePath().c_str(), times, 0), 0);
   };
+  // A bundle older than its container was installed with it (the first run made the container).
   for (const auto& [offset, fresh] : std::vector<std::pair<double, bool>>{
-           {60, true}, {60.5, true}, {61, false}, {-60, true}, {-61, false}, {86400, false}}) {
+           {60, true}, {60.5, true}, {61, false}, {-61, true}, {-600, true}, {86400, false}}) {
     touchBundle(offset);
     EXPECT_EQ(Info::isNewInstall(), fresh) << offset;
   }
@@ -223,7 +224,7 @@ TEST_F(TellovantSystemInformationTest, TheSessionPropertiesComeFromTheAppTheDevi
   EXPECT_LE(std::abs(std::stoll(*properties->getLocalTime()) - now), 2);
   EXPECT_GT(properties->getSystemUpTime(), 0);
 
-  EXPECT_EQ(properties->getSdkLanguage(), std::nullopt);
+  EXPECT_EQ(properties->getSdkLanguage(), "en");  // the facade's language before one is stored
   resolver->getRepository<sdk::internal::l10n::LocalizationAppRepo>()->setUserLanguageCode("pt-br");
   EXPECT_EQ(properties->getSdkLanguage(), "pt-br");
 }

@@ -17,6 +17,7 @@
 #include "sdk/error_code.h"
 #include "sdk/iap/in_app_purchase_app_repo.h"
 #include "sdk/internal/analytics/analytics_dispatcher.h"
+#include "sdk/internal/analytics/analytics_repo.h"
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/local_storage_key.h"
@@ -26,6 +27,7 @@
 #include "sdk/internal/l10n/localization_app_repo.h"
 #include "sdk/invites/invites_session_repo.h"
 #include "sdk/invites/referrer_store.h"
+#include "sdk/pushnotifications/push_notifications_config_session_repo.h"
 #include "sdk/usermanagement/user_management_user_repo.h"
 #include "tests/support/fake_sleeper.h"
 #include "tests/support/fixed_fingerprint.h"
@@ -207,6 +209,7 @@ class InitSdkUseCaseTest : public ::testing::Test {
 };
 
 TEST_F(InitSdkUseCaseTest, MovesFromUninitialisedThroughInitialisingToInitialised) {
+  env.superProperties->systemUpTime = 4242;
   layer->hold();
   auto first = start();
   ASSERT_TRUE(layer->awaitHeldCall());
@@ -232,6 +235,13 @@ TEST_F(InitSdkUseCaseTest, MovesFromUninitialisedThroughInitialisingToInitialise
   EXPECT_EQ(env.holder->get()->getAppId()->getValue(), "app-1");
   EXPECT_EQ(env.repository<UserManagementUserRepo>()->getPrivateUser()->getId(), "1001");
   EXPECT_NE(env.repository<InvitesSessionRepo>()->getInviteChannelsDescriptor(), nullptr);
+  EXPECT_EQ(env.repository<tellovant::sdk::internal::analytics::AnalyticsRepo>()->getSystemUpTime(), 4242);
+  const auto push = env.repository<tellovant::sdk::pushnotifications::PushNotificationsConfigSessionRepo>()->getConfigs();
+  ASSERT_NE(push, nullptr);
+  EXPECT_FALSE(push->isEnabled());
+  const auto info = env.holder->get()->getApplicationInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->getAppName(), "App");
   EXPECT_EQ(layer->appOpens, 1);
   EXPECT_EQ(env.repository<tellovant::sdk::internal::l10n::LocalizationAppRepo>()->getUserLanguageCode(), "en");
   EXPECT_EQ(env.storage->getString(LocalStorageKey::USER_ID), "1001");
@@ -298,6 +308,14 @@ TEST_F(InitSdkUseCaseTest, SuccessIsPostedFirstAndTheStepsAfterItCannotFailTheRu
   env.runMainUntil([&] { return order->entries().size() >= 5; });
   EXPECT_EQ(order->entries(),
             (std::vector<std::string>{"post", "post", "dispatch", "push", "purchase tracking"}));
+
+  // With the app's setting against it, the device is not registered for push.
+  restartProcess();
+  env.metaData->setBoolean("tellovant.sdk.AutoRegisterForPush", false);
+  ASSERT_EQ(runToEnd()->successes, 1);
+  env.runMainUntil([&] { return order->entries().size() >= 10; });
+  EXPECT_EQ(order->entries().at(8), "no push");
+  env.metaData->remove("tellovant.sdk.AutoRegisterForPush");
 
   // With every step after the commit broken, the host still hears one success and nothing else.
   restartProcess();
@@ -389,6 +407,18 @@ TEST_F(InitSdkUseCaseTest, AFailureLeavesNothingInitialisedAndTheNextRunStartsOv
 
   ASSERT_EQ(runToEnd()->successes, 1);
   EXPECT_EQ(layer->authentications, 2);
+}
+
+TEST_F(InitSdkUseCaseTest, AChainThatEndsWithoutAResultFailsTheRunSoTheNextOneCanStart) {
+  layer->appOpenEndsEmpty = true;
+  auto failed = runToEnd();
+  ASSERT_EQ(failed->failures.size(), 1u);
+  EXPECT_EQ(failed->failures[0]->getErrorCode(), ErrorCode::SDK_INITIALIZATION_FAILED);
+  EXPECT_EQ(failed->failures[0]->message(), "Tellovant initialization ended without a result.");
+  EXPECT_EQ(sessionState(), ScopeState::UNINITIALIZED);
+
+  layer->appOpenEndsEmpty = false;
+  EXPECT_EQ(runToEnd()->successes, 1);
 }
 
 TEST_F(InitSdkUseCaseTest, TheAppIdComesFromTheSettingsWhenNoneIsGiven) {
