@@ -85,16 +85,13 @@ class Connection final : public httplib::Stream {
   void closeAfterReply() { closing_ = true; }
   bool reusable() const { return !failed_ && !closing_; }
 
-  bool is_readable() const override { return buffered() > 0 || waitFor(POLLIN, readDeadline()); }
+  bool is_readable() const override { return buffered() > 0 || awaitBytes(); }
   bool is_writable() const override { return waitFor(POLLOUT, Clock::now() + kTransferTimeout); }
 
   ssize_t read(char* data, size_t size) override {
     if (failed_) return -1;
     if (buffered() == 0) {
-      if (!waitFor(POLLIN, readDeadline())) {
-        if (!readingHeaders_ && Clock::now() >= requestDeadline_) refusal_ = Refusal::kTooSlow;
-        return fail();
-      }
+      if (!awaitBytes()) return fail();
       const ssize_t received = recv(socket_, buffer_, sizeof(buffer_), 0);
       if (received < 0) return fail();
       if (received == 0) return 0;
@@ -138,6 +135,14 @@ class Connection final : public httplib::Stream {
     return -1;
   }
 
+  // Waits for bytes to read up to the read deadline; a body still missing at the request's deadline
+  // makes the request refused as too slow.
+  bool awaitBytes() const {
+    if (waitFor(POLLIN, readDeadline())) return true;
+    if (!readingHeaders_ && Clock::now() >= requestDeadline_) refusal_ = Refusal::kTooSlow;
+    return false;
+  }
+
   // Reads of a request end at its deadlines; the headers have their own, earlier one.
   Clock::time_point readDeadline() const {
     const auto deadline = std::min(Clock::now() + kTransferTimeout, requestDeadline_);
@@ -148,7 +153,7 @@ class Connection final : public httplib::Stream {
   // when the server stops; a reply still goes out.
   bool waitFor(short events, Clock::time_point deadline) const {
     while (events != POLLIN || listener_ != INVALID_SOCKET) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
       pollfd descriptor{socket_, events, 0};
       const int ready = poll(&descriptor, 1, static_cast<int>(std::min(left, kStopCheckInterval).count()));
@@ -188,7 +193,7 @@ class Connection final : public httplib::Stream {
   Clock::time_point requestDeadline_;
   std::size_t bodyBytes_ = 0;
   std::size_t bodyBudget_ = std::numeric_limits<std::size_t>::max();
-  Refusal refusal_ = Refusal::kNone;
+  mutable Refusal refusal_ = Refusal::kNone;
   bool failed_ = false;
   bool closing_ = false;
 };
@@ -396,20 +401,20 @@ void EmulatorServer::start() {
     HttpServer::limitBody(options_.maxRequestBytes);
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  // A request whose reading the connection stopped is answered with the reason.
-  http_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+  // A request whose reading the connection stopped is answered with the reason, whatever its route
+  // made of the broken body.
+  http_->set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
     switch (HttpServer::refusal()) {
       case Refusal::kBodyTooLarge:
         refuse(response, 413, "Request body too large");
-        return httplib::Server::HandlerResponse::Handled;
+        break;
       case Refusal::kTooSlow:
         refuse(response, 408, "The request did not arrive in time");
-        return httplib::Server::HandlerResponse::Handled;
+        break;
       case Refusal::kNone:
         break;
     }
-    return httplib::Server::HandlerResponse::Unhandled;
-  }));
+  });
   http_->Post("/sdk", [this](const httplib::Request& request, httplib::Response& response,
                              const httplib::ContentReader& content) {
     std::vector<std::pair<std::string, std::string>> headers(request.headers.begin(), request.headers.end());
