@@ -335,6 +335,9 @@ bool readBody(const httplib::ContentReader& content, std::string& body) {
   });
 }
 
+// Whether the request goes to the API endpoint, the one route besides appends that reads a body.
+bool takesBody(const httplib::Request& request) { return request.method == "POST" && request.path == "/sdk"; }
+
 // Whether the request appends to an upload, whose length bounds its body.
 bool appendsToUpload(const httplib::Request& request) {
   return request.method == "PATCH" && request.path.starts_with("/files/");
@@ -367,7 +370,6 @@ void EmulatorServer::start() {
   if (started_) throw std::logic_error("the emulator can be started once");
   started_ = true;
   http_ = std::make_unique<HttpServer>(options_);
-  http_->set_payload_max_length(options_.maxRequestBytes);
   http_->set_keep_alive_timeout(options_.keepAliveTimeout.count());
   http_->set_keep_alive_max_count(1000);
   // Replies go out as header and body writes; without this, Nagle's algorithm holds the body back.
@@ -392,13 +394,13 @@ void EmulatorServer::start() {
       return httplib::Server::HandlerResponse::Handled;
     }
     if (appendsToUpload(request)) return httplib::Server::HandlerResponse::Unhandled;
-    if (request.has_header("Content-Length") &&
-        request.get_header_value<uint64_t>("Content-Length") > options_.maxRequestBytes) {
+    const std::size_t limit = takesBody(request) ? options_.maxRequestBytes : kMaxUnusedBodyBytes;
+    if (request.has_header("Content-Length") && request.get_header_value<uint64_t>("Content-Length") > limit) {
       HttpServer::closeAfterReply();
       refuse(response, 413, "Request body too large");
       return httplib::Server::HandlerResponse::Handled;
     }
-    HttpServer::limitBody(options_.maxRequestBytes);
+    HttpServer::limitBody(limit);
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // A request whose reading the connection stopped is answered with the reason, whatever its route

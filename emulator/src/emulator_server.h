@@ -40,9 +40,10 @@ class EmulatorServer {
     int port = 0;
     // The app the emulator serves from the start.
     std::string appId = kDefaultAppId;
-    // Larger request bodies are refused with HTTP 413, before routing: a declared length at once, a
-    // body framed otherwise (chunks, the end of the connection) once its bytes as sent pass the cap.
-    // An append to an upload is bounded by the bytes the upload still misses instead.
+    // Larger request bodies to the API endpoint are refused with HTTP 413, before routing: a declared
+    // length at once, a body framed otherwise (chunks, the end of the connection) once its bytes as
+    // sent pass the cap. Other routes read no body and take at most kMaxUnusedBodyBytes of one; an
+    // append to an upload is bounded by the bytes the upload still misses instead.
     std::size_t maxRequestBytes = 4 * 1024 * 1024;
     std::chrono::seconds sessionLifetime = std::chrono::hours(1);
     // Server time and session expiry; the system clock when empty.
@@ -75,6 +76,8 @@ class EmulatorServer {
 
   // The most bytes a request's line and headers may take.
   static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+  // The most bytes of body a request to a route that reads none may carry.
+  static constexpr std::size_t kMaxUnusedBodyBytes = 64 * 1024;
 
   // A server with the default options.
   EmulatorServer();

@@ -55,6 +55,8 @@ class HttpLimitsTest : public ::testing::Test {
 TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedBeforeRoutingHoweverTheyAreFramed) {
   const std::string fits = testing::echoMessage("fits");
   const std::string tooLarge = testing::echoMessage(std::string(5000, 'a'));
+  // Routes that read no body take a little of one, whatever the cap.
+  const std::string unused(EmulatorServer::kMaxUnusedBodyBytes + 1, 'a');
   const auto post = [](const char* path, const std::string& headers) {
     return std::string("POST ") + path + " HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n" +
            headers + "\r\n";
@@ -69,10 +71,10 @@ TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedBeforeRoutingHoweverTheyAreFr
       {"chunked beyond the cap", post("/sdk", chunks) + chunked(tooLarge), "HTTP/1.1 413"},
       {"until the connection ends, beyond the cap", post("/sdk", "") + tooLarge, "HTTP/1.1 413"},
       {"declared beyond the cap", post("/sdk", "Content-Length: 50000000\r\n") + tooLarge, "HTTP/1.1 413"},
-      {"chunked to the upload route", post("/files/", chunks + "Tus-Resumable: 1.0.0\r\n") + chunked(tooLarge),
+      {"chunked to the upload route", post("/files/", chunks + "Tus-Resumable: 1.0.0\r\n") + chunked(unused),
        "HTTP/1.1 413"},
-      {"chunked to no route", post("/nowhere", chunks) + chunked(tooLarge), "HTTP/1.1 413"},
-      {"declared to no route", post("/nowhere", "Content-Length: 50000000\r\n") + tooLarge, "HTTP/1.1 413"},
+      {"chunked to no route", post("/nowhere", chunks) + chunked(unused), "HTTP/1.1 413"},
+      {"declared to no route", post("/nowhere", "Content-Length: 65537\r\n") + unused, "HTTP/1.1 413"},
       {"compressed", post("/sdk", "Content-Encoding: gzip\r\nContent-Length: 10\r\n") + "0123456789",
        "HTTP/1.1 415"},
   };

@@ -23,19 +23,12 @@ using namespace std::chrono_literals;
 const char* const kMetadata = "app ZW11bGF0b3ItYXBw,owner MTAwMDAwMQ==";
 const char* const kOwner = "1000001";
 
-// Opens a session for a new user of the default app, who is kOwner in a new emulator.
-olvex::THSdkAuthResponse signIn(EmulatorState& state) {
-  olvex::THSdkAuthRequest request;
-  request.__set_appId(EmulatorServer::kDefaultAppId);
-  return state.authenticate(request);
-}
-
 // An emulator with a clock the test moves, small upload limits and kOwner signed in, serving once
 // made.
 struct ClockedEmulator : EmulatorServer {
   ClockedEmulator() : EmulatorServer(options()) {
     start();
-    EXPECT_EQ(signIn(state()).user.id, kOwner);
+    EXPECT_EQ(test_support::signInNewUser(state()), kOwner) << "the owner of kMetadata";
   }
 
   Options options() {
@@ -51,7 +44,7 @@ struct ClockedEmulator : EmulatorServer {
 
 class UploadRoutesTest : public ::testing::Test {
  protected:
-  UploadRoutesTest() { EXPECT_EQ(signIn(server.state()).user.id, kOwner); }
+  UploadRoutesTest() { EXPECT_EQ(test_support::signInNewUser(server.state()), kOwner) << "the owner of kMetadata"; }
 
   static httplib::Headers tus(httplib::Headers headers = {}) {
     headers.emplace("Tus-Resumable", "1.0.0");
@@ -272,7 +265,7 @@ TEST(UploadStoreTest, OffsetRequestWaitsForTheRunningAppend) {
   app.appId = EmulatorServer::kDefaultAppId;
   state.addApp(app);
   UploadStore store(state);
-  const auto id = store.create(6, {{"app", app.appId}, {"owner", signIn(state).user.id}});
+  const auto id = store.create(6, {{"app", app.appId}, {"owner", test_support::signInNewUser(state)}});
   std::optional<UploadStore::Append> append(store.beginAppend(id, 0));
   auto offset = std::async(std::launch::async, [&] { return store.offsetOf(id); });
   EXPECT_EQ(offset.wait_for(50ms), std::future_status::timeout);
