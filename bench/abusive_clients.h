@@ -6,11 +6,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +25,7 @@
 #include "OlvexService.h"
 #include "bench/bench_ratio.h"
 #include "emulator/src/emulator_server.h"
+#include "tests/emulator/raw_http_client.h"
 
 namespace tellovant::bench {
 
@@ -41,59 +38,19 @@ constexpr auto kAbuseTimeLimit = 120s;
 // How long a normal call may take before it counts as failed.
 constexpr int kCallTimeoutSeconds = 30;
 
-// A TCP connection to a loopback port, from `from` when given; closed when dropped.
-class LoopbackSocket {
- public:
-  LoopbackSocket(int port, const char* from) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    const timeval timeout{kCallTimeoutSeconds, 0};
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-    if (from != nullptr) {
-      sockaddr_in source{};
-      source.sin_family = AF_INET;
-      inet_pton(AF_INET, from, &source.sin_addr);
-      if (bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0) return;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  }
-  ~LoopbackSocket() { close(socket_); }
-  LoopbackSocket(const LoopbackSocket&) = delete;
-  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+using emulator::testing::RawClient;
 
-  bool connected() const { return connected_; }
+// What the peer sends on `client` until it closes the connection, or all it sent within the call
+// time-out.
+inline std::string receiveAll(RawClient& client) {
+  return client.receiveUntilClosed(std::chrono::seconds(kCallTimeoutSeconds)).value_or("");
+}
 
-  // Sends all of `bytes`; false once the peer has closed the connection.
-  bool send(const std::string& bytes) {
-    for (std::size_t sent = 0; sent < bytes.size();) {
-      const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  // Whether the peer has closed the connection (or sent something, which these clients never wait for).
-  bool closedByPeer() const {
-    pollfd descriptor{socket_, POLLIN, 0};
-    return ::poll(&descriptor, 1, 0) > 0;
-  }
-
-  // What the peer sends until it closes the connection (or the receive time-out passes).
-  std::string receiveAll() {
-    std::string received;
-    char buffer[4096];
-    for (ssize_t n; (n = recv(socket_, buffer, sizeof(buffer), 0)) > 0;) received.append(buffer, std::size_t(n));
-    return received;
-  }
-
- private:
-  int socket_;
-  bool connected_ = false;
-};
+// Whether the peer has closed the connection (or sent something, which these clients never wait for).
+inline bool closedByPeer(const RawClient& client) {
+  pollfd descriptor{client.socket(), POLLIN, 0};
+  return ::poll(&descriptor, 1, 0) > 0;
+}
 
 // A POST of `body` to `path` with the headers a host's call carries and "Connection: close".
 inline std::string postRequest(const std::string& path, const std::string& body, const std::string& headers = "") {
@@ -116,9 +73,9 @@ inline std::string echoRequest() {
 // One echo call on a new connection from 127.0.0.1; whether its reply came.
 inline bool normalCall(int port) {
   static const std::string request = echoRequest();
-  LoopbackSocket socket(port, nullptr);
-  if (!socket.connected() || !socket.send(request)) return false;
-  const std::string reply = socket.receiveAll();
+  RawClient client(port);
+  if (!client.connected() || !client.send(request)) return false;
+  const std::string reply = receiveAll(client);
   return reply.starts_with("HTTP/1.1 200") && reply.find("normal call") != std::string::npos;
 }
 
@@ -181,12 +138,12 @@ class Abuse {
 // every `interval` (nothing when empty), opened again when the server closes them, until `stop`.
 inline void holdConnections(int port, const std::atomic<bool>& stop, int count, const std::string& opening,
                             const std::string& drip, std::chrono::milliseconds interval) {
-  std::vector<std::unique_ptr<LoopbackSocket>> sockets(static_cast<std::size_t>(count));
+  std::vector<std::unique_ptr<RawClient>> sockets(static_cast<std::size_t>(count));
   auto nextDrip = std::chrono::steady_clock::now() + interval;
   while (!stop) {
     for (auto& socket : sockets) {
-      if (socket && !socket->closedByPeer()) continue;
-      socket = std::make_unique<LoopbackSocket>(port, kAbuserAddress);
+      if (socket && !closedByPeer(*socket)) continue;
+      socket = std::make_unique<RawClient>(port, kAbuserAddress);
       if (!opening.empty()) socket->send(opening);
     }
     if (!drip.empty() && std::chrono::steady_clock::now() >= nextDrip) {

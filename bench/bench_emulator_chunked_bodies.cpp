@@ -19,7 +19,7 @@ void postChunked(int port, const std::atomic<bool>& stop, const char* path) {
     std::snprintf(size, sizeof(size), "%zx\r\n", kChunk);
     return size + std::string(kChunk, 'a') + "\r\n";
   }();
-  LoopbackSocket socket(port, kAbuserAddress);
+  RawClient socket(port, kAbuserAddress);
   if (!socket.send(std::string("POST ") + path +
                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\nTransfer-Encoding: chunked\r\n\r\n")) {
     return;
@@ -28,7 +28,7 @@ void postChunked(int port, const std::atomic<bool>& stop, const char* path) {
     if (!socket.send(chunk)) return;
   }
   socket.send("0\r\n\r\n");
-  socket.receiveAll();
+  receiveAll(socket);
 }
 
 }  // namespace

@@ -27,15 +27,15 @@ std::string base64(const std::string& text) {
 }
 
 // The reply to `request`, sent on a new connection from the abusers' address.
-std::string exchange(int port, const std::string& request) {
-  LoopbackSocket socket(port, kAbuserAddress);
-  return socket.send(request) ? socket.receiveAll() : std::string();
+std::string roundTrip(int port, const std::string& request) {
+  RawClient socket(port, kAbuserAddress);
+  return socket.send(request) ? receiveAll(socket) : std::string();
 }
 
 // Makes an upload of kUploadBytes for `owner` and sends it whole in parts of kPartBytes, as the SDK's
 // uploader does; whether it was taken whole.
 bool upload(int port, const std::atomic<bool>& stop, const std::string& owner) {
-  const std::string created = exchange(
+  const std::string created = roundTrip(
       port, "POST /files/ HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\nConnection: close\r\n"
             "Content-Length: 0\r\nUpload-Length: " + std::to_string(kUploadBytes) + "\r\nUpload-Metadata: app " +
             base64(tellovant::emulator::EmulatorServer::kDefaultAppId) + ",owner " + base64(owner) + "\r\n\r\n");
@@ -45,7 +45,7 @@ bool upload(int port, const std::atomic<bool>& stop, const std::string& owner) {
   static const std::string part(kPartBytes, 'u');
   for (std::size_t offset = 0; offset < kUploadBytes; offset += kPartBytes) {
     if (stop) return false;
-    const std::string reply = exchange(
+    const std::string reply = roundTrip(
         port, "PATCH " + location + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\nConnection: close\r\n"
               "Upload-Offset: " + std::to_string(offset) + "\r\nContent-Type: application/offset+octet-stream\r\n"
               "Content-Length: " + std::to_string(kPartBytes) + "\r\n\r\n" + part);
