@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,11 +39,13 @@ class TusUploadTest : public ::testing::Test {
     return std::make_shared<TusUploadStore>(folder / ("store-" + std::to_string(++stores)));
   }
 
+  // An upload for the emulator's app, owned by its signed-in user, unless `metadata` says otherwise.
   std::shared_ptr<TusUpload> upload(const std::vector<uint8_t>& data, std::string endpoint = "",
                                     std::shared_ptr<TusUploadStore> store = nullptr,
-                                    const TusUpload::Metadata& metadata = {{"app", "emulator-app"}}) {
+                                    std::optional<TusUpload::Metadata> metadata = std::nullopt) {
     return TusUpload::createFromData(endpoint.empty() ? server.baseUrl() + "/files/" : endpoint,
-                                     store ? store : newStore(), data, {}, metadata);
+                                     store ? store : newStore(), data, {},
+                                     metadata.value_or(TusUpload::Metadata{{"app", "emulator-app"}, {"owner", owner}}));
   }
 
   // Starts the upload and waits for its one outcome.
@@ -62,6 +65,7 @@ class TusUploadTest : public ::testing::Test {
   }
 
   test_support::StartedEmulator server;
+  const std::string owner = test_support::signInNewUser(server.state());
   std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
                                  ("tus-upload-" + std::to_string(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -72,7 +76,7 @@ TEST_F(TusUploadTest, SendsTheStoredBytesInPartsAndAnswersWithTheResourceUrl) {
   auto data = patternBytes(2 * TusUpload::CHUNK_SIZE + 12345);
   const std::string original = asText(data);
   auto store = newStore();
-  auto tus = upload(data, "", store, {{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}});
+  auto tus = upload(data, "", store, TusUpload::Metadata{{"app", "emulator-app"}, {"owner", owner}, {"note", "a,b é"}, {"empty", ""}});
   // The bytes go out from the store, not from the caller's buffer.
   std::fill(data.begin(), data.end(), 0);
 
@@ -82,7 +86,7 @@ TEST_F(TusUploadTest, SendsTheStoredBytesInPartsAndAnswersWithTheResourceUrl) {
   EXPECT_TRUE(url.starts_with(server.baseUrl() + "/files/")) << url;
   EXPECT_EQ(uploadedBytes(url), original);
   EXPECT_EQ(server.uploads().find(url.substr(url.rfind('/') + 1))->metadata,
-            (emulator::UploadStore::Metadata{{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}}));
+            (emulator::UploadStore::Metadata{{"app", "emulator-app"}, {"owner", owner}, {"note", "a,b é"}, {"empty", ""}}));
   EXPECT_EQ(store->load(), (TusUploadStore::State{original.size(), original.size(), url}));
 }
 
@@ -121,7 +125,7 @@ TEST_F(TusUploadTest, RefusalsEndTheUploadAtOnceWithTheirKind) {
   small.appId = "small-app";
   small.uploadFileSizeLimit = 10;
   server.state().addApp(small);
-  const auto refused = run(upload(patternBytes(11), "", nullptr, {{"app", "small-app"}}), 2);
+  const auto refused = run(upload(patternBytes(11), "", nullptr, TusUpload::Metadata{{"app", "small-app"}}), 2);
   ASSERT_TRUE(std::holds_alternative<Error>(refused));
   EXPECT_EQ(std::get<Error>(refused).code, TusUpload::STATUS_REFUSED);
   EXPECT_NE(std::get<Error>(refused).description.find("413"), std::string::npos);
@@ -155,7 +159,7 @@ TEST_F(TusUploadTest, RefusesEndpointsOtherThanHttpAndBadMetadataKeys) {
     EXPECT_THROW(upload(data, endpoint), std::invalid_argument) << endpoint;
   }
   for (const char* key : {"", "a b", "a,b"}) {
-    EXPECT_THROW(upload(data, "", nullptr, {{key, "v"}}), std::invalid_argument) << key;
+    EXPECT_THROW(upload(data, "", nullptr, TusUpload::Metadata{{key, "v"}}), std::invalid_argument) << key;
   }
   EXPECT_EQ(TusUpload::encodeMetadata({{"k", "value"}, {"empty", ""}, {"u", "é"}}), "k dmFsdWU=,empty,u w6k=");
 }
