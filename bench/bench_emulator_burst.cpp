@@ -15,10 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include <thrift/protocol/TBinaryProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
-
-#include "OlvexService.h"
+#include "bench/abusive_clients.h"
 #include "bench/bench_ratio.h"
 #include "emulator/src/emulator_server.h"
 
@@ -27,21 +24,6 @@ namespace {
 using tellovant::emulator::EmulatorServer;
 
 constexpr int kClients = 200;
-
-std::string echoRequest() {
-  const std::string text = "burst";
-  olvex::OlvexService_echo_pargs args;
-  args.text = &text;
-  auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
-  apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
-  protocol.writeMessageBegin("echo", apache::thrift::protocol::T_CALL, 1);
-  args.write(&protocol);
-  protocol.writeMessageEnd();
-  const std::string body = buffer->getBufferAsString();
-  return "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nConnection: close\r\n"
-         "Content-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 // One call on a new connection; whether a reply came within the time-out.
 bool call(int port, const std::string& request) {
@@ -77,7 +59,7 @@ EmulatorServer& server(int backlog) {
 
 void burst(benchmark::State& state, int backlog) {
   const int port = server(backlog).port();
-  const std::string request = echoRequest();
+  const std::string request = tellovant::bench::echoRequest();
   int unanswered = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -1,8 +1,9 @@
 // The local API server: answers POST "/sdk" on a loopback port with the Thrift protocol of the API,
 // with an in-memory world, switchable faults and a log of every request, and takes media uploads
 // under "/files/" and serves them back under "/media/" (upload_routes.h). It bounds what a client can
-// hold: request bodies (whatever their framing), the time and bytes of request headers, and the
-// threads serving connections. Tests run it in process
+// hold: request bodies (whatever their framing), the time and bytes of request headers, the time of
+// a whole request, the wait for a connection's first request, the connections one client address
+// has served at once, and the uploads kept. Tests run it in process
 // (start on an ephemeral port, drive a client, assert, stop); the tellovant-emulator executable runs
 // it as a process. The control accessors are thread-safe; start and stop belong to one owner thread.
 #pragma once
@@ -39,7 +40,10 @@ class EmulatorServer {
     int port = 0;
     // The app the emulator serves from the start.
     std::string appId = kDefaultAppId;
-    // Larger request bodies are refused with HTTP 413.
+    // Larger request bodies to the API endpoint are refused with HTTP 413, before routing: a declared
+    // length at once, a body framed otherwise (chunks, the end of the connection) once its bytes as
+    // sent pass the cap. Other routes read no body and take at most kMaxUnusedBodyBytes of one; an
+    // append to an upload is bounded by the bytes the upload still misses instead.
     std::size_t maxRequestBytes = 4 * 1024 * 1024;
     std::chrono::seconds sessionLifetime = std::chrono::hours(1);
     // Server time and session expiry; the system clock when empty.
@@ -48,19 +52,32 @@ class EmulatorServer {
     // beyond either.
     std::size_t requestLogCapacity = RequestLog::kDefaultCapacity;
     std::size_t requestLogBytes = RequestLog::kDefaultByteCapacity;
+    // How long a new connection may stay silent before its first request begins.
+    std::chrono::milliseconds firstByteTimeout{2000};
     // How long an idle kept-alive connection stays open.
     std::chrono::seconds keepAliveTimeout{1};
     // A request's line and headers must arrive within this time of its first byte, in at most
     // kMaxHeaderBytes; the connection is closed otherwise.
     std::chrono::milliseconds headerTimeout{5000};
+    // The whole request, body included, must arrive within this time of its first byte; it is
+    // refused with HTTP 408 and the connection closed otherwise.
+    std::chrono::milliseconds requestTimeout{30000};
     // Threads serving connections, each one connection at a time; further connections wait.
     std::size_t workerThreads = 32;
+    // Connections of one client address served at once; further ones wait until one of them ends,
+    // at most queuedConnectionsPerAddress of them, and those beyond are closed at once.
+    std::size_t connectionsPerAddress = 16;
+    std::size_t queuedConnectionsPerAddress = 256;
+    // The bytes and the count of uploads kept, and how long an unfinished one waits for bytes.
+    UploadStore::Limits uploadLimits;
     // Connections the kernel queues until the server accepts them (capped by net.core.somaxconn).
     int listenBacklog = 4096;
   };
 
   // The most bytes a request's line and headers may take.
   static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+  // The most bytes of body a request to a route that reads none may carry.
+  static constexpr std::size_t kMaxUnusedBodyBytes = 64 * 1024;
 
   // A server with the default options.
   EmulatorServer();

@@ -215,10 +215,14 @@ SessionInfo& EmulatorState::requireSessionLocked(const std::string& sessionId,
 void EmulatorState::openSessionLocked(const SessionInfo& session) {
   sessions_.emplace(session.sessionId, session);
   expiries_.emplace(session.expiresAt, session.sessionId);
+  users_.at(session.userId).sessions.insert(session.sessionId);
 }
 
 void EmulatorState::closeSessionLocked(std::map<std::string, SessionInfo>::iterator session) {
   expiries_.erase({session->second.expiresAt, session->first});
+  if (const auto user = users_.find(session->second.userId); user != users_.end()) {
+    user->second.sessions.erase(session->first);
+  }
   sessions_.erase(session);
 }
 
@@ -395,26 +399,26 @@ std::vector<olvex::THUserReference> EmulatorState::findUsers(const std::string& 
 
 // ---------------------------------------------------------------- friends
 
-bool EmulatorState::befriendLocked(User& user, User& other) {
+void EmulatorState::befriendLocked(User& user, User& other) {
   other.used = true;
   other.friends.insert(user.record.id);
-  return user.friends.insert(other.record.id).second;
+  user.friends.insert(other.record.id);
 }
 
-bool EmulatorState::unfriendLocked(User& user, User& other) {
+void EmulatorState::unfriendLocked(User& user, User& other) {
   other.friends.erase(user.record.id);
-  return user.friends.erase(other.record.id) > 0;
+  user.friends.erase(other.record.id);
 }
 
-int32_t EmulatorState::replaceFriendsLocked(User& user, const std::set<User*>& friends) {
-  int32_t changed = 0;
+int32_t EmulatorState::friendsCountLocked(const User& user) { return static_cast<int32_t>(user.friends.size()); }
+
+void EmulatorState::replaceFriendsLocked(User& user, const std::set<User*>& friends) {
   const std::set<std::string> current = user.friends;
   for (const std::string& id : current) {
     User& other = users_.at(id);
-    if (!friends.count(&other)) changed += unfriendLocked(user, other) ? 1 : 0;
+    if (!friends.count(&other)) unfriendLocked(user, other);
   }
-  for (User* other : friends) changed += befriendLocked(user, *other) ? 1 : 0;
-  return changed;
+  for (User* other : friends) befriendLocked(user, *other);
 }
 
 int32_t EmulatorState::addFriend(const std::string& sessionId, const std::string& userId) {
@@ -422,35 +426,34 @@ int32_t EmulatorState::addFriend(const std::string& sessionId, const std::string
   User* other = appUserLocked(user.appId, userId);
   if (other == nullptr) throw apiError(olvex::THErrorCode::EMNotFound, "User not found: " + userId);
   if (other == &user) throw apiError(olvex::THErrorCode::EMInvalidProperties, "A user can not be their own friend");
-  return befriendLocked(user, *other) ? 1 : 0;
+  befriendLocked(user, *other);
+  return friendsCountLocked(user);
 }
 
 int32_t EmulatorState::addFriendsByIdentity(const std::string& sessionId, const std::string& provider,
                                             const std::vector<std::string>& providerIds) {
   auto [lock, user] = lockSessionUser(sessionId);
   requireProvider(provider);
-  int32_t added = 0;
   for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
-    if (owner != &user) added += befriendLocked(user, *owner) ? 1 : 0;
+    if (owner != &user) befriendLocked(user, *owner);
   }
-  return added;
+  return friendsCountLocked(user);
 }
 
 int32_t EmulatorState::removeFriend(const std::string& sessionId, const std::string& userId) {
   auto [lock, user] = lockSessionUser(sessionId);
-  User* other = appUserLocked(user.appId, userId);
-  return other != nullptr && unfriendLocked(user, *other) ? 1 : 0;
+  if (User* other = appUserLocked(user.appId, userId)) unfriendLocked(user, *other);
+  return friendsCountLocked(user);
 }
 
 int32_t EmulatorState::removeFriendsByIdentity(const std::string& sessionId, const std::string& provider,
                                                const std::vector<std::string>& providerIds) {
   auto [lock, user] = lockSessionUser(sessionId);
   requireProvider(provider);
-  int32_t removed = 0;
   for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
-    removed += unfriendLocked(user, *owner) ? 1 : 0;
+    unfriendLocked(user, *owner);
   }
-  return removed;
+  return friendsCountLocked(user);
 }
 
 int32_t EmulatorState::setFriends(const std::string& sessionId, const std::vector<std::string>& userIds) {
@@ -460,7 +463,8 @@ int32_t EmulatorState::setFriends(const std::string& sessionId, const std::vecto
     User* other = appUserLocked(user.appId, id);
     if (other != nullptr && other != &user) friends.insert(other);
   }
-  return replaceFriendsLocked(user, friends);
+  replaceFriendsLocked(user, friends);
+  return friendsCountLocked(user);
 }
 
 int32_t EmulatorState::setFriendsByIdentity(const std::string& sessionId, const std::string& provider,
@@ -471,7 +475,8 @@ int32_t EmulatorState::setFriendsByIdentity(const std::string& sessionId, const 
   for (const auto& [providerId, owner] : identityOwnersLocked(user.appId, provider, providerIds)) {
     if (owner != &user) friends.insert(owner);
   }
-  return replaceFriendsLocked(user, friends);
+  replaceFriendsLocked(user, friends);
+  return friendsCountLocked(user);
 }
 
 bool EmulatorState::isFriend(const std::string& sessionId, const std::string& userId) {
@@ -479,7 +484,7 @@ bool EmulatorState::isFriend(const std::string& sessionId, const std::string& us
 }
 
 int32_t EmulatorState::getFriendsCount(const std::string& sessionId) {
-  return static_cast<int32_t>(lockSessionUser(sessionId).user.friends.size());
+  return friendsCountLocked(lockSessionUser(sessionId).user);
 }
 
 std::vector<olvex::THPublicUser> EmulatorState::getFriends(const std::string& sessionId, int32_t offset,
@@ -567,10 +572,19 @@ std::optional<SessionInfo> EmulatorState::findSession(const std::string& session
 std::vector<SessionInfo> EmulatorState::sessionsOf(const std::string& userId) const {
   std::lock_guard lock(mutex_);
   std::vector<SessionInfo> found;
-  for (const auto& [id, session] : sessions_) {
-    if (session.userId == userId) found.push_back(session);
+  if (const auto user = users_.find(userId); user != users_.end()) {
+    for (const std::string& id : user->second.sessions) found.push_back(sessions_.at(id));
   }
   return found;
+}
+
+bool EmulatorState::hasOpenSession(const std::string& appId, const std::string& userId) const {
+  const auto at = now();
+  std::lock_guard lock(mutex_);
+  const auto user = users_.find(userId);
+  if (user == users_.end() || user->second.appId != appId) return false;
+  return std::any_of(user->second.sessions.begin(), user->second.sessions.end(),
+                     [&](const std::string& id) { return sessions_.at(id).expiresAt > at; });
 }
 
 void EmulatorState::expireSession(const std::string& sessionId) {

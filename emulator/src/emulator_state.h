@@ -115,9 +115,8 @@ class EmulatorState {
   // limit, EMInvalidProperties for a negative one.
   std::vector<olvex::THUserReference> findUsers(const std::string& sessionId, const olvex::THUsersQuery& query);
 
-  // Friendship is symmetric. The add, remove and set functions return the number of users whose
-  // friendship with the session's user changed. The bulk forms skip ids of no user of the app and
-  // the user's own id.
+  // Friendship is symmetric. The add, remove and set functions return the user's friends count
+  // after the change. The bulk forms skip ids of no user of the app and the user's own id.
   //
   // Throws EMNotFound for an unknown user, EMInvalidProperties for the user's own id.
   int32_t addFriend(const std::string& sessionId, const std::string& userId);
@@ -167,6 +166,8 @@ class EmulatorState {
   std::optional<SessionInfo> findSession(const std::string& sessionId) const;
   // The sessions of the user `userId` still kept, expired or not, in session id order.
   std::vector<SessionInfo> sessionsOf(const std::string& userId) const;
+  // Whether the user `userId` of `appId` has a session that has not expired.
+  bool hasOpenSession(const std::string& appId, const std::string& userId) const;
   // Makes one session, or every session, expire now.
   void expireSession(const std::string& sessionId);
   void expireAllSessions();
@@ -179,6 +180,8 @@ class EmulatorState {
     olvex::THPrivateUser record;
     std::map<std::string, std::string> accessTokens;  // by provider
     std::set<std::string> friends;
+    // The ids of the user's sessions still kept, expired or not.
+    std::set<std::string> sessions;
     int sessionsOpened = 0;
     // Whether the user was used since an anonymous sign-in made them (see authenticate).
     bool used = false;
@@ -218,11 +221,11 @@ class EmulatorState {
   void addIdentityLocked(User& user, const olvex::THIdentity& identity);
   // Drops the user's identity of `provider`, if any, from the record and from identityOwners_.
   void dropIdentityLocked(User& user, const std::string& provider);
-  // Each returns whether the friendship changed.
-  bool befriendLocked(User& user, User& other);
-  bool unfriendLocked(User& user, User& other);
-  // Makes the user's friends exactly `friends`; returns how many friendships changed.
-  int32_t replaceFriendsLocked(User& user, const std::set<User*>& friends);
+  void befriendLocked(User& user, User& other);
+  void unfriendLocked(User& user, User& other);
+  // Makes the user's friends exactly `friends`.
+  void replaceFriendsLocked(User& user, const std::set<User*>& friends);
+  static int32_t friendsCountLocked(const User& user);
 
   const Clock clock_;
   const std::chrono::seconds sessionLifetime_;

@@ -2,7 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <vector>
 #include <random>
 #include <utility>
 
@@ -65,9 +68,12 @@ UploadStore::Append::Append(Append&& other) noexcept : store_(other.store_), id_
 
 UploadStore::Append::~Append() {
   if (store_ == nullptr) return;
+  const Time at = store_->state_.currentTime();
   {
     std::lock_guard lock(store_->mutex_);
-    store_->uploads_.at(id_).appending = false;
+    Upload& upload = store_->uploads_.at(id_);
+    upload.appending = false;
+    upload.touchedAt = at;
   }
   store_->appendEnded_.notify_all();
 }
@@ -127,23 +133,70 @@ std::string UploadStore::create(uint64_t length, Metadata metadata) {
     throw UploadError(413, "The upload is larger than the app's limit of " + std::to_string(app->uploadFileSizeLimit) +
                                " bytes");
   }
+  const auto owner = metadata.find("owner");
+  if (owner == metadata.end() || !state_.hasOpenSession(app->appId, owner->second)) {
+    throw UploadError(403, "The upload's owner has no open session of the app");
+  }
+  const Time at = state_.currentTime();
   std::lock_guard lock(mutex_);
+  if (!makeRoomLocked(length, at)) throw UploadError(507, "The uploads in progress fill the emulator's upload budget");
   std::string id = newUploadId();
   Upload upload;
   upload.info.length = length;
   upload.info.metadata = std::move(metadata);
+  upload.touchedAt = at;
   uploads_.emplace(id, std::move(upload));
+  bytes_ += length;
   return id;
 }
 
-UploadStore::Upload& UploadStore::idleUploadLocked(std::unique_lock<std::mutex>& lock, const std::string& id) {
-  auto found = uploads_.find(id);
-  if (found == uploads_.end()) throw UploadError(404, "No upload " + id);
-  Upload& upload = found->second;  // uploads are never removed
-  if (!appendEnded_.wait_for(lock, kLockWait, [&] { return !upload.appending; })) {
-    throw UploadError(423, "The upload is being written");
+bool UploadStore::expiredLocked(const Upload& upload, Time at) const {
+  return !upload.finished() && !upload.appending && upload.touchedAt + limits_.unfinishedLifetime <= at;
+}
+
+void UploadStore::forgetLocked(std::map<std::string, Upload>::iterator upload) {
+  bytes_ -= upload->second.info.length;
+  uploads_.erase(upload);
+}
+
+bool UploadStore::makeRoomLocked(uint64_t length, Time at) {
+  if (length > limits_.bytes || limits_.uploads == 0) return false;
+  const auto fits = [&] { return uploads_.size() < limits_.uploads && bytes_ <= limits_.bytes - length; };
+  if (fits()) return true;
+  std::vector<std::map<std::string, Upload>::iterator> finished;
+  for (auto it = uploads_.begin(); it != uploads_.end();) {
+    const auto next = std::next(it);
+    if (expiredLocked(it->second, at)) {
+      forgetLocked(it);
+    } else if (it->second.finished() && !it->second.appending) {
+      finished.push_back(it);
+    }
+    it = next;
   }
-  return upload;
+  std::sort(finished.begin(), finished.end(),
+            [](const auto& a, const auto& b) { return a->second.touchedAt < b->second.touchedAt; });
+  for (auto oldest = finished.begin(); !fits() && oldest != finished.end(); ++oldest) forgetLocked(*oldest);
+  return fits();
+}
+
+UploadStore::Upload& UploadStore::liveUploadLocked(const std::string& id, Time at) {
+  auto found = uploads_.find(id);
+  if (found != uploads_.end() && expiredLocked(found->second, at)) {
+    forgetLocked(found);
+    found = uploads_.end();
+  }
+  if (found == uploads_.end()) throw UploadError(404, "No upload " + id);
+  return found->second;
+}
+
+UploadStore::Upload& UploadStore::idleUploadLocked(std::unique_lock<std::mutex>& lock, const std::string& id) {
+  // The upload can be forgotten while the append runs: look it up again after the wait.
+  const bool idle = appendEnded_.wait_for(lock, kLockWait, [&] {
+    const auto found = uploads_.find(id);
+    return found == uploads_.end() || !found->second.appending;
+  });
+  if (!idle) throw UploadError(423, "The upload is being written");
+  return liveUploadLocked(id, state_.currentTime());
 }
 
 std::pair<uint64_t, uint64_t> UploadStore::offsetOf(const std::string& id) {
@@ -164,10 +217,9 @@ UploadStore::Append UploadStore::beginAppend(const std::string& id, uint64_t off
 }
 
 UploadStore::Readiness UploadStore::checkReadiness(const std::string& id) {
+  const Time at = state_.currentTime();
   std::lock_guard lock(mutex_);
-  auto found = uploads_.find(id);
-  if (found == uploads_.end()) throw UploadError(404, "No upload " + id);
-  Upload& upload = found->second;
+  Upload& upload = liveUploadLocked(id, at);
   if (upload.info.offset < upload.info.length || upload.appending) return {};
   if (upload.info.readinessChecks++ < notReadyAnswers_) return {};
   upload.ready = true;
@@ -204,6 +256,7 @@ size_t UploadStore::size() const {
 void UploadStore::clear() {
   std::lock_guard lock(mutex_);
   uploads_.clear();
+  bytes_ = 0;
 }
 
 }  // namespace tellovant::emulator

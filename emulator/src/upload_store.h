@@ -2,7 +2,9 @@
 // upload with its length and metadata, telling its offset, appending bytes at that offset), the
 // readiness check the SDK polls once an upload is complete, and the uploaded media, which the
 // emulator serves back unprocessed. An upload's metadata must name a known app ("app"), whose upload
-// size limit bounds its length. Everything is kept in memory.
+// size limit bounds its length, and its owner ("owner"), a user of that app with an open session.
+// Everything is kept in memory, within a budget of bytes (the declared lengths) and of uploads; an
+// unfinished upload expires when no bytes reached it for a while, on the emulator's clock.
 //
 // Thread-safe: one lock guards the uploads. One append runs per upload at a time; an offset request
 // or another append waits for it to end, for at most kLockWait.
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -37,6 +40,13 @@ class UploadStore {
   using Metadata = std::map<std::string, std::string>;
 
   static constexpr std::chrono::seconds kLockWait{3};
+
+  // What the store holds at most, and how long an unfinished upload waits for its next bytes.
+  struct Limits {
+    uint64_t bytes = 256 * 1024 * 1024;
+    std::size_t uploads = 1024;
+    std::chrono::seconds unfinishedLifetime = std::chrono::hours(1);
+  };
   // The header of a ready answer: "format=URL" pairs joined by "|".
   static constexpr const char* kResourceHeader = "Tellovant-Resource";
 
@@ -80,8 +90,9 @@ class UploadStore {
     std::string id_;
   };
 
-  // `state` must outlive the store.
-  explicit UploadStore(EmulatorState& state) : state_(state) {}
+  // `state` must outlive the store; its clock dates the uploads.
+  explicit UploadStore(EmulatorState& state) : UploadStore(state, Limits()) {}
+  UploadStore(EmulatorState& state, Limits limits) : state_(state), limits_(limits) {}
   UploadStore(const UploadStore&) = delete;
   UploadStore& operator=(const UploadStore&) = delete;
 
@@ -93,10 +104,12 @@ class UploadStore {
   static Metadata parseMetadata(std::string_view header);
 
   // Makes a new upload and returns its id. Throws UploadError 400 when the metadata names no known
-  // app, 413 when the length exceeds that app's upload size limit.
+  // app, 413 when the length exceeds that app's upload size limit, 403 when the owner has no open
+  // session of the app, 507 when the upload does not fit in the budget. To make room it first
+  // forgets the expired unfinished uploads, then the finished ones, oldest first.
   std::string create(uint64_t length, Metadata metadata);
-  // The upload's offset and length. Throws UploadError 404 for an unknown id, 423 when an append
-  // still runs after kLockWait.
+  // The upload's offset and length. Throws UploadError 404 for an unknown or expired id, 423 when an
+  // append still runs after kLockWait.
   std::pair<uint64_t, uint64_t> offsetOf(const std::string& id);
   // Opens the upload's append at `offset`. Throws UploadError 404 for an unknown id, 409 when
   // `offset` is not the upload's offset, 423 as offsetOf.
@@ -116,20 +129,35 @@ class UploadStore {
   void clear();
 
  private:
+  using Time = std::chrono::system_clock::time_point;
+
   struct Upload {
     UploadInfo info;
     bool appending = false;
     bool ready = false;
+    // When bytes last reached it (or it was made); when its last bytes did, once finished.
+    Time touchedAt;
+    bool finished() const { return info.offset == info.length; }
   };
 
-  // Waits until no append runs on the upload; throws as offsetOf. Requires lock held.
+  // These require mutex_ held.
+  // The upload `id` once no append runs on it; throws as offsetOf.
   Upload& idleUploadLocked(std::unique_lock<std::mutex>& lock, const std::string& id);
+  // The upload `id`, unless it is unknown or has expired (then forgotten): throws 404.
+  Upload& liveUploadLocked(const std::string& id, Time at);
+  bool expiredLocked(const Upload& upload, Time at) const;
+  // Forgets uploads until one of `length` bytes fits; false when it cannot.
+  bool makeRoomLocked(uint64_t length, Time at);
+  void forgetLocked(std::map<std::string, Upload>::iterator upload);
 
   EmulatorState& state_;
+  const Limits limits_;
   mutable std::mutex mutex_;
   std::condition_variable appendEnded_;
   std::string baseUrl_;
   std::map<std::string, Upload> uploads_;
+  // The sum of the uploads' lengths.
+  uint64_t bytes_ = 0;
   int notReadyAnswers_ = 1;
 };
 

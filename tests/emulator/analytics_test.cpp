@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <thrift/transport/TTransportException.h>
@@ -109,6 +110,8 @@ TEST_F(EmulatorAnalyticsTest, FaultSwitchesTimeOutOrRefuseABatch) {
       EXPECT_EQ(e.getType(), apache::thrift::transport::TTransportException::TIMED_OUT);
     }
   }
+  // The server may handle the call only after the client gave up on it.
+  for (int waits = 0; waits < 500 && eventsOf(user).empty(); ++waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(eventsOf(user).size(), 1u);
 
   // A refusal: nothing is recorded.

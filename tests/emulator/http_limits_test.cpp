@@ -1,6 +1,10 @@
 // The emulator's HTTP server under clients that misbehave: bodies beyond the cap however they are
 // framed, request headers that arrive too slowly or never end, and more such clients than threads.
+#include <poll.h>
+
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -38,6 +42,9 @@ class HttpLimitsTest : public ::testing::Test {
     EmulatorServer::Options options;
     options.maxRequestBytes = 4096;
     options.headerTimeout = 300ms;
+    options.requestTimeout = 600ms;
+    options.firstByteTimeout = 200ms;
+    options.keepAliveTimeout = 30s;
     options.workerThreads = 2;
     return options;
   }
@@ -45,19 +52,31 @@ class HttpLimitsTest : public ::testing::Test {
   EmulatorServer server_;
 };
 
-TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedHoweverTheyAreFramed) {
+TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedBeforeRoutingHoweverTheyAreFramed) {
   const std::string fits = testing::echoMessage("fits");
   const std::string tooLarge = testing::echoMessage(std::string(5000, 'a'));
-  const std::string head = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n";
+  // Routes that read no body take a little of one, whatever the cap.
+  const std::string unused(EmulatorServer::kMaxUnusedBodyBytes + 1, 'a');
+  const auto post = [](const char* path, const std::string& headers) {
+    return std::string("POST ") + path + " HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n" +
+           headers + "\r\n";
+  };
+  const std::string chunks = "Transfer-Encoding: chunked\r\n";
   const struct {
     const char* name;
     std::string request;
     const char* status;
   } cases[] = {
-      {"chunked", head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunked(fits), "HTTP/1.1 200"},
-      {"chunked beyond the cap", head + "Transfer-Encoding: chunked\r\n\r\n" + chunked(tooLarge), "HTTP/1.1 413"},
-      {"until the connection ends, beyond the cap", head + "\r\n" + tooLarge, "HTTP/1.1 413"},
-      {"declared beyond the cap", head + "Content-Length: 50000000\r\n\r\n" + tooLarge, "HTTP/1.1 413"},
+      {"chunked", post("/sdk", chunks + "Connection: close\r\n") + chunked(fits), "HTTP/1.1 200"},
+      {"chunked beyond the cap", post("/sdk", chunks) + chunked(tooLarge), "HTTP/1.1 413"},
+      {"until the connection ends, beyond the cap", post("/sdk", "") + tooLarge, "HTTP/1.1 413"},
+      {"declared beyond the cap", post("/sdk", "Content-Length: 50000000\r\n") + tooLarge, "HTTP/1.1 413"},
+      {"chunked to the upload route", post("/files/", chunks + "Tus-Resumable: 1.0.0\r\n") + chunked(unused),
+       "HTTP/1.1 413"},
+      {"chunked to no route", post("/nowhere", chunks) + chunked(unused), "HTTP/1.1 413"},
+      {"declared to no route", post("/nowhere", "Content-Length: 65537\r\n") + unused, "HTTP/1.1 413"},
+      {"compressed", post("/sdk", "Content-Encoding: gzip\r\nContent-Length: 10\r\n") + "0123456789",
+       "HTTP/1.1 415"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,6 +91,34 @@ TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedHoweverTheyAreFramed) {
   }
   ASSERT_EQ(server_.requests().size(), 1u);
   EXPECT_EQ(server_.requests().all().front().function, "echo");
+}
+
+TEST_F(HttpLimitsTest, ABodyThatArrivesTooSlowlyIsRefusedAtTheRequestDeadline) {
+  RawClient slow(server_.port());
+  ASSERT_TRUE(slow.connected());
+  slow.send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: 100\r\n\r\n");
+  // A byte every 50 ms: each read succeeds long before the read time-out, the body would take 5 s.
+  std::optional<std::string> reply;
+  for (int step = 0; step < 60 && !reply; ++step) {
+    if (!slow.send("X")) break;
+    reply = slow.receiveUntilClosed(50ms);
+  }
+  ASSERT_TRUE(reply.has_value()) << "the server read a slow body for 3 s";
+  EXPECT_EQ(reply->substr(0, 12), "HTTP/1.1 408") << *reply;
+  EXPECT_EQ(server_.requests().size(), 0u);
+}
+
+TEST_F(HttpLimitsTest, ANewConnectionMustBeginItsRequestWithinTheFirstByteWait) {
+  RawClient silent(server_.port());
+  ASSERT_TRUE(silent.connected());
+  EXPECT_TRUE(silent.receiveUntilClosed(3s).has_value()) << "a silent connection was kept past the wait";
+
+  // After a request, the connection is kept alive for the keep-alive time-out, which is longer.
+  RawClient used(server_.port());
+  const std::string echo = testing::echoMessage("kept");
+  used.send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
+            std::to_string(echo.size()) + "\r\n\r\n" + echo);
+  EXPECT_FALSE(used.receiveUntilClosed(500ms).has_value()) << "a kept-alive connection was closed";
 }
 
 TEST_F(HttpLimitsTest, HeadersMustArriveInTimeAndInBoundedBytes) {
@@ -115,6 +162,67 @@ TEST_F(HttpLimitsTest, SlowClientsOnEveryWorkerDoNotTakeTheServerOffline) {
   EXPECT_EQ(reply, "still served");
   for (auto& thread : clients) thread.join();
   EXPECT_EQ(cutOff, static_cast<int>(clients.size()));
+}
+
+}  // namespace
+}  // namespace tellovant::emulator
+
+namespace tellovant::emulator {
+namespace {
+
+// Connections from one client address beyond its share wait for one of its connections to end, and
+// those beyond the queue are closed at once; other addresses are served meanwhile.
+TEST(ConnectionsPerAddressTest, OneAddressHoldsAtMostItsShareAndWaitsForItsOwnConnections) {
+  EmulatorServer::Options options;
+  options.workerThreads = 4;
+  options.connectionsPerAddress = 2;
+  options.queuedConnectionsPerAddress = 1;
+  options.keepAliveTimeout = 30s;
+  EmulatorServer server(options);
+  server.start();
+  const std::string echo = testing::echoMessage("served");
+  const std::string request = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
+                              "Content-Length: " + std::to_string(echo.size()) + "\r\n\r\n" + echo;
+  // Whether the echo's reply arrives on `client` within `waits` times 30 ms.
+  const auto answered = [](RawClient& client, int waits = 100) {
+    std::string reply;
+    char buffer[4096];
+    for (; waits > 0 && reply.find("served") == std::string::npos; --waits) {
+      pollfd descriptor{client.socket(), POLLIN, 0};
+      if (::poll(&descriptor, 1, 30) <= 0) continue;
+      const ssize_t n = ::recv(client.socket(), buffer, sizeof(buffer), 0);
+      if (n <= 0) break;
+      reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    return reply.starts_with("HTTP/1.1 200") && reply.find("served") != std::string::npos;
+  };
+
+  // Two connections of 127.0.0.2 answered and kept alive: its share.
+  auto first = std::make_unique<RawClient>(server.port(), "127.0.0.2");
+  RawClient second(server.port(), "127.0.0.2");
+  for (RawClient* held : {first.get(), &second}) {
+    ASSERT_TRUE(held->connected());
+    held->send(request);
+    ASSERT_TRUE(answered(*held));
+  }
+  // Two more: one waits, the other is closed at once.
+  RawClient third(server.port(), "127.0.0.2");
+  RawClient fourth(server.port(), "127.0.0.2");
+  third.send(request);
+  fourth.send(request);
+  const bool thirdClosed = third.receiveUntilClosed(500ms).has_value();
+  const bool fourthClosed = fourth.receiveUntilClosed(100ms).has_value();
+  ASSERT_NE(thirdClosed, fourthClosed) << "one of them waits, the other is refused";
+  RawClient& waiting = thirdClosed ? fourth : third;
+
+  testing::OlvexTestClient other(server.port(), /*receiveTimeoutMs=*/2000);
+  std::string reply;
+  other->echo(reply, "another address");
+  EXPECT_EQ(reply, "another address");
+  EXPECT_FALSE(answered(waiting, 10)) << "served beyond the address's share";
+
+  first.reset();
+  EXPECT_TRUE(answered(waiting)) << "not served once a connection of its address ended";
 }
 
 }  // namespace

@@ -18,7 +18,14 @@ namespace tellovant::emulator::testing {
 
 class RawClient {
  public:
-  explicit RawClient(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // Connects to the loopback port, from the loopback address `from` when given (as "127.0.0.2").
+  explicit RawClient(int port, const char* from = nullptr) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (from != nullptr) {
+      sockaddr_in source{};
+      source.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &source.sin_addr);
+      if (::bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0) return;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -30,6 +37,7 @@ class RawClient {
   RawClient& operator=(const RawClient&) = delete;
 
   bool connected() const { return connected_; }
+  int socket() const { return socket_; }
 
   // Sends all of `bytes`; false once the server has closed the connection.
   bool send(const std::string& bytes) {

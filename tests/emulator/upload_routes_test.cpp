@@ -1,5 +1,6 @@
 #include "emulator/src/upload_routes.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -17,11 +18,33 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// "app ZW11bGF0b3ItYXBw,owner dTE=": the default app, owner "u1".
-const char* const kMetadata = "app ZW11bGF0b3ItYXBw,owner dTE=";
+// "app ZW11bGF0b3ItYXBw,owner MTAwMDAwMQ==": the default app, owner "1000001", the first user an
+// emulator makes.
+const char* const kMetadata = "app ZW11bGF0b3ItYXBw,owner MTAwMDAwMQ==";
+const char* const kOwner = "1000001";
+
+// An emulator with a clock the test moves, small upload limits and kOwner signed in, serving once
+// made.
+struct ClockedEmulator : EmulatorServer {
+  ClockedEmulator() : EmulatorServer(options()) {
+    start();
+    EXPECT_EQ(test_support::signInNewUser(state()), kOwner) << "the owner of kMetadata";
+  }
+
+  Options options() {
+    Options options;
+    options.clock = [this] { return time.load(); };
+    options.sessionLifetime = std::chrono::hours(2);
+    options.uploadLimits = {.bytes = 10, .uploads = 2, .unfinishedLifetime = std::chrono::hours(1)};
+    return options;
+  }
+
+  std::atomic<std::chrono::system_clock::time_point> time{std::chrono::system_clock::time_point(std::chrono::hours(1))};
+};
 
 class UploadRoutesTest : public ::testing::Test {
  protected:
+  UploadRoutesTest() { EXPECT_EQ(test_support::signInNewUser(server.state()), kOwner) << "the owner of kMetadata"; }
 
   static httplib::Headers tus(httplib::Headers headers = {}) {
     headers.emplace("Tus-Resumable", "1.0.0");
@@ -50,7 +73,7 @@ TEST_F(UploadRoutesTest, UploadInPartsThenReadinessAnswersNotReadyOnceThenServes
   const std::string path = create(image.size());
   ASSERT_TRUE(path.starts_with("/files/"));
   const std::string id = path.substr(7);
-  EXPECT_EQ(server.uploads().find(id)->metadata, (UploadStore::Metadata{{"app", "emulator-app"}, {"owner", "u1"}}));
+  EXPECT_EQ(server.uploads().find(id)->metadata, (UploadStore::Metadata{{"app", "emulator-app"}, {"owner", kOwner}}));
 
   auto head = client.Head(path.c_str(), tus());
   EXPECT_EQ(head->status, 200);
@@ -120,6 +143,12 @@ TEST_F(UploadRoutesTest, RefusesRequestsTheProtocolOrTheAppDoNotAllow) {
        [&] { return client.Post("/files/", tus({{"Upload-Length", "-1"}, {"Upload-Metadata", kMetadata}}), "", "text/plain"); }, 400},
       {"creation for an unknown app",
        [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app bm9uZQ=="}}), "", "text/plain"); }, 400},
+      {"creation without an owner",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app ZW11bGF0b3ItYXBw"}}), "", "text/plain"); }, 403},
+      {"creation for an owner who never signed in",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app ZW11bGF0b3ItYXBw,owner dTE="}}), "", "text/plain"); }, 403},
+      {"creation for an owner of another app",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app c21hbGwtYXBw,owner MTAwMDAwMQ=="}}), "", "text/plain"); }, 403},
       {"creation over the app's limit",
        [&] { return client.Post("/files/", tus({{"Upload-Length", "11"}, {"Upload-Metadata", "app c21hbGwtYXBw"}}), "", "text/plain"); }, 413},
       {"creation with metadata that is not base64",
@@ -193,13 +222,50 @@ TEST_F(UploadRoutesTest, AnAppendRefusedBeforeItsBodyWasReadClosesTheConnection)
   EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, "xyz");
 }
 
+TEST(UploadLimitsTest, UploadsStayWithinTheBudgetAndUnfinishedOnesExpire) {
+  ClockedEmulator server;
+  httplib::Client client{"127.0.0.1", server.port()};
+  const auto create = [&](int length) {
+    auto answer = client.Post(
+        "/files/", {{"Tus-Resumable", "1.0.0"}, {"Upload-Length", std::to_string(length)}, {"Upload-Metadata", kMetadata}},
+        "", "text/plain");
+    return answer ? std::make_pair(answer->status, answer->get_header_value("Location")) : std::make_pair(0, std::string());
+  };
+  const auto offsetStatus = [&](const std::string& path) {
+    return client.Head(path.c_str(), {{"Tus-Resumable", "1.0.0"}})->status;
+  };
+
+  const auto unfinished = create(6);
+  const auto finished = create(4);
+  ASSERT_EQ(unfinished.first, 201);
+  ASSERT_EQ(finished.first, 201);
+  EXPECT_EQ(create(1).first, 507) << "two uploads, ten bytes: the budget is spent";
+  ASSERT_EQ(client.Patch(finished.second.c_str(), {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", "0"}}, "abcd",
+                         "application/offset+octet-stream")->status, 204);
+  EXPECT_EQ(create(5).first, 507) << "the finished upload cannot make room for more than its length";
+  const auto third = create(4);
+  EXPECT_EQ(third.first, 201) << "the finished upload makes room";
+  EXPECT_EQ(offsetStatus(finished.second), 404);
+
+  server.time = server.time.load() + std::chrono::minutes(59);
+  ASSERT_EQ(client.Patch(third.second.c_str(), {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", "0"}}, "ab",
+                         "application/offset+octet-stream")->status, 204);
+  server.time = server.time.load() + std::chrono::minutes(1);
+  EXPECT_EQ(offsetStatus(unfinished.second), 404) << "an hour without bytes";
+  EXPECT_EQ(offsetStatus(third.second), 200) << "bytes came a minute ago";
+  EXPECT_EQ(create(6).first, 201) << "the expired upload left room";
+
+  server.time = server.time.load() + std::chrono::hours(1);
+  EXPECT_EQ(create(1).first, 403) << "the owner's session has expired";
+}
+
 TEST(UploadStoreTest, OffsetRequestWaitsForTheRunningAppend) {
   EmulatorState state({}, std::chrono::hours(1));
   AppConfig app;
-  app.appId = "app";
+  app.appId = EmulatorServer::kDefaultAppId;
   state.addApp(app);
   UploadStore store(state);
-  const auto id = store.create(6, {{"app", "app"}});
+  const auto id = store.create(6, {{"app", app.appId}, {"owner", test_support::signInNewUser(state)}});
   std::optional<UploadStore::Append> append(store.beginAppend(id, 0));
   auto offset = std::async(std::launch::async, [&] { return store.offsetOf(id); });
   EXPECT_EQ(offset.wait_for(50ms), std::future_status::timeout);

@@ -373,22 +373,27 @@ TEST_F(UsersAndFriendsTest, FindUsersMatchesDisplayNamesIgnoringCaseUpToTheLimit
   EXPECT_EQ(error.errorMsg, "Limit must not be negative: -1");
 }
 
-TEST_F(UsersAndFriendsTest, AddingAndRemovingAFriendWorksBothWaysAndCountsTheChange) {
+TEST_F(UsersAndFriendsTest, AddingAndRemovingAFriendWorksBothWaysAndAnswersTheFriendsCount) {
   const Account me = signUp();
   const Account bea = signUp();
   const Account stranger = signUp(std::nullopt, kOtherApp);
 
+  const Account cid = signUp();
+
   EXPECT_EQ(client()->addFriend(me.sessionId, bea.userId), 1);
-  EXPECT_EQ(client()->addFriend(me.sessionId, bea.userId), 0) << "already friends";
+  EXPECT_EQ(client()->addFriend(me.sessionId, bea.userId), 1) << "already friends: the count is unchanged";
   EXPECT_TRUE(client()->isFriend(bea.sessionId, me.userId));
   EXPECT_EQ(client()->getFriendsCount(bea.sessionId), 1);
   EXPECT_FALSE(client()->isFriend(me.sessionId, "42"));
+  // A friendship made from the other side: the answer is the count, not what this call changed.
+  EXPECT_EQ(client()->addFriend(bea.sessionId, me.userId), 1);
+  EXPECT_EQ(client()->addFriend(me.sessionId, cid.userId), 2);
 
-  EXPECT_EQ(client()->removeFriend(bea.sessionId, me.userId), 1);
-  EXPECT_FALSE(client()->isFriend(me.sessionId, bea.userId));
-  EXPECT_EQ(client()->getFriendsCount(me.sessionId), 0);
   EXPECT_EQ(client()->removeFriend(bea.sessionId, me.userId), 0);
-  EXPECT_EQ(client()->removeFriend(bea.sessionId, "42"), 0);
+  EXPECT_FALSE(client()->isFriend(me.sessionId, bea.userId));
+  EXPECT_EQ(client()->getFriendsCount(me.sessionId), 1);
+  EXPECT_EQ(client()->removeFriend(me.sessionId, bea.userId), 1) << "not friends: the count is unchanged";
+  EXPECT_EQ(client()->removeFriend(me.sessionId, "42"), 1);
 
   struct Case {
     std::string userId;
@@ -419,12 +424,12 @@ TEST_F(UsersAndFriendsTest, SetFriendsReplacesTheListSkippingUnknownIdsAndTheUse
   state().makeFriends(me.userId, cid.userId);
 
   EXPECT_EQ(client()->setFriends(me.sessionId, {dan.userId, cid.userId, me.userId, "42", stranger.userId}), 2)
-      << "Bea removed, Dan added";
+      << "Bea removed, Dan added: Cid and Dan";
   EXPECT_EQ(state().friendsOf(me.userId), (std::set<std::string>{cid.userId, dan.userId}));
   EXPECT_THAT(state().friendsOf(bea.userId), IsEmpty());
   EXPECT_EQ(state().friendsOf(dan.userId), std::set<std::string>{me.userId});
-  EXPECT_EQ(client()->setFriends(me.sessionId, {cid.userId, dan.userId}), 0);
-  EXPECT_EQ(client()->setFriends(me.sessionId, {}), 2);
+  EXPECT_EQ(client()->setFriends(me.sessionId, {cid.userId}), 1);
+  EXPECT_EQ(client()->setFriends(me.sessionId, {}), 0);
   EXPECT_EQ(client()->getFriendsCount(me.sessionId), 0);
 }
 
@@ -438,14 +443,14 @@ TEST_F(UsersAndFriendsTest, FriendsByIdentityAreTheUsersOwningTheProviderUserIds
   state().addIdentityById(cid.userId, identity("twitter", "tw-c", "t"));
 
   EXPECT_EQ(client()->addFriendsByIdentity(me.sessionId, "gamecenter", {"gc-b", "gc-c", "nobody", "gc-me"}), 2);
-  EXPECT_EQ(client()->addFriendsByIdentity(me.sessionId, "gamecenter", {"gc-b"}), 0);
-  EXPECT_EQ(client()->addFriendsByIdentity(me.sessionId, "facebook", {"gc-b"}), 0) << "ids belong to their provider";
+  EXPECT_EQ(client()->addFriendsByIdentity(me.sessionId, "gamecenter", {"gc-b"}), 2);
+  EXPECT_EQ(client()->addFriendsByIdentity(me.sessionId, "facebook", {"gc-b"}), 2) << "ids belong to their provider";
   EXPECT_EQ(client()->removeFriendsByIdentity(me.sessionId, "twitter", {"tw-c"}), 1);
   EXPECT_TRUE(client()->isFriend(me.sessionId, bea.userId));
   EXPECT_FALSE(client()->isFriend(cid.sessionId, me.userId));
-  EXPECT_EQ(client()->setFriendsByIdentity(me.sessionId, "gamecenter", {"gc-c", "gc-me"}), 2) << "Bea out, Cid in";
+  EXPECT_EQ(client()->setFriendsByIdentity(me.sessionId, "gamecenter", {"gc-c", "gc-me"}), 1) << "Bea out, Cid in";
   EXPECT_EQ(state().friendsOf(me.userId), std::set<std::string>{cid.userId});
-  EXPECT_EQ(client()->removeFriendsByIdentity(me.sessionId, "gamecenter", {}), 0);
+  EXPECT_EQ(client()->removeFriendsByIdentity(me.sessionId, "gamecenter", {}), 1);
 
   const std::pair<const char*, std::function<void()>> emptyProvider[] = {
       {"getPublicUsersByIdentity",

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -41,13 +42,15 @@ class TusUploadTest : public ::testing::Test {
     return std::make_shared<TusUploadStore>(folder / ("store-" + std::to_string(++stores)));
   }
 
-  // An upload of a copy of `data` that only the upload keeps.
+  // An upload of a copy of `data` that only the upload keeps, for the emulator's app and owned by its signed-in
+  // user unless `metadata` says otherwise.
   std::shared_ptr<TusUpload> upload(const std::vector<uint8_t>& data, std::string endpoint = "",
                                     std::shared_ptr<TusUploadStore> store = nullptr,
-                                    const TusUpload::Metadata& metadata = {{"app", "emulator-app"}}) {
+                                    std::optional<TusUpload::Metadata> metadata = std::nullopt) {
     auto copy = std::make_shared<const std::vector<uint8_t>>(data);
     return TusUpload::createFromData(endpoint.empty() ? server.baseUrl() + "/files/" : endpoint,
-                                     store ? store : newStore(), *copy, copy, {}, metadata);
+                                     store ? store : newStore(), *copy, copy, {},
+                                     metadata.value_or(TusUpload::Metadata{{"app", "emulator-app"}, {"owner", owner}}));
   }
 
   // Starts the upload and waits for its one outcome.
@@ -67,6 +70,7 @@ class TusUploadTest : public ::testing::Test {
   }
 
   test_support::StartedEmulator server;
+  const std::string owner = test_support::signInNewUser(server.state());
   std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
                                  ("tus-upload-" + std::to_string(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -78,7 +82,8 @@ TEST_F(TusUploadTest, SendsTheCallersBytesInPartsOnOneConnectionAndAnswersWithTh
   test_support::CuttingTcpProxy proxy(server.port());
   const std::string endpoint = "http://127.0.0.1:" + std::to_string(proxy.port()) + "/files/";
   auto store = newStore();
-  auto tus = upload(data, endpoint, store, {{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}});
+  auto tus = upload(data, endpoint, store,
+                    TusUpload::Metadata{{"app", "emulator-app"}, {"owner", owner}, {"note", "a,b é"}, {"empty", ""}});
   // The store holds the state only; the bytes stay the caller's, kept alive by the upload.
   EXPECT_EQ(std::filesystem::file_size(store->path()), TusUploadStore::STATE_BLOCK_SIZE);
 
@@ -88,7 +93,7 @@ TEST_F(TusUploadTest, SendsTheCallersBytesInPartsOnOneConnectionAndAnswersWithTh
   EXPECT_TRUE(url.starts_with(endpoint)) << url;
   EXPECT_EQ(uploadedBytes(url), asText(data));
   EXPECT_EQ(server.uploads().find(url.substr(url.rfind('/') + 1))->metadata,
-            (emulator::UploadStore::Metadata{{"app", "emulator-app"}, {"owner", "a,b é"}, {"empty", ""}}));
+            (emulator::UploadStore::Metadata{{"app", "emulator-app"}, {"owner", owner}, {"note", "a,b é"}, {"empty", ""}}));
   EXPECT_EQ(store->load(), (TusUploadStore::State{data.size(), data.size(), url}));
 
   // A later request to the same host, such as the readiness check, goes out on the same connection.
@@ -131,7 +136,7 @@ TEST_F(TusUploadTest, RefusalsEndTheUploadAtOnceWithTheirKind) {
   small.appId = "small-app";
   small.uploadFileSizeLimit = 10;
   server.state().addApp(small);
-  const auto refused = run(upload(patternBytes(11), "", nullptr, {{"app", "small-app"}}), 2);
+  const auto refused = run(upload(patternBytes(11), "", nullptr, TusUpload::Metadata{{"app", "small-app"}}), 2);
   ASSERT_TRUE(std::holds_alternative<Error>(refused));
   EXPECT_EQ(std::get<Error>(refused).code, TusUpload::STATUS_REFUSED);
   EXPECT_NE(std::get<Error>(refused).description.find("413"), std::string::npos);
@@ -221,7 +226,7 @@ TEST_F(TusUploadTest, RefusesEndpointsOtherThanHttpAndBadMetadataKeys) {
     EXPECT_THROW(upload(data, endpoint), std::invalid_argument) << endpoint;
   }
   for (const char* key : {"", "a b", "a,b"}) {
-    EXPECT_THROW(upload(data, "", nullptr, {{key, "v"}}), std::invalid_argument) << key;
+    EXPECT_THROW(upload(data, "", nullptr, TusUpload::Metadata{{key, "v"}}), std::invalid_argument) << key;
   }
   EXPECT_EQ(TusUpload::encodeMetadata({{"k", "value"}, {"empty", ""}, {"u", "é"}}), "k dmFsdWU=,empty,u w6k=");
 }

@@ -112,7 +112,7 @@ TEST_F(FriendsUseCasesTest, SingleCallOperationsReachTheServerAndGiveItsAnswers)
   server.state().makeFriends(bob, carl);  // Carl becomes a suggestion once Bob is a friend
 
   EXPECT_EQ((call<AddFriendUseCase, int32_t>(std::optional<std::string>(ann))->value), 1);
-  EXPECT_EQ((call<AddFriendUseCase, int32_t>(std::optional<std::string>(bob))->value), 1);
+  EXPECT_EQ((call<AddFriendUseCase, int32_t>(std::optional<std::string>(bob))->value), 2) << "the friends count";
   EXPECT_EQ((call<IsFriendUseCase, bool>(std::optional<std::string>(ann))->value), true);
   EXPECT_EQ((call<GetFriendsCountUseCase, int32_t>()->value), 2);
 
@@ -146,7 +146,7 @@ TEST_F(FriendsUseCasesTest, SingleCallOperationsReachTheServerAndGiveItsAnswers)
   server.state().addIdentityById(carl, identity);
   const std::optional<std::string> provider = "custom";
   const std::optional<Ids> carlsIds = Ids{"carl-at-custom"};
-  EXPECT_EQ((call<AddFriendsByAuthIdentityUseCase, int32_t>(provider, carlsIds)->value), 1);
+  EXPECT_EQ((call<AddFriendsByAuthIdentityUseCase, int32_t>(provider, carlsIds)->value), 2);
   EXPECT_EQ(serverFriends(), (std::set<std::string>{bob, carl}));
   EXPECT_EQ((call<RemoveFriendsByAuthIdentityUseCase, int32_t>(provider, carlsIds)->value), 1);
   EXPECT_EQ(serverFriends(), std::set<std::string>{bob});

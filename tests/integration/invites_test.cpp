@@ -72,7 +72,8 @@ class InvitesIntegrationTest : public UsersFixture {
   }
 
   std::shared_ptr<TusMediaUploader> tusUploader =
-      std::make_shared<TusMediaUploader>(emulator::EmulatorServer::kDefaultAppId, env.session);
+      std::make_shared<TusMediaUploader>(emulator::EmulatorServer::kDefaultAppId, env.session,
+                                         env.repository<sdk::usermanagement::UserManagementUserRepo>());
   std::shared_ptr<test_support::RecordingAnalyticsEventTracker> tracker =
       std::make_shared<test_support::RecordingAnalyticsEventTracker>();
   std::shared_ptr<invites::InvitesAppRepo> appRepo = env.repository<invites::InvitesAppRepo>();

@@ -107,6 +107,14 @@ TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendPostsAndSe
       bo, [&](int32_t count) { friends = count; }, unexpected("add friend"));
   runUntil([&] { return friends.has_value(); });
   EXPECT_EQ(friends, 1);
+  // Adding a user who befriended us first changes nothing, and answers the friends count still.
+  const auto cy = server.state().createUser(kAppId).userId;
+  server.state().makeFriends(cy, *me);
+  friends.reset();
+  TellovantUser::addFriend(
+      cy, [&](int32_t count) { friends = count; }, unexpected("add friend"));
+  runUntil([&] { return friends.has_value(); });
+  EXPECT_EQ(friends, 2);
   std::vector<std::shared_ptr<TellovantPublicUser>> list;
   bool listed = false;
   TellovantUser::friendsWithOffset(
@@ -117,8 +125,9 @@ TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendPostsAndSe
       },
       unexpected("friends"));
   runUntil([&] { return listed; });
-  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->userId(), bo);
+  EXPECT_EQ(list[1]->userId(), cy);
 
   // A post to the global feed, read back from the feed with its author, and the app's announcement.
   auto content = std::make_shared<TellovantActivityPostContent>();

@@ -18,6 +18,7 @@
 #include "sdk/error_code.h"
 #include "sdk/internal/core/media_uploader.h"
 #include "sdk/internal/core/repository/core_session_repo.h"
+#include "sdk/usermanagement/user_management_user_repo.h"
 
 namespace tellovant::integration {
 
@@ -25,8 +26,10 @@ class TusMediaUploader final : public sdk::internal::core::MediaUploader {
  public:
   using Urls = std::shared_ptr<sdk::internal::mediaupload::MediaUrlCollection>;
 
-  TusMediaUploader(std::string appId, std::shared_ptr<sdk::internal::core::repository::CoreSessionRepo> session)
-      : appId_(std::move(appId)), session_(std::move(session)) {
+  // Uploads for the app `appId`, owned by the current user of `users`, as the emulator requires.
+  TusMediaUploader(std::string appId, std::shared_ptr<sdk::internal::core::repository::CoreSessionRepo> session,
+                   std::shared_ptr<sdk::usermanagement::UserManagementUserRepo> users)
+      : appId_(std::move(appId)), session_(std::move(session)), users_(std::move(users)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tv-tus-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     folder_ = pattern;
@@ -42,7 +45,9 @@ class TusMediaUploader final : public sdk::internal::core::MediaUploader {
     auto store = std::make_shared<hostkit::TusUploadStore>(folder_ / ("upload-" + std::to_string(++uploads_)));
     auto upload = hostkit::TusUpload::createFromData(settings->getUploadUrl().value_or(""), store,
                                                      content->contentView(), content, {},
-                                                     {{"app", appId_}, {"purpose", std::string(purpose.name())}});
+                                                     {{"app", appId_},
+                                                      {"owner", users_->getPrivateUser()->getId().value_or("")},
+                                                      {"purpose", std::string(purpose.name())}});
     upload->setResultBlock([callback, store](const std::string& uploadUrl) {
       store->remove();
       hostkit::HttpClient client;
@@ -81,6 +86,7 @@ class TusMediaUploader final : public sdk::internal::core::MediaUploader {
 
   const std::string appId_;
   const std::shared_ptr<sdk::internal::core::repository::CoreSessionRepo> session_;
+  const std::shared_ptr<sdk::usermanagement::UserManagementUserRepo> users_;
   std::filesystem::path folder_;
   std::atomic<int> uploads_{0};
 };

@@ -256,7 +256,8 @@ class FriendsOperationsTest : public UserOperationsTest {
     b = newUser("Ben");
     c = newUser("Cat");
     d = newUser("Dan");
-    for (const auto& friendId : {a, b}) EXPECT_EQ(run(layer->addFriend(friendId)).items, (std::vector<int32_t>{1}));
+    EXPECT_EQ(run(layer->addFriend(a)).items, (std::vector<int32_t>{1}));
+    EXPECT_EQ(run(layer->addFriend(b)).items, (std::vector<int32_t>{2})) << "the friends count";
     server.state().makeFriends(c, a);
     server.state().makeFriends(c, b);
     server.state().makeFriends(d, a);

@@ -73,6 +73,8 @@ class TellovantMediaUploaderComponentTest : public ::testing::Test {
   TellovantMediaUploaderComponentTest() {
     session->setAppId(AppId(std::string("emulator-app")));
     session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>(server.baseUrl() + "/files/", std::nullopt));
+    // The emulator makes uploads only for signed-in users: 1000001 and 1000002.
+    for (const char* id : {"1000001", "1000002"}) EXPECT_EQ(test_support::signInNewUser(server.state()), id);
     users->setPrivateUser(PrivateUser::Builder("1000001").build());
     properties->networkInformation = std::make_shared<DeviceNetworkInformation>("MOBILE", "LTE");
     hostkit::DeviceProfile profile;
@@ -170,6 +172,8 @@ TEST_F(TellovantMediaUploaderComponentTest, EveryFailureIsA801WithItsReasonAndLe
        [&] { session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>("ftp://127.0.0.1/files/", std::nullopt)); },
        "The media upload endpoint must be an http or https URL"},
       {"an upload the server refuses", [&] { session->setAppId(AppId(std::string("small-app"))); }, "413"},
+      {"a user the server has no session of",
+       [&] { users->setPrivateUser(PrivateUser::Builder("999").build()); }, "403"},
       {"media that never gets ready", [&] { server.uploads().setNotReadyAnswers(100); }, "ResourceNotReady"},
   };
   for (const auto& c : cases) {

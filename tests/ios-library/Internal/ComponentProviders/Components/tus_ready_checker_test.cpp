@@ -38,7 +38,8 @@ class TUSReadyCheckerPollTest : public ::testing::Test {
  protected:
   TUSReadyCheckerPollTest() {
     const std::vector<uint8_t> image = {0xff, 0xd8, 0xff, 'x'};
-    id = server.uploads().create(image.size(), {{"app", "emulator-app"}});
+    id = server.uploads().create(image.size(),
+                                 {{"app", "emulator-app"}, {"owner", test_support::signInNewUser(server.state())}});
     auto append = server.uploads().beginAppend(id, 0);
     append.write(reinterpret_cast<const char*>(image.data()), image.size());
   }

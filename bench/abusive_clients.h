@@ -1,0 +1,188 @@
+// What the emulator's abuse benchmarks share: clients that misbehave from their own loopback address
+// (127.0.0.2) for a bounded time, a normal call made the way a host makes one (an echo on a new
+// connection from 127.0.0.1), and the side-by-side run of that call on an idle emulator and on one
+// under the abuse. The last line printed is the ratio of the call's median time under the abuse to
+// that on the idle emulator. Traffic goes to loopback only.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include "OlvexService.h"
+#include "bench/bench_ratio.h"
+#include "emulator/src/emulator_server.h"
+#include "tests/emulator/raw_http_client.h"
+
+namespace tellovant::bench {
+
+using namespace std::chrono_literals;
+
+// The address the abusive clients connect from; the normal call comes from 127.0.0.1.
+constexpr const char* kAbuserAddress = "127.0.0.2";
+// No abuse outlasts this, whatever the benchmark does.
+constexpr auto kAbuseTimeLimit = 120s;
+// How long a normal call may take before it counts as failed.
+constexpr int kCallTimeoutSeconds = 30;
+
+using emulator::testing::RawClient;
+
+// What the peer sends on `client` until it closes the connection, or all it sent within the call
+// time-out.
+inline std::string receiveAll(RawClient& client) {
+  return client.receiveUntilClosed(std::chrono::seconds(kCallTimeoutSeconds)).value_or("");
+}
+
+// Whether the peer has closed the connection (or sent something, which these clients never wait for).
+inline bool closedByPeer(const RawClient& client) {
+  pollfd descriptor{client.socket(), POLLIN, 0};
+  return ::poll(&descriptor, 1, 0) > 0;
+}
+
+// A POST of `body` to `path` with the headers a host's call carries and "Connection: close".
+inline std::string postRequest(const std::string& path, const std::string& body, const std::string& headers = "") {
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-thrift\r\n" + headers +
+         "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+inline std::string echoRequest() {
+  const std::string text = "normal call";
+  olvex::OlvexService_echo_pargs args;
+  args.text = &text;
+  auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+  apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
+  protocol.writeMessageBegin("echo", apache::thrift::protocol::T_CALL, 1);
+  args.write(&protocol);
+  protocol.writeMessageEnd();
+  return postRequest("/sdk", buffer->getBufferAsString());
+}
+
+// One echo call on a new connection from 127.0.0.1; whether its reply came.
+inline bool normalCall(int port) {
+  static const std::string request = echoRequest();
+  RawClient client(port);
+  if (!client.connected() || !client.send(request)) return false;
+  const std::string reply = receiveAll(client);
+  return reply.starts_with("HTTP/1.1 200") && reply.find("normal call") != std::string::npos;
+}
+
+// The resident memory of this process, in MiB.
+inline double residentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// Waits `duration` unless `stop` is set first.
+inline void pause(const std::atomic<bool>& stop, std::chrono::milliseconds duration) {
+  for (auto end = std::chrono::steady_clock::now() + duration; !stop && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(20ms, duration));
+  }
+}
+
+// Abusive clients on threads of their own, each running `client` in a loop until the abuse is
+// dropped or kAbuseTimeLimit passes; the resident memory is sampled meanwhile.
+class Abuse {
+ public:
+  using Client = std::function<void(int port, const std::atomic<bool>& stop)>;
+
+  Abuse(int port, int threads, Client client) : baseline_(residentMiB()) {
+    const auto deadline = std::chrono::steady_clock::now() + kAbuseTimeLimit;
+    for (int i = 0; i < threads; ++i) {
+      threads_.emplace_back([this, port, client, deadline] {
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) client(port, stop_);
+      });
+    }
+    threads_.emplace_back([this] {
+      while (!stop_) {
+        peak_ = std::max(peak_.load(), residentMiB());
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+    // The clients open their connections and begin to misbehave.
+    std::this_thread::sleep_for(500ms);
+  }
+  ~Abuse() {
+    stop_ = true;
+    for (auto& thread : threads_) thread.join();
+  }
+  Abuse(const Abuse&) = delete;
+  Abuse& operator=(const Abuse&) = delete;
+
+  // How far the resident memory rose above where it was when the abuse began.
+  double residentGrowthMiB() const { return std::max(0.0, peak_.load() - baseline_); }
+
+ private:
+  const double baseline_;
+  std::atomic<double> peak_{0};
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// `count` connections from kAbuserAddress, each sending `opening` once it connects and then `drip`
+// every `interval` (nothing when empty), opened again when the server closes them, until `stop`.
+inline void holdConnections(int port, const std::atomic<bool>& stop, int count, const std::string& opening,
+                            const std::string& drip, std::chrono::milliseconds interval) {
+  std::vector<std::unique_ptr<RawClient>> sockets(static_cast<std::size_t>(count));
+  auto nextDrip = std::chrono::steady_clock::now() + interval;
+  while (!stop) {
+    for (auto& socket : sockets) {
+      if (socket && !closedByPeer(*socket)) continue;
+      socket = std::make_unique<RawClient>(port, kAbuserAddress);
+      if (!opening.empty()) socket->send(opening);
+    }
+    if (!drip.empty() && std::chrono::steady_clock::now() >= nextDrip) {
+      for (auto& socket : sockets) socket->send(drip);
+      nextDrip += interval;
+    }
+    pause(stop, 50ms);
+  }
+}
+
+// Runs `calls` normal calls on an idle emulator and on one under the abuse `startAbuse` makes,
+// interleaved, and prints "<label>: R" last. Both emulators have the default options, as the
+// standalone emulator does. Returns the program's exit status.
+inline int runAbuseBenchmark(int argc, char** argv, const char* label, int calls,
+                             std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> startAbuse) {
+  emulator::EmulatorServer idle;
+  emulator::EmulatorServer abused;
+  idle.start();
+  abused.start();
+  const auto side = [](benchmark::State& state, emulator::EmulatorServer& server,
+                       const std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)>& start) {
+    const std::unique_ptr<Abuse> abuse = start ? start(server) : nullptr;
+    int failed = 0;
+    for (auto _ : state) failed += normalCall(server.port()) ? 0 : 1;
+    state.counters["failed"] = failed;
+    if (abuse) state.counters["rss_growth_MiB"] = abuse->residentGrowthMiB();
+    if (failed > 0) state.SkipWithError("normal calls went unanswered");
+  };
+  benchmark::RegisterBenchmark("normal-call/idle", [&](benchmark::State& s) { side(s, idle, nullptr); })
+      ->UseRealTime()
+      ->Iterations(calls);
+  benchmark::RegisterBenchmark("normal-call/abused", [&](benchmark::State& s) { side(s, abused, startAbuse); })
+      ->UseRealTime()
+      ->Iterations(calls);
+
+  MedianReporter reporter(TimeKind::Real);
+  if (!runInterleaved(argc, argv, reporter)) return 1;
+  printRatio(label, reporter.median("normal-call/abused"), reporter.median("normal-call/idle"));
+  return 0;
+}
+
+}  // namespace tellovant::bench
