@@ -41,17 +41,52 @@ class Record {
   std::vector<std::string> entries_;
 };
 
+// Holds the task that waits on it until opened.
+class Gate {
+ public:
+  void open() {
+    {
+      std::lock_guard guard(lock_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(lock_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// Due times come from the real clock: the late task falls due after the others only when scheduling them
+// takes less than its delay. A round in which the test thread was held up longer (a busy machine) proves
+// nothing and is played again with a longer delay. Meanwhile a gate holds the worker, so that no task
+// starts before all are scheduled and the cancelled one is cancelled.
 TEST(ThreadScheduledExecutorTest, RunsTasksByDueTimeThenInOrderOfSchedulingAndSkipsCancelledOnes) {
-  Record record;  // outlives the executor, whose worker it records
-  ThreadScheduledExecutor executor;
-  executor.schedule([&] { record.add("late"); }, 30ms);
-  auto cancelled = executor.schedule([&] { record.add("cancelled"); }, 5ms);
-  executor.schedule([&] { record.add("first"); }, 0ms);
-  executor.schedule([&] { throw std::runtime_error("a failing task"); }, 0ms);
-  executor.schedule([&] { record.add("second"); }, 0ms);
-  EXPECT_TRUE(cancelled->cancel());
-  EXPECT_FALSE(cancelled->cancel());
-  EXPECT_THAT(record.await(3), ElementsAre("first", "second", "late"));
+  for (auto lateDelay = 30ms; lateDelay < 10s; lateDelay *= 2) {
+    Record record;  // outlives the executor, whose worker it records
+    Gate gate;
+    ThreadScheduledExecutor executor;
+    executor.schedule([&] { gate.wait(); }, 0ms);
+    const auto start = executor.now();
+    executor.schedule([&] { record.add("late"); }, lateDelay);
+    auto cancelled = executor.schedule([&] { record.add("cancelled"); }, 5ms);
+    executor.schedule([&] { record.add("first"); }, 0ms);
+    executor.schedule([&] { throw std::runtime_error("a failing task"); }, 0ms);
+    executor.schedule([&] { record.add("second"); }, 0ms);
+    const bool lateIsDueLast = executor.now() - start < lateDelay;
+    EXPECT_TRUE(cancelled->cancel());
+    EXPECT_FALSE(cancelled->cancel());
+    gate.open();
+    if (!lateIsDueLast) continue;
+    EXPECT_THAT(record.await(3), ElementsAre("first", "second", "late"));
+    return;
+  }
+  FAIL() << "scheduling six tasks never took less than 5 s";
 }
 
 TEST(ThreadScheduledExecutorTest, AFixedDelayRepeatsUntilCancelledEvenFromItsOwnRun) {
