@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -41,27 +42,6 @@ class Record {
   std::vector<std::string> entries_;
 };
 
-// Holds the task that waits on it until opened.
-class Gate {
- public:
-  void open() {
-    {
-      std::lock_guard guard(lock_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(lock_);
-    opened_.wait(lock, [&] { return open_; });
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
-
 // Due times come from the real clock: the late task falls due after the others only when scheduling them
 // takes less than its delay. A round in which the test thread was held up longer (a busy machine) proves
 // nothing and is played again with a longer delay. Meanwhile a gate holds the worker, so that no task
@@ -69,9 +49,9 @@ class Gate {
 TEST(ThreadScheduledExecutorTest, RunsTasksByDueTimeThenInOrderOfSchedulingAndSkipsCancelledOnes) {
   for (auto lateDelay = 30ms; lateDelay < 10s; lateDelay *= 2) {
     Record record;  // outlives the executor, whose worker it records
-    Gate gate;
+    std::promise<void> gate;
     ThreadScheduledExecutor executor;
-    executor.schedule([&] { gate.wait(); }, 0ms);
+    executor.schedule([opened = gate.get_future().share()] { opened.wait(); }, 0ms);
     const auto start = executor.now();
     executor.schedule([&] { record.add("late"); }, lateDelay);
     auto cancelled = executor.schedule([&] { record.add("cancelled"); }, 5ms);
@@ -81,12 +61,12 @@ TEST(ThreadScheduledExecutorTest, RunsTasksByDueTimeThenInOrderOfSchedulingAndSk
     const bool lateIsDueLast = executor.now() - start < lateDelay;
     EXPECT_TRUE(cancelled->cancel());
     EXPECT_FALSE(cancelled->cancel());
-    gate.open();
+    gate.set_value();
     if (!lateIsDueLast) continue;
     EXPECT_THAT(record.await(3), ElementsAre("first", "second", "late"));
     return;
   }
-  FAIL() << "scheduling six tasks never took less than 5 s";
+  FAIL() << "the test thread was held up longer than every delay tried";
 }
 
 TEST(ThreadScheduledExecutorTest, AFixedDelayRepeatsUntilCancelledEvenFromItsOwnRun) {
