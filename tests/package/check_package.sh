@@ -28,14 +28,17 @@ for file in CMakeLists.txt app.cpp; do
   [ -s "$work/app/$file" ] || { echo "the README's section shows no $file" >&2; exit 1; }
 done
 
-build_host() { # name source-folder
-  cmake -S "$2" -B "$work/$1" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_CXX_FLAGS="$host_flags" -DCMAKE_EXE_LINKER_FLAGS="$host_flags" >/dev/null
-  cmake --build "$work/$1" >/dev/null
-}
-build_host host "$source/tests/package/host"
-build_host app "$work/app"
-"$work/host/host"
+# Both apps in one build, each its own project as a host would have it.
+cat >"$work/CMakeLists.txt" <<END
+cmake_minimum_required(VERSION 3.25)
+project(HostApps LANGUAGES CXX)
+add_subdirectory("$source/tests/package/host" host)
+add_subdirectory(app)
+END
+cmake -S "$work" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_CXX_FLAGS="$host_flags" -DCMAKE_EXE_LINKER_FLAGS="$host_flags" >/dev/null
+cmake --build "$work/build" -j 2 >/dev/null
+"$work/build/host/host"
 
 if [ -z "$emulator" ]; then
   echo "the README's app was built, not run: this build's testing host is no local emulator"
@@ -50,4 +53,4 @@ if [ "$url" != "http://$testing_host" ]; then
   echo "the emulator answered \"$url\", not http://$testing_host where the library reaches it" >&2
   exit 1
 fi
-timeout 120 "$work/app/app"
+timeout 120 "$work/build/app/app"
