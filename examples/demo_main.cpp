@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     walked = tellovant::sample::runSampleWalk(world, folder.path().string(), std::cout);
     if (keep) {
       std::cout << "\nThe emulator keeps running at " << world.server().baseUrl() << " (API "
-                << world.server().sdkUrl() << ", app id \"" << world.appId() << "\").\n"
+                << world.server().sdkUrl() << ", app ids \"" << world.appId() << "\" and \""
+                << tellovant::emulator::EmulatorServer::kDefaultAppId << "\").\n"
                 << "Stop it with Ctrl-C, or: kill " << ::getpid() << "\n"
                 << std::flush;
       int received = 0;

@@ -8,11 +8,12 @@ namespace tellovant::sample {
 
 namespace {
 
+// Besides the sample app, the emulator serves its default app, the one a developer's own first app
+// uses against the emulator that ./do demo --keep leaves running.
 emulator::EmulatorServer::Options optionsFor(const std::string& host, int port) {
   emulator::EmulatorServer::Options options;
   options.host = host;
   options.port = port;
-  options.appId = EmulatorWorld::kAppId;
   return options;
 }
 

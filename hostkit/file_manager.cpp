@@ -55,7 +55,9 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
 
 // "<folder>/.<name>.tmp-": temporary files of `path` begin with it.
 std::string temporaryPrefix(const fs::path& path) {
-  return (path.parent_path() / ("." + path.filename().string() + std::string(TEMPORARY_MARK))).string();
+  std::string name = ".";
+  name.append(path.filename().string()).append(TEMPORARY_MARK);
+  return (path.parent_path() / name).string();
 }
 
 double seconds(const struct statx_timestamp& time) {

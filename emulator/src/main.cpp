@@ -11,11 +11,17 @@
 
 #include "emulator/src/emulator_server.h"
 
+// TV_EMULATOR_DEFAULT_PORT: where this build's library reaches its testing host (emulator/CMakeLists.txt).
+#define TV_STRING(x) TV_STRING_OF(x)
+#define TV_STRING_OF(x) #x
+
 namespace {
 
 constexpr const char* kUsage =
     "usage: tellovant-emulator [--port N] [--app-id ID] [--host ADDRESS]\n"
-    "  --port N          port to listen on; 0 (the default) picks a free one\n"
+    "  --port N          port to listen on (default: " TV_STRING(TV_EMULATOR_DEFAULT_PORT)
+    ", where this build's library reaches\n"
+    "                    its testing host); 0 picks a free one\n"
     "  --app-id ID       id of the app to serve (default: emulator-app)\n"
     "  --host ADDRESS    address to listen on (default: 127.0.0.1, loopback only)\n";
 
@@ -28,6 +34,7 @@ bool parsePort(std::string_view text, int& port) {
 
 int main(int argc, char** argv) {
   tellovant::emulator::EmulatorServer::Options options;
+  options.port = TV_EMULATOR_DEFAULT_PORT;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {

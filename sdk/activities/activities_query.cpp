@@ -24,7 +24,9 @@ uint32_t hashOf(const std::vector<std::string>& tags) {
   return h;
 }
 
-std::string quoted(const std::optional<std::string>& text) { return "'" + text.value_or("null") + "'"; }
+std::string quoted(const std::optional<std::string>& text) {
+  return std::string("'").append(text.value_or("null")).append("'");
+}
 
 }  // namespace
 

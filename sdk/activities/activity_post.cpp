@@ -25,7 +25,9 @@ uint32_t hashOf(int64_t value) {
   return static_cast<uint32_t>(bits ^ (bits >> 32));
 }
 
-std::string quoted(const std::optional<std::string>& text) { return "'" + text.value_or("null") + "'"; }
+std::string quoted(const std::optional<std::string>& text) {
+  return std::string("'").append(text.value_or("null")).append("'");
+}
 
 }  // namespace
 

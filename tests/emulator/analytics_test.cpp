@@ -53,6 +53,17 @@ class EmulatorAnalyticsTest : public ::testing::Test {
   std::vector<ReceivedAnalyticsEvent> eventsOf(const std::string& userId, const std::string& appId = EmulatorServer::kDefaultAppId) {
     return server_.analytics().eventsOf(appId, userId);
   }
+  // The user's events once there are `count` of them, or after a generous while: a batch whose reply
+  // the client gave up on may not be recorded yet.
+  std::vector<ReceivedAnalyticsEvent> awaitEventsOf(const std::string& userId, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto events = eventsOf(userId);
+    while (events.size() < count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      events = eventsOf(userId);
+    }
+    return events;
+  }
 
   EmulatorServer server_;
 };
@@ -110,9 +121,7 @@ TEST_F(EmulatorAnalyticsTest, FaultSwitchesTimeOutOrRefuseABatch) {
       EXPECT_EQ(e.getType(), apache::thrift::transport::TTransportException::TIMED_OUT);
     }
   }
-  // The server may handle the call only after the client gave up on it.
-  for (int waits = 0; waits < 500 && eventsOf(user).empty(); ++waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(eventsOf(user).size(), 1u);
+  ASSERT_EQ(awaitEventsOf(user, 1).size(), 1u);
 
   // A refusal: nothing is recorded.
   server_.faults().arm(Fault::serverError(Code::EMInvalidProperties, "refused").forFunction("trackAnalyticsEvents"));

@@ -232,9 +232,9 @@ TEST_F(LifecycleTest, StartsFromTheAppIdInTheAppsSettingsToACommittedSession) {
 
 TEST_F(LifecycleTest, ATimeOutInTheChainRunsItAgainAsTheSameUser) {
   // The call's own retries spend the first four time-outs; the chain then runs once more.
-  server.faults().arm(Fault::delay(std::chrono::milliseconds(2 * kReadTimeoutMillis))
-                          .forFunction("getInviteProviders")
-                          .times(4));
+  server.faults().arm(heldBack().forFunction("getInviteProviders").times(4));
+  // The start-up's calls run one after the other: the authentication, then the four held back.
+  factory->expectClients({false, true, true, true, true});
   startAndWait();
   EXPECT_EQ(requestsOf("getInviteProviders"), 5u);
   ASSERT_EQ(requestsOf("authenticateSdk"), 2u);

@@ -1,5 +1,6 @@
 // A running emulator on a loopback port and a ThriftyCommunicationLayer wired to it through the real
-// HTTP path: the client factory with short time-outs (so time-out tests take milliseconds), a
+// HTTP path: the library's client factory (with a short read time-out for the calls whose replies a test
+// holds back, so time-out tests take milliseconds, and the library's own for every other), a
 // switchable connectivity, and a session repository the tests fill by authenticating. Retry pauses go
 // through a fake sleeper, and every log line is recorded.
 #pragma once
@@ -8,12 +9,17 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "emulator/src/emulator_server.h"
+#include "emulator/src/fault.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/communication/thrifty_communication_layer.h"
 #include "sdk/internal/core/log/log_helper.h"
@@ -37,6 +43,41 @@ class SwitchableConnectivity final : public core::network::InternetConnectivity 
  public:
   bool isInternetAvailable() override { return online; }
   std::atomic<bool> online{true};
+};
+
+// The client factory of the tests: clients of the library's factory that wait for a reply as long as the
+// library's do, so that no call the server answers times out on a busy machine. A test whose server holds
+// replies back marks the clients of those calls, in the order the layer asks for clients; they come from
+// the same factory with a short read time-out.
+class ScriptedTimeOutsFactory final : public core::network::OlvexClientFactory {
+ public:
+  ScriptedTimeOutsFactory(std::shared_ptr<core::network::OlvexClientFactory> answered,
+                          std::shared_ptr<core::network::OlvexClientFactory> heldBack)
+      : answered_(std::move(answered)), heldBack_(std::move(heldBack)) {}
+
+  // The next clients the layer asks for: true for one whose reply the server holds back.
+  void expectClients(const std::vector<bool>& heldBack) {
+    std::lock_guard guard(lock_);
+    script_.assign(heldBack.begin(), heldBack.end());
+  }
+
+  std::shared_ptr<sdk::internal::generated::thrifty::OlvexSync> create() override {
+    bool heldBack = false;
+    {
+      std::lock_guard guard(lock_);
+      if (!script_.empty()) {
+        heldBack = script_.front();
+        script_.pop_front();
+      }
+    }
+    return (heldBack ? heldBack_ : answered_)->create();
+  }
+
+ private:
+  const std::shared_ptr<core::network::OlvexClientFactory> answered_;
+  const std::shared_ptr<core::network::OlvexClientFactory> heldBack_;
+  std::mutex lock_;
+  std::deque<bool> script_;
 };
 
 // The outcome of one subscription: its items and its error, if any.
@@ -66,8 +107,10 @@ inline std::shared_ptr<test_support::InjectionRecordingLogPrinter> recordingPrin
 
 class PipelineFixture : public ::testing::Test {
  protected:
-  // Long enough that an undelayed call never times out on a slow (sanitizer, 2-core) machine.
-  static constexpr int32_t kReadTimeoutMillis = 1000;
+  // How long a client marked with expectClients waits for the reply that heldBack() holds back.
+  static constexpr int32_t kShortReadTimeoutMillis = 100;
+  // A reply held back until the server stops: the call's client times out.
+  static emulator::Fault heldBack() { return emulator::Fault::delay(std::chrono::minutes(10)); }
 
   PipelineFixture() : printer(recordingPrinter()) {
     server.start();
@@ -77,8 +120,12 @@ class PipelineFixture : public ::testing::Test {
         core::network::OlvexConfiguration(host, true), core::network::OlvexConfiguration(host, true),
         core::network::OlvexConfiguration(host, false)};
     auto provider = std::make_shared<core::network::OlvexConfigurationProvider>(storage, endpoints);
-    factory = std::make_shared<core::network::ThriftOlvexClientFactory>(
-        connectivity, provider, std::make_shared<std::string>(userAgent), 2000, kReadTimeoutMillis);
+    auto agent = std::make_shared<std::string>(userAgent);
+    factory = std::make_shared<ScriptedTimeOutsFactory>(
+        std::make_shared<core::network::ThriftOlvexClientFactory>(connectivity, provider, agent),
+        std::make_shared<core::network::ThriftOlvexClientFactory>(
+            connectivity, provider, agent, core::network::ThriftOlvexClientFactory::CONNECTION_TIMEOUT,
+            kShortReadTimeoutMillis));
     holder->setProvider(CoreSessionRepoHolder::RepoProvider::of([repo = session] { return repo; }));
     layer = std::make_shared<ThriftyCommunicationLayer>(factory, holder);
     printer->clear();
@@ -136,7 +183,7 @@ class PipelineFixture : public ::testing::Test {
       std::make_shared<test_support::FakeSuperProperties>();
   std::shared_ptr<core::repository::CoreSessionRepo> session = std::make_shared<core::repository::CoreSessionRepo>();
   std::shared_ptr<CoreSessionRepoHolder> holder = std::make_shared<CoreSessionRepoHolder>();
-  std::shared_ptr<core::network::ThriftOlvexClientFactory> factory;
+  std::shared_ptr<ScriptedTimeOutsFactory> factory;
   std::shared_ptr<ThriftyCommunicationLayer> layer;
 };
 

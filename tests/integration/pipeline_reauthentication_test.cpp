@@ -98,10 +98,12 @@ TEST_F(PipelineReauthenticationTest, AFourthExpiredSessionEndsTheCallWith202) {
 }
 
 TEST_F(PipelineReauthenticationTest, TimeOutsAndExpiredSessionsShareOneCallsBudgets) {
-  const auto late = Fault::delay(std::chrono::milliseconds(4 * kReadTimeoutMillis)).forFunction("updateSession");
+  const auto late = heldBack().forFunction("updateSession");
   server.faults().arm(late);
   server.faults().arm(Fault::expiredSession().forFunction("updateSession"));
   server.faults().arm(late);
+  // updateSession held back, expired, the authentication, updateSession held back, answered.
+  factory->expectClients({true, false, false, true, false});
   auto outcome = run(layer->updateSession(superProperties));
   ASSERT_EQ(outcome.error, nullptr) << core::exception::toStringOf(outcome.error);
   EXPECT_EQ(requestsOf("updateSession"), 4u);

@@ -161,9 +161,8 @@ TEST_F(PipelineTest, OfflineFailsWith702BeforeAnythingIsSent) {
 }
 
 TEST_F(PipelineTest, TimeOutsAreRetriedThreeTimesOneSecondApartThenEndWith701) {
-  server.faults().arm(Fault::delay(std::chrono::milliseconds(4 * kReadTimeoutMillis))
-                          .forFunction("getFriendsCount")
-                          .times(Fault::kUnlimited));
+  server.faults().arm(heldBack().forFunction("getFriendsCount").times(Fault::kUnlimited));
+  factory->expectClients({true, true, true, true});
   auto outcome = run(layer->getFriendsCount());
   EXPECT_EQ(outcome.code(), ErrorCode::CONNECTION_TIMEOUT);
   EXPECT_EQ(requestsOf("getFriendsCount"), 4u);
@@ -175,7 +174,8 @@ TEST_F(PipelineTest, TimeOutsAreRetriedThreeTimesOneSecondApartThenEndWith701) {
 }
 
 TEST_F(PipelineTest, TimeOutFollowedBySuccessGivesTheAnswer) {
-  server.faults().arm(Fault::delay(std::chrono::milliseconds(4 * kReadTimeoutMillis)).forFunction("updateSession").times(2));
+  server.faults().arm(heldBack().forFunction("updateSession").times(2));
+  factory->expectClients({true, true, false});
   auto outcome = run(layer->updateSession(superProperties));
   ASSERT_EQ(outcome.error, nullptr) << core::exception::toStringOf(outcome.error);
   EXPECT_EQ(outcome.items.size(), 1u);

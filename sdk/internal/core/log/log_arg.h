@@ -70,7 +70,7 @@ class LogArg {
   template <detail::MapLike M>
     requires(!detail::HasToString<M>)
   LogArg(const M& map) {
-    text_ = "{";
+    text_.push_back('{');
     bool first = true;
     for (const auto& [key, value] : map) {
       if (!first) text_ += ", ";
@@ -83,7 +83,7 @@ class LogArg {
     requires(detail::Iterable<C> && !detail::MapLike<C> && !detail::HasToString<C> &&
              !std::convertible_to<C, std::string_view>)
   LogArg(const C& items) {
-    text_ = "[";
+    text_.push_back('[');
     bool first = true;
     for (const auto& item : items) {
       if (!first) text_ += ", ";

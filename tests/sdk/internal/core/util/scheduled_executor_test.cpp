@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -41,17 +42,31 @@ class Record {
   std::vector<std::string> entries_;
 };
 
+// Due times come from the real clock: the late task falls due after the others only when scheduling them
+// takes less than its delay. A round in which the test thread was held up longer (a busy machine) proves
+// nothing and is played again with a longer delay. Meanwhile a gate holds the worker, so that no task
+// starts before all are scheduled and the cancelled one is cancelled.
 TEST(ThreadScheduledExecutorTest, RunsTasksByDueTimeThenInOrderOfSchedulingAndSkipsCancelledOnes) {
-  Record record;  // outlives the executor, whose worker it records
-  ThreadScheduledExecutor executor;
-  executor.schedule([&] { record.add("late"); }, 30ms);
-  auto cancelled = executor.schedule([&] { record.add("cancelled"); }, 5ms);
-  executor.schedule([&] { record.add("first"); }, 0ms);
-  executor.schedule([&] { throw std::runtime_error("a failing task"); }, 0ms);
-  executor.schedule([&] { record.add("second"); }, 0ms);
-  EXPECT_TRUE(cancelled->cancel());
-  EXPECT_FALSE(cancelled->cancel());
-  EXPECT_THAT(record.await(3), ElementsAre("first", "second", "late"));
+  for (auto lateDelay = 30ms; lateDelay < 10s; lateDelay *= 2) {
+    Record record;  // outlives the executor, whose worker it records
+    std::promise<void> gate;
+    ThreadScheduledExecutor executor;
+    executor.schedule([opened = gate.get_future().share()] { opened.wait(); }, 0ms);
+    const auto start = executor.now();
+    executor.schedule([&] { record.add("late"); }, lateDelay);
+    auto cancelled = executor.schedule([&] { record.add("cancelled"); }, 5ms);
+    executor.schedule([&] { record.add("first"); }, 0ms);
+    executor.schedule([&] { throw std::runtime_error("a failing task"); }, 0ms);
+    executor.schedule([&] { record.add("second"); }, 0ms);
+    const bool lateIsDueLast = executor.now() - start < lateDelay;
+    EXPECT_TRUE(cancelled->cancel());
+    EXPECT_FALSE(cancelled->cancel());
+    gate.set_value();
+    if (!lateIsDueLast) continue;
+    EXPECT_THAT(record.await(3), ElementsAre("first", "second", "late"));
+    return;
+  }
+  FAIL() << "the test thread was held up longer than every delay tried";
 }
 
 TEST(ThreadScheduledExecutorTest, AFixedDelayRepeatsUntilCancelledEvenFromItsOwnRun) {
