@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "sdk/internal/core/util/uuid.h"
 
@@ -110,6 +111,9 @@ AnalyticsEventPtr readEntry(const Json& entry, std::string_view prefix) {
                                 std::move(uniqueId), retryCount);
 }
 
+// Invalid UTF-8 in a name or property is replaced rather than refused, so a write never fails.
+std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 }  // namespace
 
 AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
@@ -152,22 +156,50 @@ AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
 }
 
 std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, const AnalyticsEventList& events) {
-  Json queue = Json::array();
+  std::vector<std::string> texts;
+  texts.reserve(events.size());
   for (const auto& event : events) {
-    if (!event) continue;
-    Json properties = Json::object();
-    for (const auto& [name, value] : *event->getProperties()) {
-      properties[name] = value ? Json(*value) : Json(nullptr);
-    }
-    queue.push_back(Json{{JSON_KEY_EVENT_NAME, event->getName()},
-                         {JSON_KEY_EVENT_TIMESTAMP, event->getTimestamp()},
-                         {JSON_KEY_EVENT_UNIQUE_ID, event->getUniqueId()},
-                         {JSON_KEY_EVENT_RETRY_COUNT, event->getRetryCount()},
-                         {JSON_KEY_EVENT_PROPERTIES, std::move(properties)}});
+    if (event) texts.push_back(writeEvent(*event));
   }
-  Json root{{JSON_KEY_QUEUE_USERID, userId ? Json(*userId) : Json(nullptr)}, {JSON_KEY_QUEUE, std::move(queue)}};
-  // Invalid UTF-8 in a name or property is replaced rather than refused, so a write never fails.
-  return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::vector<const std::string*> parts;
+  parts.reserve(texts.size());
+  for (const auto& text : texts) parts.push_back(&text);
+  return compose(userId, parts);
+}
+
+std::string AnalyticsQueueJson::writeEvent(const AnalyticsEvent& event) {
+  Json properties = Json::object();
+  for (const auto& [name, value] : *event.getProperties()) {
+    properties[name] = value ? Json(*value) : Json(nullptr);
+  }
+  const Json stored{{JSON_KEY_EVENT_NAME, event.getName()},
+                    {JSON_KEY_EVENT_TIMESTAMP, event.getTimestamp()},
+                    {JSON_KEY_EVENT_UNIQUE_ID, event.getUniqueId()},
+                    {JSON_KEY_EVENT_RETRY_COUNT, event.getRetryCount()},
+                    {JSON_KEY_EVENT_PROPERTIES, std::move(properties)}};
+  return dumped(stored);
+}
+
+std::string AnalyticsQueueJson::compose(const std::optional<std::string>& userId,
+                                        std::span<const std::string* const> events) {
+  const std::string owner = userId ? dumped(Json(*userId)) : std::string("null");
+  size_t size = owner.size() + 32;
+  for (const std::string* event : events) size += event->size() + 1;
+  std::string text;
+  text.reserve(size);
+  text += "{\"";
+  text += JSON_KEY_QUEUE_USERID;
+  text += "\":";
+  text += owner;
+  text += ",\"";
+  text += JSON_KEY_QUEUE;
+  text += "\":[";
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (i > 0) text += ',';
+    text += *events[i];
+  }
+  text += "]}";
+  return text;
 }
 
 }  // namespace tellovant::sdk::internal::analytics
