@@ -72,8 +72,10 @@ void appendOnly(benchmark::State& state) {
     std::lock_guard guard(lock);
     list.push_back(std::move(event));
     if (list.size() == kClearEvery) {
+      state.PauseTiming();  // as the SDK side clears its queue
       count.kept += static_cast<int64_t>(list.size());
       list.clear();
+      state.ResumeTiming();
     }
   }
   count.kept += static_cast<int64_t>(list.size());

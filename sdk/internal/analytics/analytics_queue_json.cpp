@@ -1,5 +1,6 @@
 #include "sdk/internal/analytics/analytics_queue_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/internal/core/util/unicode.h"
 #include "sdk/internal/core/util/uuid.h"
 
 namespace tellovant::sdk::internal::analytics {
@@ -111,8 +113,34 @@ AnalyticsEventPtr readEntry(const Json& entry, std::string_view prefix) {
                                 std::move(uniqueId), retryCount);
 }
 
-// Invalid UTF-8 in a name or property is replaced rather than refused, so a write never fails.
-std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// Appends `value` as a JSON string. Invalid UTF-8 in a name or property is replaced by U+FFFD rather
+// than refused, so a write never fails and its text always reads back.
+void appendString(std::string& out, std::string_view value) {
+  out += '"';
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out += value;
+  } else {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t pos = 0; pos < value.size();) {
+      const char32_t codePoint = core::util::Unicode::nextCodePoint(value, pos);
+      if (codePoint == '"' || codePoint == '\\') {
+        out += '\\';
+        out += static_cast<char>(codePoint);
+      } else if (codePoint < 0x20) {
+        out += "\\u00";
+        out += kHex[codePoint >> 4];
+        out += kHex[codePoint & 0xF];
+      } else {
+        core::util::Unicode::appendUtf8(out, codePoint);
+      }
+    }
+  }
+  out += '"';
+}
 
 }  // namespace
 
@@ -168,21 +196,45 @@ std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, 
 }
 
 std::string AnalyticsQueueJson::writeEvent(const AnalyticsEvent& event) {
-  Json properties = Json::object();
+  std::string text;
+  text.reserve(128 + event.getName().size());
+  const auto key = [&text](std::string_view name, bool first = false) {
+    if (!first) text += ',';
+    appendString(text, name);
+    text += ':';
+  };
+  text += '{';
+  key(JSON_KEY_EVENT_NAME, true);
+  appendString(text, event.getName());
+  key(JSON_KEY_EVENT_TIMESTAMP);
+  text += std::to_string(event.getTimestamp());
+  key(JSON_KEY_EVENT_UNIQUE_ID);
+  appendString(text, event.getUniqueId());
+  key(JSON_KEY_EVENT_RETRY_COUNT);
+  text += std::to_string(event.getRetryCount());
+  key(JSON_KEY_EVENT_PROPERTIES);
+  text += '{';
+  bool first = true;
   for (const auto& [name, value] : *event.getProperties()) {
-    properties[name] = value ? Json(*value) : Json(nullptr);
+    key(name, first);
+    first = false;
+    if (value) {
+      appendString(text, *value);
+    } else {
+      text += "null";
+    }
   }
-  const Json stored{{JSON_KEY_EVENT_NAME, event.getName()},
-                    {JSON_KEY_EVENT_TIMESTAMP, event.getTimestamp()},
-                    {JSON_KEY_EVENT_UNIQUE_ID, event.getUniqueId()},
-                    {JSON_KEY_EVENT_RETRY_COUNT, event.getRetryCount()},
-                    {JSON_KEY_EVENT_PROPERTIES, std::move(properties)}};
-  return dumped(stored);
+  text += "}}";
+  return text;
 }
 
 std::string AnalyticsQueueJson::compose(const std::optional<std::string>& userId,
                                         std::span<const std::string* const> events) {
-  const std::string owner = userId ? dumped(Json(*userId)) : std::string("null");
+  std::string owner = "null";
+  if (userId) {
+    owner.clear();
+    appendString(owner, *userId);
+  }
   size_t size = owner.size() + 32;
   for (const std::string* event : events) size += event->size() + 1;
   std::string text;

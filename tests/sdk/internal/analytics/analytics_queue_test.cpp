@@ -143,6 +143,35 @@ TEST_F(QueueTest, WritesTheStoredFormat) {
   EXPECT_EQ(stored(), Json::parse(R"({"queue_userid":null,"queue":[]})"));
 }
 
+TEST(AnalyticsQueueJsonTest, AnyTextInAnEventIsWrittenSoThatItReadsBack) {
+  struct Case {
+    const char* label;
+    std::string written;
+    std::string readBack;
+  };
+  const Case cases[] = {
+      {"plain", "home screen", "home screen"},
+      {"quotes and backslashes", R"(say "hi" \ C:\path)", R"(say "hi" \ C:\path)"},
+      {"control characters", std::string("line\nbreak\ttab\x01\0end", 19), std::string("line\nbreak\ttab\x01\0end", 19)},
+      {"non-ASCII", "h\xc3\xa9llo \xe6\x97\xa5\xf0\x9f\x98\x80", "h\xc3\xa9llo \xe6\x97\xa5\xf0\x9f\x98\x80"},
+      {"invalid UTF-8, replaced", "a\xff" "b\xc3", "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto event = AnalyticsEvent::create(c.written, props({{c.written, c.written}, {"none", std::nullopt}}), -5, c.written, 2);
+    const std::string text = analytics::AnalyticsQueueJson::write(c.written, {event});
+    const Json parsed = Json::parse(text);
+    EXPECT_EQ(parsed.at("queue_userid"), c.readBack);
+    const Json& stored = parsed.at("queue").at(0);
+    EXPECT_EQ(stored, (Json{{"name", c.readBack},
+                            {"timestamp", -5},
+                            {"unique_id", c.readBack},
+                            {"retry_count", 2},
+                            {"properties", Json{{c.readBack, c.readBack}, {"none", nullptr}}}}));
+    EXPECT_EQ(analytics::AnalyticsQueueJson::read(text, c.readBack).events.size(), 1u);
+  }
+}
+
 TEST_F(QueueTest, EachWriteNamesTheUserStoredWhenItRuns) {
   storeUser("A");
   queue->queueEvent(event("e"));
