@@ -1,6 +1,8 @@
 #include "sdk/internal/analytics/analytics_queue_json.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -142,6 +144,12 @@ void appendString(std::string& out, std::string_view value) {
   out += '"';
 }
 
+void appendInteger(std::string& out, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.append(digits, end);
+}
+
 }  // namespace
 
 AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
@@ -196,8 +204,10 @@ std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, 
 }
 
 std::string AnalyticsQueueJson::writeEvent(const AnalyticsEvent& event) {
+  size_t size = 112 + event.getName().size() + event.getUniqueId().size();
+  for (const auto& [name, value] : *event.getProperties()) size += name.size() + (value ? value->size() : 4) + 6;
   std::string text;
-  text.reserve(128 + event.getName().size());
+  text.reserve(size);
   const auto key = [&text](std::string_view name, bool first = false) {
     if (!first) text += ',';
     appendString(text, name);
@@ -207,11 +217,11 @@ std::string AnalyticsQueueJson::writeEvent(const AnalyticsEvent& event) {
   key(JSON_KEY_EVENT_NAME, true);
   appendString(text, event.getName());
   key(JSON_KEY_EVENT_TIMESTAMP);
-  text += std::to_string(event.getTimestamp());
+  appendInteger(text, event.getTimestamp());
   key(JSON_KEY_EVENT_UNIQUE_ID);
   appendString(text, event.getUniqueId());
   key(JSON_KEY_EVENT_RETRY_COUNT);
-  text += std::to_string(event.getRetryCount());
+  appendInteger(text, event.getRetryCount());
   key(JSON_KEY_EVENT_PROPERTIES);
   text += '{';
   bool first = true;
