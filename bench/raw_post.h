@@ -39,6 +39,12 @@ class RawPoster {
   }
   // The body of the last reply.
   const std::string& reply() const { return reply_; }
+  // The HTTP status of the last reply; 0 when there was none.
+  long status() const {
+    long code = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+  }
 
  private:
   static size_t collect(char* data, size_t size, size_t count, void* out) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "emulator/src/emulator_server.h"
+#include "sdk/internal/core/exception/http_status_exception.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/network/olvex_client_factory.h"
 #include "tests/support/fake_exchange_transport.h"
@@ -31,7 +32,8 @@ class InProcessEmulatorClientFactory final : public sdk::internal::core::network
         throw sdk::internal::core::exception::SocketTimeoutException(std::string("Read timed out (reply lost)"));
       }
       if (reply.status != 200) {
-        throw sdk::internal::core::exception::IOException("HTTP status " + std::to_string(reply.status));
+        throw sdk::internal::core::exception::HttpStatusException(reply.status,
+                                                                  "HTTP status " + std::to_string(reply.status));
       }
       return reply.body;
     });

@@ -1,5 +1,5 @@
 // The process's AnalyticsDispatcher: while on, a run every DEFAULT_DISPATCH_PERIOD_MILLIS (10 seconds)
-// on an executor of its own sends the whole queue as one batch when the device is online
+// on an executor of its own sends the queue in batches when the device is online
 // (SendQueuedAnalyticsEventsUseCase); offline runs send nothing and leave the queue as it is. The next
 // run comes one period after the previous one ended, so runs never overlap. Off when made.
 //

@@ -5,7 +5,6 @@
 
 #include "sdk/error_code.h"
 #include "sdk/internal/analytics/analytics_event_details.h"
-#include "sdk/internal/analytics/track_analytics_event_use_case.h"
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/exception/tellovant_exception_ranking_util.h"
@@ -49,13 +48,19 @@ void AnalyticsEventTracker::trackAnalyticsEvent(const AnalyticsEventPtr& event) 
   try {
     if (!event) throw core::exception::NullPointerException(std::string("event can not be null"));
     addNetworkState(*event);
-    core::component::InjectorClass::create<TrackAnalyticsEventUseCase>()->execute(event);
+    trackUseCase().execute(event);
   } catch (...) {
     const auto error = std::current_exception();
     logger().debug("Failed to track analytics event: %s, error: %s", event ? event->getName() : std::string("null"),
                    core::exception::messageOf(error));
     logger().debug(error);
   }
+}
+
+TrackAnalyticsEventUseCase& AnalyticsEventTracker::trackUseCase() {
+  std::call_once(trackUseCaseMade_,
+                 [this] { trackUseCase_ = core::component::InjectorClass::create<TrackAnalyticsEventUseCase>(); });
+  return *trackUseCase_;
 }
 
 void AnalyticsEventTracker::trackException(const TellovantException& error) {

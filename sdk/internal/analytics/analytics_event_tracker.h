@@ -4,13 +4,15 @@
 // ("inapp_purchase"). Once an event exists, tracking never fails towards the caller: a failure inside
 // is logged at debug level and the event is lost.
 //
-// Thread-safety: every operation runs on the caller's thread, takes no lock of its own and keeps no
-// state; call it from any thread. It never waits for storage or the network. A caller hands over the
-// properties map with the call and stops touching it afterwards.
+// Thread-safety: every operation runs on the caller's thread; call it from any thread. Its only state
+// is the TrackAnalyticsEventUseCase it makes and injects on first use (it holds nothing but the
+// process's queue). It never waits for storage or the network. A caller hands over the properties map
+// with the call and stops touching it afterwards.
 #pragma once
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "sdk/iap/purchase_data.h"
 #include "sdk/internal/analytics/analytics_event.h"
 #include "sdk/internal/analytics/timestamp_calculator.h"
+#include "sdk/internal/analytics/track_analytics_event_use_case.h"
 #include "sdk/internal/core/component/type_description.h"
 #include "sdk/internal/core/network/internet_connectivity.h"
 #include "sdk/tellovant_exception.h"
@@ -65,8 +68,13 @@ class AnalyticsEventTracker {
   static std::string priceText(float price);
 
  private:
+  // The use case that queues events; a failed injection is tried again at the next event.
+  TrackAnalyticsEventUseCase& trackUseCase();
+
   const std::shared_ptr<core::network::InternetConnectivity> internetConnectivity_;
   const std::shared_ptr<TimestampCalculator> timestampCalculator_;
+  std::once_flag trackUseCaseMade_;
+  std::shared_ptr<TrackAnalyticsEventUseCase> trackUseCase_;  // set once, under trackUseCaseMade_
 };
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -5,8 +5,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "sdk/internal/analytics/analytics_queue_json.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
@@ -26,13 +28,20 @@ core::log::TvLog& logger() {
   return core::log::TvLog::of<AnalyticsQueueComponentImpl>();
 }
 
-// Whether debug lines are written, so that events are formatted only then.
+// Whether debug lines are written, so that their arguments are built only then.
 bool debugEnabled() { return logger().currentLogLevel().value() >= core::log::Log::Level::DEBUG.value(); }
 
 // The writer every queue of the process shares; it is never shut down.
 std::shared_ptr<ScheduledExecutor> sharedWriter() {
   static const auto writer = std::make_shared<core::util::ThreadScheduledExecutor>();
   return writer;
+}
+
+// Warns of the events a full queue dropped to take new ones.
+void warnFull(size_t dropped) {
+  if (dropped == 0) return;
+  logger().warn("Analytics queue is full (%d events), dropped the %d oldest",
+                static_cast<int64_t>(AnalyticsQueueComponentImpl::MAX_QUEUE_SIZE), static_cast<int64_t>(dropped));
 }
 
 }  // namespace
@@ -53,16 +62,26 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
   void write(std::optional<uint64_t> scheduled);
   // Drops the oldest events beyond MAX_QUEUE_SIZE; returns how many. Requires `lock`.
   size_t trimLocked();
-  void store(const std::optional<std::string>& owner, const AnalyticsEventList& events);
+  // Stores `events` as the queue of the user stored now. Requires `writeLock`.
+  void store(const AnalyticsEventList& events);
 
   const std::shared_ptr<core::LocalStorage> storage;
   const std::shared_ptr<ScheduledExecutor> writer;
   const Delays delays;
 
+  // An event's stored form as the last write made it, with the retry count it holds.
+  struct StoredEvent {
+    AnalyticsEventPtr event;  // keeps the key's address from being reused by another event
+    int64_t retryCount = 0;
+    std::string text;
+  };
+
   std::mutex writeLock;  // serialises writes; taken before `lock`
+  // The stored forms of the events of the last write, so that an event waiting in the queue is
+  // serialised once, not at every write. Guarded by writeLock.
+  std::unordered_map<const AnalyticsEvent*, StoredEvent> storedEvents;
   std::mutex lock;
   std::deque<AnalyticsEventPtr> queue;                           // guarded by lock
-  std::optional<std::string> ownerUserId;                        // guarded by lock
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
   uint64_t writeGeneration = 0;                                  // guarded by lock
   std::optional<ScheduledExecutor::Clock::time_point> firstUnwrittenChange;  // guarded by lock
@@ -70,14 +89,12 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
 };
 
 void AnalyticsQueueComponentImpl::State::load() {
-  std::optional<std::string> currentUser;
   AnalyticsEventList loaded;
   bool removed = false;
   try {
-    currentUser = storage->getString(LocalStorageKey::USER_ID);
     if (storage->contains(LocalStorageKey::ANALYTICS_QUEUE)) {
       auto read = AnalyticsQueueJson::read(storage->getString(LocalStorageKey::ANALYTICS_QUEUE).value_or(""),
-                                           currentUser);
+                                           storage->getString(LocalStorageKey::USER_ID));
       switch (read.outcome) {
         case AnalyticsQueueJson::Outcome::LOADED:
           break;
@@ -87,8 +104,9 @@ void AnalyticsQueueComponentImpl::State::load() {
           removed = true;
           break;
         case AnalyticsQueueJson::Outcome::UNREADABLE:
-          logger().error("Persisted analytics queue uses old format, deleting it");
-          logger().debug("The stored analytics queue could not be read: %s", read.failure);
+          logger().error("Persisted analytics queue can not be read (%s), deleting it; %d events before the fault "
+                         "are kept",
+                         read.failure, static_cast<int64_t>(read.events.size()));
           storage->remove(LocalStorageKey::ANALYTICS_QUEUE);
           removed = true;
           break;
@@ -98,12 +116,20 @@ void AnalyticsQueueComponentImpl::State::load() {
   } catch (...) {
     logger().error("Failed to load the persisted analytics queue: %s", core::exception::toStringOf(std::current_exception()));
   }
-  std::lock_guard guard(lock);
-  queue.assign(loaded.begin(), loaded.end());
-  ownerUserId = std::move(currentUser);
-  trimLocked();
-  // Events kept from a queue that could not be read in full are no longer stored: store them again.
-  if (removed && !queue.empty()) scheduleWriteLocked();
+  size_t dropped = 0;
+  {
+    std::lock_guard guard(lock);
+    queue.assign(loaded.begin(), loaded.end());
+    dropped = trimLocked();
+    // Events kept from a queue that could not be read in full, or trimmed, are not stored as they are
+    // now: store them again.
+    if ((removed || dropped > 0) && !queue.empty()) scheduleWriteLocked();
+  }
+  if (dropped > 0) {
+    logger().warn("Persisted analytics queue holds %d events, more than the %d kept: dropped the %d oldest",
+                  static_cast<int64_t>(loaded.size()), static_cast<int64_t>(MAX_QUEUE_SIZE),
+                  static_cast<int64_t>(dropped));
+  }
 }
 
 void AnalyticsQueueComponentImpl::State::scheduleWriteLocked() {
@@ -126,7 +152,6 @@ void AnalyticsQueueComponentImpl::State::scheduleWriteAtLocked(ScheduledExecutor
 void AnalyticsQueueComponentImpl::State::write(std::optional<uint64_t> scheduled) {
   std::lock_guard writing(writeLock);
   AnalyticsEventList snapshot;
-  std::optional<std::string> owner;
   {
     std::lock_guard guard(lock);
     if (scheduled) {
@@ -143,9 +168,8 @@ void AnalyticsQueueComponentImpl::State::write(std::optional<uint64_t> scheduled
     pendingWrite.reset();
     firstUnwrittenChange.reset();
     snapshot.assign(queue.begin(), queue.end());
-    owner = ownerUserId;
   }
-  store(owner, snapshot);
+  store(snapshot);
 }
 
 size_t AnalyticsQueueComponentImpl::State::trimLocked() {
@@ -155,10 +179,28 @@ size_t AnalyticsQueueComponentImpl::State::trimLocked() {
   return excess;
 }
 
-void AnalyticsQueueComponentImpl::State::store(const std::optional<std::string>& owner,
-                                               const AnalyticsEventList& events) {
+void AnalyticsQueueComponentImpl::State::store(const AnalyticsEventList& events) {
   try {
-    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, AnalyticsQueueJson::write(owner, events));
+    std::unordered_map<const AnalyticsEvent*, StoredEvent> current;
+    current.reserve(events.size());
+    std::vector<const std::string*> texts;
+    texts.reserve(events.size());
+    for (const auto& event : events) {
+      auto [slot, added] = current.try_emplace(event.get());
+      if (added) {
+        // Read before the event is serialised: a retry raised meanwhile makes the next write redo it.
+        const int64_t retryCount = event->getRetryCount();
+        if (auto kept = storedEvents.find(event.get()); kept != storedEvents.end() && kept->second.retryCount == retryCount) {
+          slot->second = std::move(kept->second);
+        } else {
+          slot->second = StoredEvent{event, retryCount, AnalyticsQueueJson::writeEvent(*event)};
+        }
+      }
+      texts.push_back(&slot->second.text);
+    }
+    storedEvents = std::move(current);
+    const auto owner = storage->getString(LocalStorageKey::USER_ID);
+    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, AnalyticsQueueJson::compose(owner, texts));
   } catch (...) {
     logger().error("Failed to persist the analytics queue: %s", core::exception::toStringOf(std::current_exception()));
   }
@@ -186,33 +228,29 @@ AnalyticsQueueComponentImpl::~AnalyticsQueueComponentImpl() {
 
 void AnalyticsQueueComponentImpl::queueEvent(AnalyticsEventPtr event) {
   if (!event) return;
-  queueEventList({std::move(event)});
+  if (debugEnabled()) logger().debug("Queue analytics event: %s", event);
+  size_t dropped = 0;
+  {
+    std::lock_guard guard(state_->lock);
+    state_->queue.push_back(std::move(event));
+    dropped = state_->trimLocked();
+    state_->scheduleWriteLocked();
+  }
+  warnFull(dropped);
 }
 
 void AnalyticsQueueComponentImpl::queueEventList(const AnalyticsEventList& events) {
-  if (debugEnabled()) {
-    if (events.size() == 1) {
-      logger().debug("Queue analytics event: %s", events.front());
-    } else {
-      logger().debug("Queue analytics events: %s", events);
-    }
-  }
-  // The user the events belong to, read before the lock: storage is never touched under it.
-  auto owner = state_->storage->getString(core::LocalStorageKey::USER_ID);
+  if (debugEnabled()) logger().debug("Queue analytics events: %s", events);
   size_t dropped = 0;
   {
     std::lock_guard guard(state_->lock);
     for (const auto& event : events) {
       if (event) state_->queue.push_back(event);
     }
-    state_->ownerUserId = std::move(owner);
     dropped = state_->trimLocked();
     state_->scheduleWriteLocked();
   }
-  if (dropped > 0) {
-    logger().warn("Analytics queue is full (%d events), dropped the %d oldest", static_cast<int64_t>(MAX_QUEUE_SIZE),
-                  static_cast<int64_t>(dropped));
-  }
+  warnFull(dropped);
 }
 
 void AnalyticsQueueComponentImpl::dequeueEvent(const AnalyticsEventPtr& event) {
@@ -238,7 +276,7 @@ int32_t AnalyticsQueueComponentImpl::getQueueSize() {
     std::lock_guard guard(state_->lock);
     size = static_cast<int32_t>(state_->queue.size());
   }
-  logger().debug("queue size: %d", size);
+  if (debugEnabled()) logger().debug("queue size: %d", size);
   return size;
 }
 
@@ -248,7 +286,7 @@ AnalyticsEventList AnalyticsQueueComponentImpl::getQueuedEvents() {
 }
 
 void AnalyticsQueueComponentImpl::clearQueue() {
-  logger().debug("Clear queue");
+  if (debugEnabled()) logger().debug("Clear queue");
   std::lock_guard guard(state_->lock);
   state_->queue.clear();
   state_->scheduleWriteLocked();

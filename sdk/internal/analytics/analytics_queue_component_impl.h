@@ -6,9 +6,8 @@
 // Every change is written later on the writer executor: PERSIST_DELAY after the last of a burst of
 // changes, but never more than MAX_PERSIST_DELAY after the first unwritten one, so a steady stream of
 // events cannot put the write off for ever; flush writes at once. Each write stores the queue as it is
-// when the write runs, with the user whose events were queued last ("queue_userid"), so a write right
-// after a switch of users still names the user the events belong to. The queue holds at most
-// MAX_QUEUE_SIZE events; beyond that the oldest are dropped with a warning.
+// when the write runs, with the user stored at that moment ("queue_userid"). The queue holds at most
+// MAX_QUEUE_SIZE events; beyond that the oldest are dropped with a warning, at load as when queueing.
 //
 // Thread-safety: every operation is safe from any thread. One lock guards the list and the write
 // schedule; writes are serialised by a second lock taken before it, so two writes never overlap and

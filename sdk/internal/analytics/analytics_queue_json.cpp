@@ -1,11 +1,16 @@
 #include "sdk/internal/analytics/analytics_queue_json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include "sdk/internal/core/util/unicode.h"
 #include "sdk/internal/core/util/uuid.h"
 
 namespace tellovant::sdk::internal::analytics {
@@ -110,6 +115,41 @@ AnalyticsEventPtr readEntry(const Json& entry, std::string_view prefix) {
                                 std::move(uniqueId), retryCount);
 }
 
+// Appends `value` as a JSON string. Invalid UTF-8 in a name or property is replaced by U+FFFD rather
+// than refused, so a write never fails and its text always reads back.
+void appendString(std::string& out, std::string_view value) {
+  out += '"';
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out += value;
+  } else {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t pos = 0; pos < value.size();) {
+      const char32_t codePoint = core::util::Unicode::nextCodePoint(value, pos);
+      if (codePoint == '"' || codePoint == '\\') {
+        out += '\\';
+        out += static_cast<char>(codePoint);
+      } else if (codePoint < 0x20) {
+        out += "\\u00";
+        out += kHex[codePoint >> 4];
+        out += kHex[codePoint & 0xF];
+      } else {
+        core::util::Unicode::appendUtf8(out, codePoint);
+      }
+    }
+  }
+  out += '"';
+}
+
+void appendInteger(std::string& out, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.append(digits, end);
+}
+
 }  // namespace
 
 AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
@@ -152,22 +192,76 @@ AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
 }
 
 std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, const AnalyticsEventList& events) {
-  Json queue = Json::array();
+  std::vector<std::string> texts;
+  texts.reserve(events.size());
   for (const auto& event : events) {
-    if (!event) continue;
-    Json properties = Json::object();
-    for (const auto& [name, value] : *event->getProperties()) {
-      properties[name] = value ? Json(*value) : Json(nullptr);
-    }
-    queue.push_back(Json{{JSON_KEY_EVENT_NAME, event->getName()},
-                         {JSON_KEY_EVENT_TIMESTAMP, event->getTimestamp()},
-                         {JSON_KEY_EVENT_UNIQUE_ID, event->getUniqueId()},
-                         {JSON_KEY_EVENT_RETRY_COUNT, event->getRetryCount()},
-                         {JSON_KEY_EVENT_PROPERTIES, std::move(properties)}});
+    if (event) texts.push_back(writeEvent(*event));
   }
-  Json root{{JSON_KEY_QUEUE_USERID, userId ? Json(*userId) : Json(nullptr)}, {JSON_KEY_QUEUE, std::move(queue)}};
-  // Invalid UTF-8 in a name or property is replaced rather than refused, so a write never fails.
-  return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::vector<const std::string*> parts;
+  parts.reserve(texts.size());
+  for (const auto& text : texts) parts.push_back(&text);
+  return compose(userId, parts);
+}
+
+std::string AnalyticsQueueJson::writeEvent(const AnalyticsEvent& event) {
+  size_t size = 112 + event.getName().size() + event.getUniqueId().size();
+  for (const auto& [name, value] : *event.getProperties()) size += name.size() + (value ? value->size() : 4) + 6;
+  std::string text;
+  text.reserve(size);
+  const auto key = [&text](std::string_view name, bool first = false) {
+    if (!first) text += ',';
+    appendString(text, name);
+    text += ':';
+  };
+  text += '{';
+  key(JSON_KEY_EVENT_NAME, true);
+  appendString(text, event.getName());
+  key(JSON_KEY_EVENT_TIMESTAMP);
+  appendInteger(text, event.getTimestamp());
+  key(JSON_KEY_EVENT_UNIQUE_ID);
+  appendString(text, event.getUniqueId());
+  key(JSON_KEY_EVENT_RETRY_COUNT);
+  appendInteger(text, event.getRetryCount());
+  key(JSON_KEY_EVENT_PROPERTIES);
+  text += '{';
+  bool first = true;
+  for (const auto& [name, value] : *event.getProperties()) {
+    key(name, first);
+    first = false;
+    if (value) {
+      appendString(text, *value);
+    } else {
+      text += "null";
+    }
+  }
+  text += "}}";
+  return text;
+}
+
+std::string AnalyticsQueueJson::compose(const std::optional<std::string>& userId,
+                                        std::span<const std::string* const> events) {
+  std::string owner = "null";
+  if (userId) {
+    owner.clear();
+    appendString(owner, *userId);
+  }
+  size_t size = owner.size() + 32;
+  for (const std::string* event : events) size += event->size() + 1;
+  std::string text;
+  text.reserve(size);
+  text += "{\"";
+  text += JSON_KEY_QUEUE_USERID;
+  text += "\":";
+  text += owner;
+  text += ",\"";
+  text += JSON_KEY_QUEUE;
+  text += "\":[";
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (i > 0) text += ',';
+    text += *events[i];
+  }
+  text += "]}";
+  return text;
 }
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,10 @@ class AnalyticsQueueJson {
 
   // The stored form of `events` for `userId` (null when absent).
   static std::string write(const std::optional<std::string>& userId, const AnalyticsEventList& events);
+  // The stored form of one event (an element of "queue"), with its retry count as it is now.
+  static std::string writeEvent(const AnalyticsEvent& event);
+  // The stored form of the queue whose events' stored forms (writeEvent) are `events`, in order.
+  static std::string compose(const std::optional<std::string>& userId, std::span<const std::string* const> events);
 };
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -5,12 +5,16 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sdk/error_code.h"
 #include "sdk/internal/analytics/send_analytics_events_func.h"
+#include "sdk/internal/analytics/thrifty_analytics_converter.h"
 #include "sdk/internal/core/application_info.h"
 #include "sdk/internal/core/component/injector_class.h"
 #include "sdk/internal/core/component/require_injected.h"
+#include "sdk/internal/core/exception/http_status_exception.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/exception/tellovant_exception_adapter.h"
 #include "sdk/internal/core/log/tv_log.h"
 #include "sdk/tellovant_api_exception.h"
@@ -27,6 +31,8 @@ core::log::Log& logger() {
   return core::log::TvLog::of<SendQueuedAnalyticsEventsUseCase>();
 }
 
+constexpr int32_t kPayloadTooLarge = 413;
+
 // Held from reading a batch until the queue has been updated by its outcome.
 std::mutex& sendLock() {
   static std::mutex lock;
@@ -40,6 +46,45 @@ int64_t maxRetryCountOf(const std::shared_ptr<core::communication::CoreSessionRe
     return info ? info->getIntProperty(core::ApplicationInfo::RETRY_COUNT, 0) : 0;
   } catch (...) {
     return 0;  // no session yet, or a value that is not a number
+  }
+}
+
+// The queued events cut into batches in queue order, and the events too large for any batch.
+struct Batches {
+  std::vector<AnalyticsEventList> batches;
+  AnalyticsEventList oversized;
+};
+
+Batches batchesOf(const AnalyticsEventList& events) {
+  using UseCase = SendQueuedAnalyticsEventsUseCase;
+  Batches result;
+  size_t bytes = 0;
+  for (const auto& event : events) {
+    const size_t size = ThriftyAnalyticsConverter::encodedSize(*event);
+    if (size > UseCase::MAX_BATCH_BYTES) {
+      result.oversized.push_back(event);
+      continue;
+    }
+    if (result.batches.empty() || result.batches.back().size() == UseCase::MAX_BATCH_EVENTS ||
+        bytes + size > UseCase::MAX_BATCH_BYTES) {
+      result.batches.emplace_back();
+      bytes = 0;
+    }
+    result.batches.back().push_back(event);
+    bytes += size;
+  }
+  return result;
+}
+
+// Removes the events no batch can hold, each with a warning.
+void dropOversized(AnalyticsQueueComponent& queue, const AnalyticsEventList& oversized) {
+  if (oversized.empty()) return;
+  queue.dequeueEvents(oversized);
+  for (const auto& event : oversized) {
+    logger().warn("Dropped analytics event %s#%s: it takes %d bytes, more than a batch may hold (%d)",
+                  event->getName(), event->getUniqueId(),
+                  static_cast<int64_t>(ThriftyAnalyticsConverter::encodedSize(*event)),
+                  static_cast<int64_t>(SendQueuedAnalyticsEventsUseCase::MAX_BATCH_BYTES));
   }
 }
 
@@ -63,14 +108,33 @@ std::exception_ptr send(const AnalyticsEventList& batch) {
   }
 }
 
-// After a time-out or a refusal by the server (other than of the session), each event counts a retry
-// until it has used up `maxRetryCount`; then it is dropped. Other failures change nothing.
-void applyFailureRules(AnalyticsQueueComponent& queue, const AnalyticsEventList& batch,
+// Whether the server refused the batch in a way that means it can never accept it: an argument error
+// about the batch, or a body too large for it (HTTP 413). Other refusals (an expired session, an app
+// not allowed to send now...) may pass later.
+bool refusedForGood(const std::exception_ptr& error) {
+  const auto failure = core::exception::TellovantExceptionAdapter::upgradeToTellovantException(error);
+  if (dynamic_cast<const TellovantApiException*>(failure.get()) != nullptr) {
+    return failure->getErrorCode() == ErrorCode::ILLEGAL_ARGUMENT;
+  }
+  for (auto cause = error; cause; cause = core::exception::causeOf(cause)) {
+    try {
+      std::rethrow_exception(cause);
+    } catch (const core::exception::HttpStatusException& refusal) {
+      return refusal.status() == kPayloadTooLarge;
+    } catch (...) {
+    }
+  }
+  return false;
+}
+
+// After a time-out, or a refusal the batch can never get past, each event counts a retry until it has
+// used up `maxRetryCount`; then it is dropped. Other failures change nothing. Returns whether the next
+// batches may still be sent: not after a failure that is not about this batch.
+bool applyFailureRules(AnalyticsQueueComponent& queue, const AnalyticsEventList& batch,
                        const std::exception_ptr& error, int64_t maxRetryCount) {
   const auto failure = core::exception::TellovantExceptionAdapter::upgradeToTellovantException(error);
-  const bool refused = dynamic_cast<const TellovantApiException*>(failure.get()) != nullptr &&
-                       failure->getErrorCode() != ErrorCode::SDK_NOT_INITIALIZED;
-  if (failure->getErrorCode() != ErrorCode::CONNECTION_TIMEOUT && !refused) return;
+  const bool refused = refusedForGood(error);
+  if (failure->getErrorCode() != ErrorCode::CONNECTION_TIMEOUT && !refused) return false;
   AnalyticsEventList dropped;
   for (const auto& event : batch) {
     if (event->getRetryCount() <= maxRetryCount) {
@@ -80,11 +144,13 @@ void applyFailureRules(AnalyticsQueueComponent& queue, const AnalyticsEventList&
     }
   }
   queue.dequeueEvents(dropped);  // also records the raised retry counts
-  if (dropped.empty()) return;
-  std::string ids;
-  for (const auto& event : dropped) ids += (ids.empty() ? "" : ", ") + event->getName() + "#" + event->getUniqueId();
-  logger().warn("Dropped %d analytics events after %d retries (%s): %s", static_cast<int64_t>(dropped.size()),
-                maxRetryCount, failure->message().value_or("no message"), ids);
+  if (!dropped.empty()) {
+    std::string ids;
+    for (const auto& event : dropped) ids += (ids.empty() ? "" : ", ") + event->getName() + "#" + event->getUniqueId();
+    logger().warn("Dropped %d analytics events after %d retries (%s): %s", static_cast<int64_t>(dropped.size()),
+                  maxRetryCount, failure->message().value_or("no message"), ids);
+  }
+  return refused;
 }
 
 }  // namespace
@@ -110,14 +176,16 @@ SendQueuedAnalyticsEventsUseCase::Observable<Void> SendQueuedAnalyticsEventsUseC
     std::exception_ptr failure;
     {
       std::lock_guard sending(sendLock());
-      const auto batch = queue->getQueuedEvents();
-      if (!batch.empty()) {
-        failure = send(batch);
-        if (!failure) {
+      auto [batches, oversized] = batchesOf(queue->getQueuedEvents());
+      dropOversized(*queue, oversized);
+      for (const auto& batch : batches) {
+        auto error = send(batch);
+        if (!error) {
           queue->dequeueEvents(batch);
-        } else if (applyFailureRulesOnError) {
-          applyFailureRules(*queue, batch, failure, maxRetryCountOf(holder));
+          continue;
         }
+        if (!failure) failure = error;
+        if (!applyFailureRulesOnError || !applyFailureRules(*queue, batch, error, maxRetryCountOf(holder))) break;
       }
     }
     if (failure) {

@@ -1,14 +1,19 @@
-// Sends the queued analytics events to the server as one batch and removes from the queue what the
-// server accepted. Events stay queued while their batch is in flight, so a failed send or a killed app
-// loses none; the unique ids let the server recognise a batch sent again after its answer was lost.
-// After a time-out or a refusal by the server each event of the batch counts one retry, and an event
-// that has used up the retries the server allows ("retry_count" of the application information) is
-// dropped with a warning; after any other failure (offline, transport) the batch stays as it is.
+// Sends the queued analytics events to the server and removes from the queue what the server accepted.
+// The queue goes in batches, in queue order, of at most MAX_BATCH_EVENTS events and MAX_BATCH_BYTES
+// encoded bytes, one server call each; an event larger than a batch may hold is dropped with a
+// warning. Events stay queued while their batch is in flight, so a failed send or a killed app loses
+// none; the unique ids let the server recognise a batch sent again after its answer was lost.
+// After a time-out, or a refusal that means the server can never accept the batch (an argument error
+// about it, or a body too large), each event of the batch counts one retry, and an event that has used
+// up the retries the server allows ("retry_count" of the application information) is dropped with a
+// warning; after any other failure (offline, transport, a refusal that may pass later) the batch stays
+// as it is and the batches behind it wait for the next send.
 //
 // Created for each send with InjectorClass::create. One send runs at a time in the process: a send
 // that starts while another is in flight waits for it, so no event is sent twice by two of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -23,16 +28,22 @@ namespace tellovant::sdk::internal::analytics {
 
 class SendQueuedAnalyticsEventsUseCase final : public core::usecase::AsyncUseCase {
  public:
+  // At most this many events go in one batch.
+  static constexpr size_t MAX_BATCH_EVENTS = 1000;
+  // The events of one batch take at most this many bytes on the wire: a quarter of the 4 MiB request
+  // body a server accepts, leaving room for the batch's other arguments and for stricter servers.
+  static constexpr size_t MAX_BATCH_BYTES = 1024 * 1024;
+
   SendQueuedAnalyticsEventsUseCase() = default;
 
-  // Sends the events queued now as one batch, on the calling thread, and updates the queue by the
-  // outcome before it returns; the outcome is logged on the main-thread scheduler. Does nothing when
+  // Sends the events queued now, on the calling thread, and updates the queue by the outcome before
+  // it returns; the outcome is logged on the main-thread scheduler. Does nothing when
   // the queue is empty.
   void execute();
   // The sending alone, for a caller that handles the outcome itself (the flush before a user reset):
-  // when subscribed, sends the events queued then and removes them once the server accepted them, then
-  // gives one empty item; gives it at once, sending nothing, when the queue is empty. A failure reaches
-  // the subscriber and leaves the queue as it was.
+  // when subscribed, sends the events queued then and removes each batch once the server accepted it,
+  // then gives one empty item; gives it at once, sending nothing, when the queue is empty. The first
+  // failure stops the send, reaches the subscriber and leaves the unsent batches as they were.
   Observable<functional::Void> observe();
   // The number of retries the server allows each event: the session's application information
   // property "retry_count"; 0 without a session, without application information, or when the value is
@@ -48,7 +59,7 @@ class SendQueuedAnalyticsEventsUseCase final : public core::usecase::AsyncUseCas
 
  private:
   // The send of what is queued when subscribed; with `applyFailureRules`, a failure also updates the
-  // events' retry counts as described at the top.
+  // events' retry counts as described at the top, and a batch refused for good does not stop the next.
   Observable<functional::Void> sendQueued(bool applyFailureRules);
 
   std::shared_ptr<AnalyticsQueueComponent> analyticsQueueComponent_;               // injected

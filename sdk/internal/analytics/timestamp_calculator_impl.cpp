@@ -33,13 +33,18 @@ int64_t TimestampCalculatorImpl::calculateEventTimestamp() {
   return createTimeStampCalculator()->calculateEventTimestamp();
 }
 
-int64_t TimestampCalculatorImpl::calculateLocalTimestamp() {
-  return InjectorClass::create<LocalTimeStampCalculator>()->calculateEventTimestamp();
-}
+int64_t TimestampCalculatorImpl::calculateLocalTimestamp() { return localCalculator()->calculateEventTimestamp(); }
 
 std::shared_ptr<TimestampCalculator> TimestampCalculatorImpl::createTimeStampCalculator() {
   if (sessionStateChecker_->isInitialized()) return InjectorClass::create<ServerTimeStampCalculator>();
-  return InjectorClass::create<LocalTimeStampCalculator>();
+  return localCalculator();
+}
+
+const std::shared_ptr<TimestampCalculator>& TimestampCalculatorImpl::localCalculator() {
+  // It holds only the process's platform service, so one serves every call; a failed injection is
+  // tried again at the next call.
+  std::call_once(localCalculatorMade_, [this] { localCalculator_ = InjectorClass::create<LocalTimeStampCalculator>(); });
+  return localCalculator_;
 }
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -1,11 +1,12 @@
 // The process's TimestampCalculator: for each event time it picks, at that moment, the server's clock
 // when the session is initialised and the device clock otherwise, so events tracked before
-// initialisation keep device times and the first one after it gets the server's. Stateless apart from
-// the checker; safe from any thread.
+// initialisation keep device times and the first one after it gets the server's. Besides the checker
+// it keeps only the device-clock calculator, made on first use; safe from any thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "sdk/internal/analytics/timestamp_calculator.h"
 #include "sdk/internal/core/component/type_description.h"
@@ -22,8 +23,9 @@ class TimestampCalculatorImpl final : public TimestampCalculator {
   // The device clock, whatever the session's state.
   int64_t calculateLocalTimestamp() override;
 
-  // A new ServerTimeStampCalculator when the session is initialised, else a new
-  // LocalTimeStampCalculator, each injected by the default injector.
+  // A new ServerTimeStampCalculator when the session is initialised, injected by the default injector
+  // so that it reads the repositories of the session current now; else the LocalTimeStampCalculator,
+  // made and injected once.
   std::shared_ptr<TimestampCalculator> createTimeStampCalculator();
 
   static auto injection() {
@@ -32,7 +34,11 @@ class TimestampCalculatorImpl final : public TimestampCalculator {
   }
 
  private:
+  const std::shared_ptr<TimestampCalculator>& localCalculator();
+
   const std::shared_ptr<core::SessionStateChecker> sessionStateChecker_;
+  std::once_flag localCalculatorMade_;
+  std::shared_ptr<TimestampCalculator> localCalculator_;  // set once, under localCalculatorMade_
 };
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -10,7 +10,7 @@ namespace tellovant::sdk::internal::analytics {
 
 namespace {
 
-core::log::Log& logger() {
+core::log::TvLog& logger() {
   return core::log::TvLog::of<TrackAnalyticsEventUseCase>();
 }
 
@@ -21,7 +21,9 @@ void TrackAnalyticsEventUseCase::execute(const AnalyticsEventPtr& analyticsEvent
     throw core::exception::IllegalArgumentException(
         std::string("Can not execute TrackAnalyticsEventUseCase with null analyticsEvent"));
   }
-  logger().debug("TrackAnalyticsEventUseCase.execute called, event: %s", analyticsEvent->getName());
+  if (logger().currentLogLevel().value() >= core::log::Log::Level::DEBUG.value()) {
+    logger().debug("TrackAnalyticsEventUseCase.execute called, event: %s", analyticsEvent->getName());
+  }
   core::component::requireInjected(analyticsQueueComponent_, "analyticsQueueComponent").queueEvent(analyticsEvent);
 }
 

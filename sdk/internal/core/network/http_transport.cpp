@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sdk/internal/core/exception/http_status_exception.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 
 namespace tellovant::sdk::internal::core::network {
@@ -153,7 +154,8 @@ void HttpTransport::exchange(const std::string& request) {
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 400) {
-    throw IOException("Server returned HTTP response code: " + std::to_string(status) + " for URL: " + url_);
+    throw exception::HttpStatusException(static_cast<int32_t>(status), "Server returned HTTP response code: " +
+                                                                          std::to_string(status) + " for URL: " + url_);
   }
 }
 

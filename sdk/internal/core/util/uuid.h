@@ -1,5 +1,6 @@
 // Random (version 4) UUIDs in their 36-character lower-case text form, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx",
-// from the operating system's cryptographic random source. Stateless and thread-safe.
+// from the cryptographic random source (RandomBytes). Thread-safe; a forked child never repeats its
+// parent's ids.
 #pragma once
 
 #include <string>

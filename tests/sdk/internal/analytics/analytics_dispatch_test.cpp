@@ -21,6 +21,7 @@
 #include "tests/sdk/internal/analytics/analytics_fixture.h"
 #include "tests/support/fake_sleeper.h"
 #include "tests/support/in_process_emulator_client_factory.h"
+#include "tests/support/local_emulator_client.h"
 #include "tests/support/reactive_recording_subscriber.h"
 
 namespace analytics_test {
@@ -188,21 +189,120 @@ TEST_F(SendingTest, ATimedOutBatchStaysQueuedCountingRetriesUntilTheServersLimit
   }
 }
 
-TEST_F(SendingTest, ABatchTheServerRefusesIsDroppedAfterTheRetryLimitOtherFailuresKeepIt) {
-  // A failure of the transport keeps the batch unchanged, however often it happens.
-  track("a");
-  server.faults().arm(Fault::httpStatus(503).forFunction("trackAnalyticsEvents").times(3));
-  for (int i = 0; i < 3; ++i) sendNow();
-  EXPECT_EQ(retryCounts(), (std::vector<int64_t>{0}));
+TEST_F(SendingTest, OnlyARefusalTheBatchCanNeverGetPastCountsRetriesOthersKeepItAsItIs) {
+  struct Case {
+    const char* label;
+    Fault fault;
+    bool forGood;  // the batch can never be accepted: it counts retries and is dropped after the limit
+  };
+  const Case cases[] = {
+      {"unauthorized (205)", Fault::serverError(Code::EMUnauthorized, "not now"), false},
+      {"platform not enabled (209)", Fault::serverError(Code::PlatformNotEnabled, "disabled"), false},
+      {"rate limited", Fault::serverError(Code::RateLimited, "slow down"), false},
+      {"HTTP 503", Fault::httpStatus(503), false},
+      {"invalid properties (204)", Fault::serverError(Code::EMInvalidProperties, "bad event"), true},
+      {"a missing field (204)", Fault::serverError(Code::MissingFields, "events[0].id"), true},
+      {"HTTP 413, body too large", Fault::httpStatus(413), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    tellovant::test_support::recordingLogPrinter()->clear();
+    queue->clearQueue();
+    track("a");
+    Fault fault = c.fault;
+    server.faults().arm(fault.forFunction("trackAnalyticsEvents").times(3));
+    sendNow();
+    sendNow();
+    if (c.forGood) {
+      // Once within the limit of 0 retries, dropped at the second refusal.
+      EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+      EXPECT_THAT(linesWith("[WARN] Tellovant_SendQueuedAnalyticsEventsUseCase: Dropped 1 analytics events after 0 "
+                            "retries"),
+                  ::testing::SizeIs(1));
+    } else {
+      sendNow();
+      EXPECT_EQ(retryCounts(), (std::vector<int64_t>{0}));
+      EXPECT_THAT(linesWith("Dropped"), IsEmpty());
+      sendNow();  // the server takes it once it agrees
+      EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+      EXPECT_EQ(received().size(), 1u);
+    }
+    server.faults().clear();
+    server.analytics().clear();
+  }
+}
 
-  // A refusal counts as a failed send: once within the limit, dropped at the second.
-  server.faults().arm(Fault::serverError(Code::EMInvalidProperties, "bad event").forFunction("trackAnalyticsEvents").times(2));
+TEST_F(SendingTest, ALargeQueueGoesInBoundedBatchesAndAllOfItArrives) {
+  constexpr size_t kMaxEvents = SendQueuedAnalyticsEventsUseCase::MAX_BATCH_EVENTS;
+  constexpr size_t kMaxBytes = SendQueuedAnalyticsEventsUseCase::MAX_BATCH_BYTES;
+  // 2.5 batches by count.
+  for (size_t i = 0; i < 2 * kMaxEvents + kMaxEvents / 2; ++i) track("small-" + std::to_string(i));
+  // Three events of a third of the byte bound each: two fit in a batch, the third does not.
+  const std::string third(kMaxBytes / 3, 'x');
+  for (int i = 0; i < 3; ++i) track("large-" + std::to_string(i), props({{"payload", third}}));
   sendNow();
-  EXPECT_EQ(retryCounts(), (std::vector<int64_t>{1}));
-  sendNow();
+
+  std::vector<size_t> sizes;
+  for (const auto& batch : server.analytics().batchesOf(EmulatorServer::kDefaultAppId, userId)) {
+    sizes.push_back(batch.events.size());
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{kMaxEvents, kMaxEvents, kMaxEvents / 2 + 2, 1}));
+  const auto events = received();
+  ASSERT_EQ(events.size(), 2 * kMaxEvents + kMaxEvents / 2 + 3);
+  EXPECT_EQ(events.front().event.name, "small-0");
+  EXPECT_EQ(events.back().event.name, "large-2");
   EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
-  EXPECT_THAT(linesWith("Dropped 1 analytics events after 0 retries (bad event)"), ::testing::SizeIs(1));
+}
+
+TEST_F(SendingTest, AnEventNoBatchCanHoldIsDroppedWithAWarningAndTheRestGo) {
+  track("before");
+  track("huge", props({{"payload", std::string(SendQueuedAnalyticsEventsUseCase::MAX_BATCH_BYTES, 'x')}}));
+  track("after");
+  const std::string hugeId = queue->getQueuedEvents()[1]->getUniqueId();
+  sendNow();
+
+  ASSERT_EQ(batchesSent(), 1u);
+  const auto events = received();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].event.name, "before");
+  EXPECT_EQ(events[1].event.name, "after");
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  EXPECT_THAT(linesWith("Dropped analytics event"),
+              ElementsAre(::testing::StartsWith("[WARN] Tellovant_SendQueuedAnalyticsEventsUseCase: Dropped analytics "
+                                                "event huge#" + hugeId + ": it takes 1048")));
+}
+
+TEST_F(SendingTest, AQueueBeyondTheBodyAServerTakesArrivesOverHttp) {
+  // The emulator's HTTP server refuses request bodies over 4 MiB; five events of 900 kB go past that.
+  server.start();
+  const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
+  resolver->overrideComponentInstance<core::communication::CommunicationLayer>(std::make_shared<ThriftyCommunicationLayer>(
+      tellovant::demo::localClientFactory(host, std::make_shared<tellovant::demo::MemoryStorage>(), superProperties),
+      resolver->getComponent<CoreSessionRepoHolder>()));
+  for (int i = 0; i < 5; ++i) track("big-" + std::to_string(i), props({{"payload", std::string(900000, 'x')}}));
+  sendNow();
+  EXPECT_EQ(received().size(), 5u);
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  server.stop();
+}
+
+TEST_F(SendingTest, ABatchRefusedForGoodDoesNotHoldUpTheBatchesBehindIt) {
+  constexpr size_t kMaxEvents = SendQueuedAnalyticsEventsUseCase::MAX_BATCH_EVENTS;
+  for (size_t i = 0; i < kMaxEvents + 10; ++i) track("e" + std::to_string(i));
+  server.faults().arm(Fault::serverError(Code::EMInvalidProperties, "bad event").forFunction("trackAnalyticsEvents"));
+  sendNow();
+  EXPECT_EQ(received().size(), 10u) << "the second batch went past the refused first";
+  EXPECT_EQ(retryCounts(), std::vector<int64_t>(kMaxEvents, 1));
+
+  // A failure that is not about the batch keeps the batches behind it for the next send.
+  for (int i = 0; i < 5; ++i) track("more");
+  server.analytics().clear();
+  server.faults().arm(Fault::httpStatus(503).forFunction("trackAnalyticsEvents"));
+  sendNow();
+  EXPECT_EQ(queue->getQueueSize(), static_cast<int32_t>(kMaxEvents + 5));
   EXPECT_THAT(received(), IsEmpty());
+  sendNow();
+  EXPECT_EQ(received().size(), kMaxEvents + 5);
 }
 
 TEST_F(SendingTest, ABatchRefusedForItsSessionIsKeptUnchangedWhateverTheRetryLimit) {

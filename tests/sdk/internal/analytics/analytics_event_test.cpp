@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 
 #include <regex>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "sdk/error_code.h"
 #include "sdk/internal/analytics/analytics_event_details.h"
+#include "sdk/internal/analytics/thrifty_analytics_converter.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "tests/sdk/internal/analytics/analytics_fixture.h"
 
@@ -176,6 +179,21 @@ TEST_F(TrackerTest, CompletePurchasesBecomeEventsWithTheirNineProperties) {
   EXPECT_EQ(events[1]->getProperties()->at("source"), "auto");
   EXPECT_EQ(events[1]->getProperties()->at("purchase_id"), std::nullopt);
   EXPECT_EQ(linesWith("Purchase data is not valid, won't be send to backend: ").size(), 4u);
+}
+
+TEST(ThriftyAnalyticsConverterTest, TheEncodedSizeIsWhatTheWireRecordTakes) {
+  const AnalyticsEventPtr events[] = {
+      AnalyticsEvent::create(std::string("e"), nullptr, 0, ""),
+      AnalyticsEvent::create(std::string("invite_sent"), props({{"provider", "sms"}, {"gone", std::nullopt}, {"", ""}}),
+                             1700000000, "6f9619ff-8b86-4011-b42d-00c04fc964ff", 3),
+  };
+  for (const auto& event : events) {
+    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+    apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
+    tellovant::sdk::internal::generated::thrifty::WireCodec::write(
+        protocol, analytics::ThriftyAnalyticsConverter::convert(event));
+    EXPECT_EQ(analytics::ThriftyAnalyticsConverter::encodedSize(*event), buffer->available_read()) << event->toString();
+  }
 }
 
 TEST(PriceTextTest, IsTheShortestDecimalWithAPointOrAnExponent) {

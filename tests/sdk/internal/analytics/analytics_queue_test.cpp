@@ -47,25 +47,28 @@ TEST_F(QueueTest, LoadsTheStoredQueueOnlyWhenItCanAndItIsTheUsers) {
       {"the older array form", "8", R"([{"_name":"old","_timestamp":5},{"_name":"older","_timestamp":4}])",
        {"old", "older"}, true, nullptr},
       {"an object without a queue", "7", R"({"queue_userid":"7"})", {}, false,
-       "[ERROR] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue uses old format, deleting it"},
+       "[ERROR] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue can not be read (\"queue\" is "
+       "missing), deleting it; 0 events before the fault are kept"},
       {"a bad entry after two good ones", "7",
        R"({"queue_userid":"7","queue":[)" + good + "," + alsoGood + R"(,{"name":"c","timestamp":"12"}]})",
-       {"a", "b"}, false, "Persisted analytics queue uses old format"},
+       {"a", "b"}, false,
+       "[ERROR] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue can not be read (\"timestamp\" is "
+       "not an integer), deleting it; 2 events before the fault are kept"},
       {"a user named while none is stored", std::nullopt, R"({"queue_userid":"7","queue":[]})", {}, false,
-       "uses old format"},
-      {"an entry that is not an object", "7", R"({"queue":[)" + good + R"(,"b"]})", {"a"}, false, "uses old format"},
-      {"a null name", "7", R"({"queue":[{"name":null,"timestamp":1}]})", {}, false, "uses old format"},
-      {"a fractional timestamp", "7", R"({"queue":[{"name":"x","timestamp":1.5}]})", {}, false, "uses old format"},
+       "can not be read (the queue names a user while none is stored)"},
+      {"an entry that is not an object", "7", R"({"queue":[)" + good + R"(,"b"]})", {"a"}, false, "can not be read (an entry is not an object)"},
+      {"a null name", "7", R"({"queue":[{"name":null,"timestamp":1}]})", {}, false, "can not be read (\"name\" is not a string)"},
+      {"a fractional timestamp", "7", R"({"queue":[{"name":"x","timestamp":1.5}]})", {}, false, "can not be read (\"timestamp\" is not an integer)"},
       {"a mistyped unique id", "7", R"({"queue":[{"name":"x","timestamp":1,"unique_id":5}]})", {}, false,
-       "uses old format"},
+       "can not be read (\"unique_id\" is not a string)"},
       {"a null retry count", "7", R"({"queue":[{"name":"x","timestamp":1,"retry_count":null}]})", {}, false,
-       "uses old format"},
+       "can not be read (\"retry_count\" is not an integer)"},
       {"a property that is not text", "7", R"({"queue":[{"name":"x","timestamp":1,"properties":{"k":1}}]})", {},
-       false, "uses old format"},
-      {"text that is not JSON", "7", "{\"queue\":[", {}, false, "uses old format"},
-      {"a number at the top", "7", "42", {}, false, "uses old format"},
+       false, "can not be read (\"properties.k\" is not a string)"},
+      {"text that is not JSON", "7", "{\"queue\":[", {}, false, "can not be read (the text is not JSON)"},
+      {"a number at the top", "7", "42", {}, false, "can not be read (the top level is neither an object nor an array)"},
       {"nesting far too deep", "7", std::string(100000, '[') + std::string(100000, ']'), {}, false,
-       "uses old format"},
+       "can not be read (the text nests too deep)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +119,7 @@ TEST_F(QueueTest, EventsKeptFromAnUnreadableQueueAreWrittenBack) {
   EXPECT_EQ(stored().at("queue_userid"), "7");
 }
 
-TEST_F(QueueTest, WritesTheStoredFormatWithTheUserOfTheEvents) {
+TEST_F(QueueTest, WritesTheStoredFormat) {
   EXPECT_EQ(writer->pending(), 0u) << "nothing is written before the first change";
   storeUser("42");
   queue->queueEvent(AnalyticsEvent::create(std::string("e"), props({{"k", "v"}, {"gone", std::nullopt}}), 99, "u-1", 3));
@@ -125,27 +128,57 @@ TEST_F(QueueTest, WritesTheStoredFormatWithTheUserOfTheEvents) {
                                   R"({"name":"e","timestamp":99,"unique_id":"u-1","retry_count":3,)"
                                   R"("properties":{"k":"v","gone":null}}]})"));
 
+  // A raised retry count reaches the next write, also for an event written before.
+  const auto queued = queue->getQueuedEvents();
+  queued[0]->increaseRetryCount();
+  queue->queueEvent(AnalyticsEvent::create(std::string("f"), nullptr, 100, "u-2"));
+  writer->advance(100ms);
+  EXPECT_EQ(stored().at("queue").at(0).at("retry_count"), 4);
+  EXPECT_EQ(stored().at("queue").at(1), Json::parse(R"({"name":"f","timestamp":100,"unique_id":"u-2","retry_count":0,)"
+                                                      R"("properties":{}})"));
+
   storage->inner.remove(Key::USER_ID);
   queue->clearQueue();
   writer->advance(100ms);
-  EXPECT_EQ(stored(), Json::parse(R"({"queue_userid":"42","queue":[]})")) << "no event was queued since";
-  queue->queueEvent(event("anonymous"));
-  writer->advance(100ms);
-  EXPECT_TRUE(stored().at("queue_userid").is_null());
+  EXPECT_EQ(stored(), Json::parse(R"({"queue_userid":null,"queue":[]})"));
 }
 
-TEST_F(QueueTest, TheWriteRightAfterAUserSwitchNamesTheUserWhoseEventsTheyAre) {
+TEST(AnalyticsQueueJsonTest, AnyTextInAnEventIsWrittenSoThatItReadsBack) {
+  struct Case {
+    const char* label;
+    std::string written;
+    std::string readBack;
+  };
+  const Case cases[] = {
+      {"plain", "home screen", "home screen"},
+      {"quotes and backslashes", R"(say "hi" \ C:\path)", R"(say "hi" \ C:\path)"},
+      {"control characters", std::string("line\nbreak\ttab\x01\0end", 19), std::string("line\nbreak\ttab\x01\0end", 19)},
+      {"non-ASCII", "h\xc3\xa9llo \xe6\x97\xa5\xf0\x9f\x98\x80", "h\xc3\xa9llo \xe6\x97\xa5\xf0\x9f\x98\x80"},
+      {"invalid UTF-8, replaced", "a\xff" "b\xc3", "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto event = AnalyticsEvent::create(c.written, props({{c.written, c.written}, {"none", std::nullopt}}), -5, c.written, 2);
+    const std::string text = analytics::AnalyticsQueueJson::write(c.written, {event});
+    const Json parsed = Json::parse(text);
+    EXPECT_EQ(parsed.at("queue_userid"), c.readBack);
+    const Json& stored = parsed.at("queue").at(0);
+    EXPECT_EQ(stored, (Json{{"name", c.readBack},
+                            {"timestamp", -5},
+                            {"unique_id", c.readBack},
+                            {"retry_count", 2},
+                            {"properties", Json{{c.readBack, c.readBack}, {"none", nullptr}}}}));
+    EXPECT_EQ(analytics::AnalyticsQueueJson::read(text, c.readBack).events.size(), 1u);
+  }
+}
+
+TEST_F(QueueTest, EachWriteNamesTheUserStoredWhenItRuns) {
   storeUser("A");
-  queue->queueEvent(event("of-a"));
+  queue->queueEvent(event("e"));
   storeUser("B");  // switched before the write ran
   writer->advance(100ms);
-  EXPECT_EQ(stored().at("queue_userid"), "A");
-
-  // Loaded while B is the stored user, A's events are not B's.
-  EXPECT_THAT(makeQueue()->getQueuedEvents(), IsEmpty());
-  queue->queueEvent(event("of-b"));
-  writer->advance(100ms);
   EXPECT_EQ(stored().at("queue_userid"), "B");
+  EXPECT_EQ(namesOf(makeQueue()->getQueuedEvents()), (std::vector<std::string>{"e"}));
 }
 
 TEST_F(QueueTest, ABurstOfChangesIsWrittenOnce100MillisecondsAfterItsLastChange) {
@@ -223,6 +256,25 @@ TEST_F(QueueTest, ABoundedQueueDropsTheOldestWithAWarning) {
   EXPECT_THAT(linesWith("Analytics queue is full"),
               ElementsAre("[WARN] Tellovant_AnalyticsQueueComponentImpl: Analytics queue is full (10000 events), "
                           "dropped the 5 oldest"));
+}
+
+TEST_F(QueueTest, AStoredQueueBeyondTheBoundIsTrimmedAtLoadWithAWarningAndStoredAgain) {
+  storeUser("7");
+  AnalyticsEventList events;
+  for (size_t i = 0; i < AnalyticsQueueComponentImpl::MAX_QUEUE_SIZE + 3; ++i) {
+    events.push_back(event("e" + std::to_string(i)));
+  }
+  storeText(analytics::AnalyticsQueueJson::write(std::string("7"), events));
+
+  auto loaded = makeQueue();
+  const auto queued = loaded->getQueuedEvents();
+  ASSERT_EQ(queued.size(), AnalyticsQueueComponentImpl::MAX_QUEUE_SIZE);
+  EXPECT_EQ(queued.front()->getName(), "e3");
+  EXPECT_THAT(linesWith("Persisted analytics queue"),
+              ElementsAre("[WARN] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue holds 10003 events, "
+                          "more than the 10000 kept: dropped the 3 oldest"));
+  writer->advance(100ms);
+  EXPECT_EQ(storedNames().size(), AnalyticsQueueComponentImpl::MAX_QUEUE_SIZE);
 }
 
 TEST_F(QueueTest, AStorageThatRefusesTheWriteIsLoggedAndTheEventsStayQueued) {
