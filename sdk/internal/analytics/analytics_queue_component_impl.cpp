@@ -104,7 +104,7 @@ void AnalyticsQueueComponentImpl::State::load() {
           removed = true;
           break;
         case AnalyticsQueueJson::Outcome::UNREADABLE:
-          logger().error("Persisted analytics queue can not be read (%s), deleting it; %d events before the fault "
+          logger().error("Persisted analytics queue uses old format, deleting it: %s; %d events before the fault "
                          "are kept",
                          read.failure, static_cast<int64_t>(read.events.size()));
           storage->remove(LocalStorageKey::ANALYTICS_QUEUE);

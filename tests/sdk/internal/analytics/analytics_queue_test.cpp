@@ -47,28 +47,28 @@ TEST_F(QueueTest, LoadsTheStoredQueueOnlyWhenItCanAndItIsTheUsers) {
       {"the older array form", "8", R"([{"_name":"old","_timestamp":5},{"_name":"older","_timestamp":4}])",
        {"old", "older"}, true, nullptr},
       {"an object without a queue", "7", R"({"queue_userid":"7"})", {}, false,
-       "[ERROR] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue can not be read (\"queue\" is "
-       "missing), deleting it; 0 events before the fault are kept"},
+       "[ERROR] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue uses old format, deleting it: \"queue\" "
+       "is missing; 0 events before the fault are kept"},
       {"a bad entry after two good ones", "7",
        R"({"queue_userid":"7","queue":[)" + good + "," + alsoGood + R"(,{"name":"c","timestamp":"12"}]})",
        {"a", "b"}, false,
-       "[ERROR] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue can not be read (\"timestamp\" is "
-       "not an integer), deleting it; 2 events before the fault are kept"},
+       "[ERROR] Tellovant_AnalyticsQueueComponentImpl: Persisted analytics queue uses old format, deleting it: "
+       "\"timestamp\" is not an integer; 2 events before the fault are kept"},
       {"a user named while none is stored", std::nullopt, R"({"queue_userid":"7","queue":[]})", {}, false,
-       "can not be read (the queue names a user while none is stored)"},
-      {"an entry that is not an object", "7", R"({"queue":[)" + good + R"(,"b"]})", {"a"}, false, "can not be read (an entry is not an object)"},
-      {"a null name", "7", R"({"queue":[{"name":null,"timestamp":1}]})", {}, false, "can not be read (\"name\" is not a string)"},
-      {"a fractional timestamp", "7", R"({"queue":[{"name":"x","timestamp":1.5}]})", {}, false, "can not be read (\"timestamp\" is not an integer)"},
+       "deleting it: the queue names a user while none is stored;"},
+      {"an entry that is not an object", "7", R"({"queue":[)" + good + R"(,"b"]})", {"a"}, false, "deleting it: an entry is not an object;"},
+      {"a null name", "7", R"({"queue":[{"name":null,"timestamp":1}]})", {}, false, "deleting it: \"name\" is not a string;"},
+      {"a fractional timestamp", "7", R"({"queue":[{"name":"x","timestamp":1.5}]})", {}, false, "deleting it: \"timestamp\" is not an integer;"},
       {"a mistyped unique id", "7", R"({"queue":[{"name":"x","timestamp":1,"unique_id":5}]})", {}, false,
-       "can not be read (\"unique_id\" is not a string)"},
+       "deleting it: \"unique_id\" is not a string;"},
       {"a null retry count", "7", R"({"queue":[{"name":"x","timestamp":1,"retry_count":null}]})", {}, false,
-       "can not be read (\"retry_count\" is not an integer)"},
+       "deleting it: \"retry_count\" is not an integer;"},
       {"a property that is not text", "7", R"({"queue":[{"name":"x","timestamp":1,"properties":{"k":1}}]})", {},
-       false, "can not be read (\"properties.k\" is not a string)"},
-      {"text that is not JSON", "7", "{\"queue\":[", {}, false, "can not be read (the text is not JSON)"},
-      {"a number at the top", "7", "42", {}, false, "can not be read (the top level is neither an object nor an array)"},
+       false, "deleting it: \"properties.k\" is not a string;"},
+      {"text that is not JSON", "7", "{\"queue\":[", {}, false, "deleting it: the text is not JSON;"},
+      {"a number at the top", "7", "42", {}, false, "deleting it: the top level is neither an object nor an array;"},
       {"nesting far too deep", "7", std::string(100000, '[') + std::string(100000, ']'), {}, false,
-       "can not be read (the text nests too deep)"},
+       "deleting it: the text nests too deep;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
