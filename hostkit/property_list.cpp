@@ -97,7 +97,9 @@ bool holdsOnlyCleanText(plist_t root) {
         break;
       }
       case PLIST_ARRAY:
-        for (uint32_t i = 0, n = plist_array_get_size(node); i < n; ++i) pending.push_back(plist_array_get_item(node, i));
+        for (uint32_t i = 0, n = plist_array_get_size(node); i < n; ++i) {
+          pending.push_back(plist_array_get_item(node, i));
+        }
         break;
       case PLIST_DICT: {
         plist_dict_iter iterator = nullptr;

@@ -141,7 +141,8 @@ bool binaryAdmitted(std::string_view bytes) {
     frame.extent.nodes += member.nodes;
     frame.extent.weight += member.weight;
     frame.extent.height = std::max(frame.extent.height, member.height + 1);
-    return frame.extent.nodes <= PropertyListBounds::MAX_NODES && frame.extent.weight <= PropertyListBounds::MAX_BYTES &&
+    return frame.extent.nodes <= PropertyListBounds::MAX_NODES &&
+           frame.extent.weight <= PropertyListBounds::MAX_BYTES &&
            path.size() - 1 + frame.extent.height <= PropertyListBounds::MAX_DEPTH;
   };
 

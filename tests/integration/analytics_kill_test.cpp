@@ -76,7 +76,9 @@ constexpr int64_t kChildDispatchMillis = 15;
 constexpr auto kChildLatency = 30ms;
 
 // Writes one report line; false when the parent no longer reads them.
-bool report(const char* kind, int64_t seq) { return ChildTestProcess::report(std::string(kind) + " " + std::to_string(seq)); }
+bool report(const char* kind, int64_t seq) {
+  return ChildTestProcess::report(std::string(kind) + " " + std::to_string(seq));
+}
 
 // The platform's storage (user defaults in a property-list file, replaced atomically at each write) in
 // `folder`.

@@ -155,7 +155,9 @@ class DamagedContainerTest : public ::testing::Test {
   }
 
   fs::path preferencesFile() const { return containerIn(folder)->preferencesFile(); }
-  hostkit::CredentialStore credentials() const { return hostkit::CredentialStore(containerIn(folder)->credentialsDirectory()); }
+  hostkit::CredentialStore credentials() const {
+    return hostkit::CredentialStore(containerIn(folder)->credentialsDirectory());
+  }
   static std::string stored(std::string_view key) { return ios::TellovantLocalStorageComponent::storedKey(key); }
   // Adds an entry of the host app's own to the user-defaults file.
   void addHostEntry() const {

@@ -6,9 +6,10 @@
 // credential store, and the user id ("user_id") and the app id ("app_id") live in both stores, each
 // protected item named by its stored key and holding the plain text. A read takes the user defaults'
 // value and falls back to the protected item; a write goes to the user defaults first (which refuse
-// what they can not keep), then to the protected item. Installs of earlier versions keep user id and app id in the user defaults only; the
-// next write of the credentials adds the protected items. A password that an earlier version left in
-// the user defaults moves to the protected store when it is first read.
+// what they can not keep), then to the protected item. Installs of earlier versions keep user id and
+// app id in the user defaults only; the next write of the credentials adds the protected items. A
+// password that an earlier version left in the user defaults moves to the protected store when it is
+// first read.
 //
 // The user-defaults store is looked up on first use; when it can not be loaded (its file could not be
 // opened or read) the operation raises IOException and the next one tries again. A file that was set
