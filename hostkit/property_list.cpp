@@ -81,6 +81,18 @@ bool isCleanText(std::string_view text) {
   return text.find('\0') == std::string_view::npos && sdk::internal::core::util::Unicode::isWellFormed(text);
 }
 
+// Whether a dictionary key is UTF-8 without a NUL character. libplist aborts the process when it hands
+// out a key holding a NUL, so the key is looked at in its XML form, which keeps every byte.
+bool isCleanKey(plist_t key) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(key, &xml, &length);
+  if (!xml) return false;
+  const bool clean = isCleanText(std::string_view(xml, length));
+  plist_to_xml_free(xml);
+  return clean;
+}
+
 // Whether every key and text of the list is UTF-8 without a NUL character: libplist re-encodes text that
 // is not UTF-8 when writing, so such a list could not be written back unchanged. Walks the tree with an
 // explicit stack, in time linear in its size.
@@ -107,13 +119,11 @@ bool holdsOnlyCleanText(plist_t root) {
         if (!iterator) return false;
         bool clean = true;
         for (;;) {
-          char* key = nullptr;
           plist_t value = nullptr;
-          plist_dict_next_item(node, iterator, &key, &value);
-          if (!key) break;
-          clean = clean && isCleanText(key);
-          std::free(key);
-          if (value) pending.push_back(value);
+          plist_dict_next_item(node, iterator, nullptr, &value);  // no key: handing it out could abort
+          if (!value) break;
+          clean = clean && isCleanKey(plist_dict_item_get_key(value));
+          pending.push_back(value);
         }
         std::free(iterator);
         if (!clean) return false;

@@ -143,9 +143,9 @@ TEST(PropertyListTest, ListsWithinTheLimitsReadInEitherForm) {
 TEST(PropertyListTest, ListsPastTheLimitsOrBrokenAreRefusedBeforeTheyAreParsed) {
   const size_t deepest = PropertyListBounds::MAX_DEPTH;
   BinaryList selfHolding;
-  const uint32_t key = selfHolding.text("self");
+  const uint32_t self = selfHolding.text("self");
   const uint32_t loop = selfHolding.array({selfHolding.next()});
-  const std::string cycle = selfHolding.bytes(selfHolding.dictionary({{key, loop}}));
+  const std::string cycle = selfHolding.bytes(selfHolding.dictionary({{self, loop}}));
   struct Case {
     const char* name;
     std::string bytes;
