@@ -9,7 +9,9 @@
 #include <limits>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include "hostkit/property_list_bounds.h"
 #include "sdk/internal/core/util/unicode.h"
 
 namespace tellovant::hostkit {
@@ -75,18 +77,63 @@ plist_t nodeOf(const PropertyValue& value) {
       value);
 }
 
-// Whether every key and text of the list is UTF-8 without a NUL character, as the list's XML form
-// shows. libplist aborts the process when it hands out a key holding a NUL, and it re-encodes text that
-// is not UTF-8 when writing, so such a list could neither be read safely nor written back unchanged.
-bool holdsOnlyCleanText(plist_t root) {
+bool isCleanText(std::string_view text) {
+  return text.find('\0') == std::string_view::npos && sdk::internal::core::util::Unicode::isWellFormed(text);
+}
+
+// Whether a dictionary key is UTF-8 without a NUL character. libplist aborts the process when it hands
+// out a key holding a NUL, so the key is looked at in its XML form, which keeps every byte.
+bool isCleanKey(plist_t key) {
   char* xml = nullptr;
   uint32_t length = 0;
-  plist_to_xml(root, &xml, &length);
+  plist_to_xml(key, &xml, &length);
   if (!xml) return false;
-  const std::string_view text(xml, length);
-  const bool clean = text.find('\0') == std::string_view::npos && sdk::internal::core::util::Unicode::isWellFormed(text);
+  const bool clean = isCleanText(std::string_view(xml, length));
   plist_to_xml_free(xml);
   return clean;
+}
+
+// Whether every key and text of the list is UTF-8 without a NUL character: libplist re-encodes text that
+// is not UTF-8 when writing, so such a list could not be written back unchanged. Walks the tree with an
+// explicit stack, in time linear in its size.
+bool holdsOnlyCleanText(plist_t root) {
+  std::vector<plist_t> pending{root};
+  while (!pending.empty()) {
+    plist_t node = pending.back();
+    pending.pop_back();
+    switch (plist_get_node_type(node)) {
+      case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        if (text && !isCleanText(std::string_view(text, length))) return false;
+        break;
+      }
+      case PLIST_ARRAY:
+        for (uint32_t i = 0, n = plist_array_get_size(node); i < n; ++i) {
+          pending.push_back(plist_array_get_item(node, i));
+        }
+        break;
+      case PLIST_DICT: {
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        if (!iterator) return false;
+        bool clean = true;
+        for (;;) {
+          plist_t value = nullptr;
+          plist_dict_next_item(node, iterator, nullptr, &value);  // no key: handing it out could abort
+          if (!value) break;
+          clean = clean && isCleanKey(plist_dict_item_get_key(value));
+          pending.push_back(value);
+        }
+        std::free(iterator);
+        if (!clean) return false;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 // Collects the texts of `node` along the rest of a key path (see textsForKeyPath).
@@ -183,9 +230,15 @@ PropertyDictionary& PropertyDictionary::operator=(PropertyDictionary&& other) no
 }
 
 std::optional<PropertyDictionary> PropertyDictionary::fromBytes(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  if (bytes.empty() || !PropertyListBounds::admits(bytes)) return std::nullopt;
+  // Parsed in the form that was measured.
   plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  const auto length = static_cast<uint32_t>(bytes.size());
+  if (PropertyListBounds::isBinary(bytes)) {
+    plist_from_bin(bytes.data(), length, &root);
+  } else {
+    plist_from_xml(bytes.data(), length, &root);
+  }
   if (!root) return std::nullopt;
   PropertyDictionary dictionary(root);
   if (plist_get_node_type(root) != PLIST_DICT || !holdsOnlyCleanText(root)) return std::nullopt;

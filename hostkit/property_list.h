@@ -40,7 +40,8 @@ class PropertyDictionary {
   PropertyDictionary& operator=(const PropertyDictionary&) = delete;
 
   // The dictionary held in `bytes` (binary or XML form); none when the bytes are not a property list
-  // whose top level is a dictionary, or when a key or text in it is not UTF-8 or holds a NUL character.
+  // whose top level is a dictionary, when they pass the limits of PropertyListBounds (checked before
+  // they are parsed), or when a key or text in it is not UTF-8 or holds a NUL character.
   static std::optional<PropertyDictionary> fromBytes(std::string_view bytes);
 
   bool contains(std::string_view key) const;

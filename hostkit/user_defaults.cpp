@@ -1,5 +1,6 @@
 #include "hostkit/user_defaults.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -13,20 +14,18 @@ namespace fs = std::filesystem;
 
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {
   FileManager::removeStaleTemporaries(file_);
-  std::optional<std::string> bytes;
-  try {
-    bytes = FileManager::readIfExists(file_);
-  } catch (const std::system_error&) {
-    bytes = std::string();  // present but unreadable: set aside below
-  }
+  // A failure to open or read raises: only content read whole is judged.
+  const auto bytes = FileManager::readIfExists(file_);
   if (!bytes) return;
   if (auto dictionary = PropertyDictionary::fromBytes(*bytes)) {
     values_ = std::move(*dictionary);
     return;
   }
-  const fs::path aside = file_.string() + ".unreadable";
-  std::error_code ignored;
-  fs::rename(file_, aside, ignored);
+  fs::path aside = file_.string() + ".unreadable";
+  if (::rename(file_.c_str(), aside.c_str()) != 0) {
+    throw std::system_error(errno, std::generic_category(), "set aside the unreadable " + file_.string());
+  }
+  setAsideFile_ = std::move(aside);
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {

@@ -21,18 +21,24 @@ namespace tellovant::hostkit {
 
 class UserDefaults {
  public:
-  // The store kept in `file`, loaded now. A missing file gives an empty store; a file that cannot be
-  // read as a property list is moved aside to "<file>.unreadable" (so nothing is overwritten unseen)
-  // and the store starts empty. Keep one object per file in a process.
+  // The store kept in `file`, loaded now. A missing file gives an empty store. A file read whole whose
+  // content is not a property-list dictionary (also one past the limits of PropertyListBounds) is moved
+  // aside to "<file>.unreadable", so nothing is overwritten unseen, and the store starts empty. When
+  // the file can not be opened or read (too many open files, a failing disk) or can not be moved
+  // aside, std::system_error is raised and the file stays as it is. Keep one object per file in a
+  // process.
   explicit UserDefaults(std::filesystem::path file);
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;
 
   // The app's standard store, in the current app container's preferences file; one shared object per
-  // file for the life of the process.
+  // file for the life of the process, made by the first call that can load it. Raises
+  // std::system_error as the constructor does; the next call tries again.
   static std::shared_ptr<UserDefaults> standardUserDefaults();
 
   const std::filesystem::path& file() const { return file_; }
+  // Where loading moved an unreadable file; none when the file was read or missing.
+  const std::optional<std::filesystem::path>& setAsideFile() const { return setAsideFile_; }
 
   // The value under `key`, or none.
   std::optional<PropertyValue> objectForKey(std::string_view key) const;
@@ -52,6 +58,7 @@ class UserDefaults {
 
  private:
   const std::filesystem::path file_;
+  std::optional<std::filesystem::path> setAsideFile_;
 
   mutable std::mutex lock_;        // guards values_ and version_
   PropertyDictionary values_;

@@ -1,5 +1,6 @@
 #include "sdk/usermanagement/stored_user_credentials.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "sdk/internal/core/local_storage_key.h"
@@ -27,10 +28,20 @@ struct Stored {
   std::optional<std::string> password;
 };
 
+// A stored text that can sign nobody in: empty, as a damaged store can leave it. It counts as missing,
+// so that the device signs in anew instead of failing every start; noted once per process.
+std::optional<std::string> unlessEmpty(std::optional<std::string> value, const char* what, std::atomic<bool>& noted) {
+  if (!value || !value->empty()) return value;
+  if (!noted.exchange(true)) logger().warn("The stored %s is empty; it counts as missing", std::string(what));
+  return std::nullopt;
+}
+
 Stored readUserLocked(LocalStorage& storage) {
+  static std::atomic<bool> notedUserId{false};
+  static std::atomic<bool> notedPassword{false};
   Stored stored;
-  if (storage.contains(LocalStorageKey::USER_ID)) stored.userId = storage.getString(LocalStorageKey::USER_ID);
-  stored.password = storage.getString(LocalStorageKey::PASSWORD);
+  stored.userId = unlessEmpty(storage.getString(LocalStorageKey::USER_ID), "user id", notedUserId);
+  stored.password = unlessEmpty(storage.getString(LocalStorageKey::PASSWORD), "password", notedPassword);
   return stored;
 }
 
@@ -69,12 +80,12 @@ void StoredUserCredentials::save(LocalStorage& storage, std::string_view appId,
   }
   std::lock_guard guard(credentialsLock());
   const Stored stored = readUserLocked(storage);
-  if (stored.userId != userId || stored.password != password) {
-    // Until the new pair is complete the stored one must not count for any app.
-    storage.remove(LocalStorageKey::APP_ID);
-    storage.putString(LocalStorageKey::USER_ID, *userId);
-    storage.putString(LocalStorageKey::PASSWORD, *password);
-  }
+  // Until a new pair is complete the stored one must not count for any app.
+  if (stored.userId != userId || stored.password != password) storage.remove(LocalStorageKey::APP_ID);
+  // All three are written also when they are stored already: a storage that keeps them in more than one
+  // place completes its copies.
+  storage.putString(LocalStorageKey::USER_ID, *userId);
+  storage.putString(LocalStorageKey::PASSWORD, *password);
   storage.putString(LocalStorageKey::APP_ID, appId);
 }
 

@@ -8,6 +8,9 @@
 // used. An interrupted replacement therefore leaves the old credentials whole, or none at all (the next
 // start then signs in anonymously); it never leaves one user's id with another user's password.
 //
+// An empty user id or password (what a damaged store can leave) counts as missing: it could sign nobody
+// in, so the device signs in anew and the new credentials replace it.
+//
 // Reads and writes of one process are serialised, so a read never sees a replacement half-done.
 // Stateless otherwise; safe from any thread.
 #pragma once
@@ -35,6 +38,7 @@ class StoredUserCredentials {
   static bool areForApplication(internal::core::LocalStorage& storage, std::string_view appId);
 
   // Stores `userId` and `password` for `appId`, replacing what is stored (see the top of this file).
+  // All three values are written even when they are stored already.
   // When the user id or the password is absent, nothing is written and the stored credentials stay as
   // they are. A failure of the storage passes out; what it leaves behind is still consistent.
   static void save(internal::core::LocalStorage& storage, std::string_view appId,

@@ -1,26 +1,21 @@
 // Events survive a killed app. The test re-runs its own program as a child that tracks numbered events
 // against an emulator of this process, over the real HTTP path, with the platform's storage, while it sends
-// a batch every few milliseconds; the child is killed with SIGKILL at a random moment, several times,
-// and a last child starts, sends what is left and exits. The child reports each event it tracked and,
-// after each write of the queue to storage, the highest event number the write held: every event up
-// to the last number reported before a kill was stored or sent, so it must reach the server, and each
-// under one unique id only (a resend keeps its id, so the server can tell it from a new event).
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// a batch every few milliseconds; the child is killed with SIGKILL several times, each time as a write of
+// its queue to storage has begun after a random while, and a last child starts, sends what is left and
+// exits. The child reports each event it tracked, the start of each write of the queue and, once the
+// write is in storage, the highest event number it held: every event up to the last number reported
+// stored before a kill must reach the server, each under one unique id only (a resend keeps its id, so
+// the server can tell it from a new event), and at least one kill must have fallen inside a write.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -48,13 +43,12 @@
 #include "sdk/internal/core/repository/core_session_repo.h"
 #include "sdk/internal/core/util/thread_scheduled_executor.h"
 #include "sdk/internal/functional/reactive/sync_scheduler.h"
+#include "tests/support/child_test_process.h"
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_session_state_checker.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
 #include "tests/support/local_emulator_client.h"
-
-extern char** environ;
 
 namespace tellovant::integration {
 namespace {
@@ -62,7 +56,6 @@ namespace {
 namespace analytics = sdk::internal::analytics;
 namespace core = sdk::internal::core;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 // What the child learns from its environment.
 constexpr const char* kChildMode = "TV_KILL_CHILD_MODE";  // "track" or "flush"
@@ -71,9 +64,10 @@ constexpr const char* kChildStore = "TV_KILL_CHILD_STORE";  // the folder of the
 constexpr const char* kChildUser = "TV_KILL_CHILD_USER";
 constexpr const char* kChildPassword = "TV_KILL_CHILD_PASSWORD";
 constexpr const char* kChildFirstSeq = "TV_KILL_CHILD_FIRST_SEQ";
-// The child reports to this descriptor, one line each: "tracked <seq>" once an event is tracked, and
-// "stored <seq>" once a write of the queue, whose highest event number is <seq>, is in storage.
-constexpr int kReportFd = 3;
+// The child reports one line each: "tracked <seq>" once an event is tracked, "writing" as a write of
+// the queue begins and "stored <seq>" once that write, whose highest event number is <seq>, is in
+// storage.
+using test_support::ChildTestProcess;
 
 // The child's queue writes soon and often, so that a run of a fraction of a second holds many writes.
 constexpr analytics::AnalyticsQueueComponentImpl::Delays kChildDelays{10ms, 40ms};
@@ -83,8 +77,7 @@ constexpr auto kChildLatency = 30ms;
 
 // Writes one report line; false when the parent no longer reads them.
 bool report(const char* kind, int64_t seq) {
-  const std::string line = std::string(kind) + " " + std::to_string(seq) + "\n";
-  return write(kReportFd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  return ChildTestProcess::report(std::string(kind) + " " + std::to_string(seq));
 }
 
 // The platform's storage (user defaults in a property-list file, replaced atomically at each write) in
@@ -95,20 +88,22 @@ std::shared_ptr<core::LocalStorage> storageIn(const std::filesystem::path& folde
       std::make_shared<hostkit::CredentialStore>(folder / "credentials"));
 }
 
-// The child's storage: once a write of the analytics queue has returned, and so is in the file, it
-// reports the highest event number the write holds.
+// The child's storage: reports the start of each write of the analytics queue and, once the write has
+// returned, and so is in the file, the highest event number it holds.
 class ReportingStorage final : public core::LocalStorage {
  public:
   explicit ReportingStorage(std::shared_ptr<core::LocalStorage> inner) : inner_(std::move(inner)) {}
 
   void putString(std::string_view key, std::string_view value) override {
+    const bool queue = key == core::LocalStorageKey::ANALYTICS_QUEUE;
+    if (queue) ChildTestProcess::report("writing");
     inner_->putString(key, value);
-    if (key != core::LocalStorageKey::ANALYTICS_QUEUE) return;
+    if (!queue) return;
     int64_t highest = -1;
     for (const auto& event : analytics::AnalyticsQueueJson::read(value, std::getenv(kChildUser)).events) {
       highest = std::max<int64_t>(highest, std::stoll(event->getProperties()->at("seq").value()));
     }
-    if (highest >= 0) report("stored", highest);
+    report("stored", highest);  // -1 for a queue without events
   }
   bool contains(std::string_view key) override { return inner_->contains(key); }
   std::optional<std::string> getString(std::string_view key) override { return inner_->getString(key); }
@@ -210,116 +205,57 @@ TEST(AnalyticsKillChild, TracksOrFlushesAsTheKillTestAsks) {
   }
 }
 
-// A running child with the reports it wrote.
+// A running child and what its reports tell.
 class Child {
  public:
-  Child(const std::map<std::string, std::string>& settings) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    for (const auto& [key, value] : settings) environment.push_back(key + "=" + value);
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = std::filesystem::read_symlink("/proc/self/exe");
-    std::string filter = "--gtest_filter=AnalyticsKillChild.*";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      close(fds[0]);
-      throw std::runtime_error("posix_spawn failed");
-    }
-    reader_ = std::thread([this, fd = fds[0]] { read(fd); });
-  }
-  ~Child() {
-    if (pid_ > 0) kill(pid_, SIGKILL);
-    finish();
-  }
+  explicit Child(const std::map<std::string, std::string>& settings)
+      : process_("AnalyticsKillChild.*", settings, [this](const std::string& line) { take(line); }) {}
 
   // Waits until a write that holds event `seq` or a later one is stored; false when none was within
   // `timeout`.
   bool awaitStored(int64_t seq, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(lock_);
-    return changed_.wait_for(lock, timeout, [&] { return stored_ >= seq || ended_; }) && stored_ >= seq;
+    return process_.await([&] { return stored_ >= seq; }, timeout);
   }
-  void kill9() {
-    kill(pid_, SIGKILL);
-    finish();
+  // Waits until a write of the queue begins, one that began after this call; false when none did within
+  // `timeout`.
+  bool awaitWriteStart(std::chrono::milliseconds timeout) {
+    int64_t seen = -1;
+    return process_.await(
+        [&] {
+          if (seen < 0) seen = writesBegun_;
+          return writesBegun_ > seen;
+        },
+        timeout);
   }
-  // Waits for the child to end by itself; its exit status, or -1 when it did not end within `timeout`.
-  int awaitExit(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        finish();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return -1;
-  }
-  // The events tracked; complete once the child has ended.
-  std::set<int64_t> tracked() {
-    std::lock_guard guard(lock_);
-    return tracked_;
-  }
-  // The highest event number of the stored writes; complete once the child has ended.
-  int64_t stored() {
-    std::lock_guard guard(lock_);
-    return stored_;
-  }
+  void kill9() { process_.kill9(); }
+  int awaitExit(std::chrono::milliseconds timeout) { return process_.awaitExit(timeout); }
+
+  // What the reports told; complete once the child has ended.
+  // The events tracked.
+  const std::set<int64_t>& tracked() const { return tracked_; }
+  // The highest event number of the stored writes.
+  int64_t stored() const { return stored_; }
+  // Whether the last report was the start of a write: the child ended inside it.
+  bool endedInsideAWrite() const { return insideAWrite_; }
 
  private:
-  void read(int fd) {
-    std::string pending;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
-      pending.append(buffer, static_cast<size_t>(got));
-      size_t end = 0;
-      std::lock_guard guard(lock_);
-      while ((end = pending.find('\n')) != std::string::npos) {
-        std::istringstream line(pending.substr(0, end));
-        std::string kind;
-        int64_t seq = 0;
-        line >> kind >> seq;
-        if (kind == "tracked") tracked_.insert(seq);
-        if (kind == "stored") stored_ = std::max(stored_, seq);
-        pending.erase(0, end + 1);
-      }
-      changed_.notify_all();
-    }
-    close(fd);
-    std::lock_guard guard(lock_);
-    ended_ = true;
-    changed_.notify_all();
-  }
-  void finish() {
-    if (pid_ > 0) {
-      waitpid(pid_, nullptr, 0);
-      pid_ = 0;
-    }
-    if (reader_.joinable()) reader_.join();
+  void take(const std::string& report) {
+    std::istringstream line(report);
+    std::string kind;
+    int64_t seq = 0;
+    line >> kind >> seq;
+    if (kind == "tracked") tracked_.insert(seq);
+    if (kind == "stored") stored_ = std::max(stored_, seq);
+    if (kind == "writing") ++writesBegun_;
+    if (kind == "writing" || kind == "stored") insideAWrite_ = kind == "writing";
   }
 
-  pid_t pid_ = 0;
-  std::thread reader_;
-  std::mutex lock_;
-  std::condition_variable changed_;
+  // Written by the reader thread under the process's lock.
   std::set<int64_t> tracked_;
   int64_t stored_ = -1;
-  bool ended_ = false;
+  int64_t writesBegun_ = 0;
+  bool insideAWrite_ = false;
+  ChildTestProcess process_;  // last: its reader stops before the state above goes
 };
 
 TEST(AnalyticsKillTest, EveryStoredEventReachesTheServerOnceAfterRandomKills) {
@@ -338,6 +274,7 @@ TEST(AnalyticsKillTest, EveryStoredEventReachesTheServerOnceAfterRandomKills) {
   std::mt19937 random(seed);
   std::set<int64_t> tracked;
   std::set<int64_t> required;
+  int killsInsideAWrite = 0;
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
     settings[kChildMode] = "track";
@@ -353,13 +290,17 @@ TEST(AnalyticsKillTest, EveryStoredEventReachesTheServerOnceAfterRandomKills) {
     Child child(settings);
     ASSERT_TRUE(child.awaitStored(firstSeq, 20s)) << "the child stored none of its events";
     std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 150));
+    // The kill comes as the next write begins: inside it, or just after it when the write is quicker.
+    ASSERT_TRUE(child.awaitWriteStart(20s)) << "the child began no further write";
     child.kill9();
+    if (child.endedInsideAWrite()) ++killsInsideAWrite;
     const int64_t stored = child.stored();
     for (const int64_t seq : child.tracked()) {
       tracked.insert(seq);
       if (seq <= stored) required.insert(seq);
     }
   }
+  EXPECT_GE(killsInsideAWrite, 1) << "no kill fell inside a write of the queue";
   server.faults().clear();
   settings[kChildMode] = "flush";
   Child flusher(settings);

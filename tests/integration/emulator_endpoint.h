@@ -16,10 +16,10 @@
 
 namespace tellovant::integration {
 
-inline void pointAtEmulator(sdk::internal::core::component::ComponentResolver& resolver,
-                            const emulator::EmulatorServer& server) {
+// The emulator listening on `port` of the loopback address.
+inline void pointAtEmulator(sdk::internal::core::component::ComponentResolver& resolver, int port) {
   namespace network = sdk::internal::core::network;
-  const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
+  const std::string host = "127.0.0.1:" + std::to_string(port) + "/sdk";
   auto storage = resolver.getComponent<sdk::internal::core::LocalStorage>();
   storage->putInteger(
       sdk::internal::core::LocalStorageKey::OLVEX_CONFIGURATION,
@@ -29,6 +29,11 @@ inline void pointAtEmulator(sdk::internal::core::component::ComponentResolver& r
           storage, std::array<network::OlvexConfiguration, 3>{network::OlvexConfiguration(host, true),
                                                               network::OlvexConfiguration(host, true),
                                                               network::OlvexConfiguration(host, false)}));
+}
+
+inline void pointAtEmulator(sdk::internal::core::component::ComponentResolver& resolver,
+                            const emulator::EmulatorServer& server) {
+  pointAtEmulator(resolver, server.port());
 }
 
 }  // namespace tellovant::integration

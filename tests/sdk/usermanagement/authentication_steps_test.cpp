@@ -83,6 +83,9 @@ TEST_F(AuthenticationStepsTest, CredentialsAreLoadedOnlyWhenIdPasswordAndThisApp
       {"no password", "42", {}, "app", "none"},
       {"no user id", {}, "secret", "app", "none"},
       {"no app id", "42", "secret", {}, "none"},
+      // Empty texts (a damaged store) could sign nobody in.
+      {"empty password", "42", "", "app", "none"},
+      {"empty user id", "", "secret", "app", "none"},
       {"another app", "42", "secret", "other", "none"},
       {"app id differs in case", "42", "secret", "App", "none"},
   };

@@ -1,13 +1,13 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_purchase_data_collector.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <utility>
 
 #include "hostkit/bundle.h"
 #include "hostkit/file_manager.h"
+#include "ios-library/Internal/Utils/tellovant_log.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 
@@ -27,13 +27,15 @@ std::string describeDate(double secondsSince1970) {
   return text;
 }
 
-// The app's App Store receipt; empty when it has none. Notes the receipt's date on the console, as the
-// platform's own diagnostics do, never its content.
+// The app's App Store receipt; empty when it has none. Logs the receipt's date at debug level, never its
+// content.
 ReceiptValidationQueue::Receipt readReceipt() {
   const auto path = hostkit::Bundle::mainBundle()->appStoreReceiptURL();
   const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  std::fprintf(stderr, "Receipt update date: %s\nCurrent date: %s\n",
-               describeDate(hostkit::FileManager::modificationDate(path)).c_str(), describeDate(now).c_str());
+  TellovantLog::log<TellovantPurchaseDataCollector>(TellovantLogLevel::Debug, "readReceipt", "Receipt update date: %s",
+                                                    describeDate(hostkit::FileManager::modificationDate(path)));
+  TellovantLog::log<TellovantPurchaseDataCollector>(TellovantLogLevel::Debug, "readReceipt", "Current date: %s",
+                                                    describeDate(now));
   const auto bytes = hostkit::FileManager::readIfExists(path);
   if (!bytes) return {};
   return ReceiptValidationQueue::Receipt(bytes->begin(), bytes->end());

@@ -110,6 +110,28 @@ TEST_F(TellovantLocalStorageComponentTest, ThePasswordLivesOnlyInAPrivateProtect
   EXPECT_EQ(storage.getString(LocalStorageKey::PASSWORD), std::nullopt);
 }
 
+TEST_F(TellovantLocalStorageComponentTest, UserIdAndAppIdAreAlsoProtectedAndOutliveTheLossOfTheDefaults) {
+  hostkit::CredentialStore credentials(app.container()->credentialsDirectory());
+  storage.putString(LocalStorageKey::USER_ID, "u-1");
+  storage.putString(LocalStorageKey::APP_ID, "app-1");
+  EXPECT_EQ(onDisk("tellovant.Tellovant_user_id"), PropertyValue(std::string("u-1")));
+  EXPECT_EQ(credentials.secret("tellovant.Tellovant_user_id"), "u-1");
+  EXPECT_EQ(credentials.secret("tellovant.Tellovant_app_id"), "app-1");
+
+  // The user-defaults file is gone: the protected copies answer.
+  TellovantLocalStorageComponent lost(std::make_shared<UserDefaults>(app.dataPath() / "other.plist"),
+                                      hostkit::CredentialStore::standard());
+  EXPECT_TRUE(lost.contains(LocalStorageKey::USER_ID));
+  EXPECT_EQ(lost.getString(LocalStorageKey::USER_ID), "u-1");
+  EXPECT_EQ(lost.getString(LocalStorageKey::APP_ID), "app-1");
+  EXPECT_FALSE(lost.contains("first_app_open"));
+
+  storage.remove(LocalStorageKey::USER_ID);
+  EXPECT_FALSE(lost.contains(LocalStorageKey::USER_ID));
+  storage.reset();
+  EXPECT_EQ(lost.getString(LocalStorageKey::APP_ID), std::nullopt);
+}
+
 TEST_F(TellovantLocalStorageComponentTest, APlainPasswordOfAnEarlierVersionMovesToTheProtectedStoreWhenRead) {
   auto defaults = UserDefaults::standardUserDefaults();
   defaults->setObjectForKey(PASSWORD_KEY, std::string(SECRET));

@@ -147,10 +147,13 @@ TEST_F(PurchaseDataCollectorTest, AFailedValidationOrDetailsRequestKeepsTheCheck
   main.drain();
   EXPECT_TRUE(tracker->events().empty());
   // The failure is logged through the platform's logging, under the loader's class and method.
-  const auto lines = test_support::recordingLogPrinter()->lines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "[ERROR] Tellovant_[iOS - TellovantSKProductLoader]: [request:didFailWithError:] - "
-                      "Failed to load product details, error: Cannot connect to the App Store");
+  std::vector<std::string> errors;
+  for (const auto& line : test_support::recordingLogPrinter()->lines()) {
+    if (line.starts_with("[ERROR]")) errors.push_back(line);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{"[ERROR] Tellovant_[iOS - TellovantSKProductLoader]: "
+                                             "[request:didFailWithError:] - Failed to load product details, error: "
+                                             "Cannot connect to the App Store"});
   EXPECT_EQ(storage->getString(LocalStorageKey::LAST_IAP_CHECKPOINT), "cp-0");
 
   collector->readPurchaseHistory();
@@ -178,6 +181,23 @@ TEST_F(PurchaseDataCollectorTest, WithoutAReceiptFileAnEmptyReceiptIsSent) {
   main.drain();
   ASSERT_EQ(validator->sent.size(), 1u);
   EXPECT_EQ(validator->sent[0].receipt, "");
+}
+
+TEST_F(PurchaseDataCollectorTest, TheReceiptsDatesAreLoggedAtDebugLevelAndNotPrintedOnTheConsole) {
+  validator->replies = {{{}, "cp-1"}};
+  auto collector = makeCollector();
+  test_support::recordingLogPrinter()->clear();
+  ::testing::internal::CaptureStderr();
+  collector->readPurchaseHistory();
+  main.drain();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  std::vector<std::string> dates;
+  for (const auto& line : test_support::recordingLogPrinter()->lines()) {
+    if (line.find("date: ") != std::string::npos) dates.push_back(line.substr(0, line.find("date: ") + 6));
+  }
+  EXPECT_EQ(dates, (std::vector<std::string>{
+                       "[DEBUG] Tellovant_[iOS - TellovantPurchaseDataCollector]: [readReceipt] - Receipt update date: ",
+                       "[DEBUG] Tellovant_[iOS - TellovantPurchaseDataCollector]: [readReceipt] - Current date: "}));
 }
 
 TEST_F(PurchaseDataCollectorTest, ASecondStartReplacesTheWatchAndADeviceThatCannotPayIsNeverWatched) {
