@@ -1,5 +1,6 @@
 // What the benchmarks compare the SDK's transport with: a plain libcurl POST of ready Thrift bytes on
-// one kept-alive connection, with the headers the SDK sends. Call curl_global_init before making one.
+// one kept-alive connection, with the headers the SDK sends and, like the SDK, without libcurl's
+// signal handling (which costs system calls per request). Call curl_global_init before making one.
 // Single-threaded.
 #pragma once
 
@@ -22,6 +23,7 @@ class RawPoster {
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply_);
     curl_easy_setopt(curl_, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   }
   ~RawPoster() {
     curl_slist_free_all(headers_);

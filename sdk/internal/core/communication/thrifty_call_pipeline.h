@@ -29,9 +29,10 @@ bool debugEnabled();
 // The error's text form: a server-reported failure's own, else "class: message".
 std::string errorText(const std::exception_ptr& error);
 // A new policy per call, so its counters span all attempts of that one call: 3 time-out retries one
-// second apart over up to 3 re-authentications of an expired session (none when `reauthenticate` is
-// false).
-std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate);
+// second apart over up to 3 re-authentications of an expired session made by `sessionPolicies` (none
+// when `reauthenticate` is false).
+std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate,
+                                                    func::InvalidSessionHandlerFunc::Factory& sessionPolicies);
 
 // A call body over a callable taking the client.
 template <class T, class F>
@@ -125,7 +126,7 @@ ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(con
         }
         return Observable<C>::error(std::move(error));
       })
-      .retryWhen(newCallRetryPolicy(reauthenticate));
+      .retryWhen(newCallRetryPolicy(reauthenticate, *sessionPolicies_));
 }
 
 }  // namespace tellovant::sdk::internal::core::communication

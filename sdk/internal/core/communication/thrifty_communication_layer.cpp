@@ -37,10 +37,11 @@ std::string errorText(const std::exception_ptr& error) {
   return exception::toStringOf(error);
 }
 
-std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate) {
+std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate,
+                                                    func::InvalidSessionHandlerFunc::Factory& sessionPolicies) {
   std::shared_ptr<func::RetryFunc> onOtherFailures;
   if (reauthenticate) {
-    onOtherFailures = func::InvalidSessionHandlerFunc::create(3);
+    onOtherFailures = sessionPolicies.create(3);
   } else {
     // authenticateSdk is itself the re-authentication and so must not start another one.
     onOtherFailures = std::make_shared<func::PassThroughRetryFunc>();

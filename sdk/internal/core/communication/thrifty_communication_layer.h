@@ -22,6 +22,7 @@
 #include "sdk/internal/core/communication/communication_layer.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/func/invalid_session_handler_func.h"
 #include "sdk/internal/core/network/olvex_client_factory.h"
 
 namespace tellovant::sdk::internal::core::communication {
@@ -186,6 +187,9 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
 
   const std::shared_ptr<network::OlvexClientFactory> olvexClientFactory_;
   const std::shared_ptr<CoreSessionRepoHolder> sessionRepoHolder_;
+  // The calls' expired-session policies, whose collaborators are resolved once rather than per call.
+  const std::shared_ptr<func::InvalidSessionHandlerFunc::Factory> sessionPolicies_ =
+      std::make_shared<func::InvalidSessionHandlerFunc::Factory>();
 };
 
 }  // namespace tellovant::sdk::internal::core::communication

@@ -1,15 +1,28 @@
 // One reusable libcurl client: an easy handle driven through a multi handle of its own, which keeps
 // the open (kept-alive) connections, TLS sessions and resolved addresses between requests, so a later
-// request to the same host skips the TCP and TLS handshakes. Owned by one transport at a time and
-// otherwise parked in an HttpConnectionPool; not thread-safe.
+// request to the same host skips the TCP and TLS handshakes. The handle also keeps its request
+// settings (address, headers, safety options, connect time-out): a request with the same settings as
+// the last one sets nothing again. Owned by one transport at a time and otherwise parked in an
+// HttpConnectionPool; not thread-safe.
 #pragma once
 
 #include <curl/curl.h>
+
+#include <cstdint>
+#include <string>
 
 namespace tellovant::sdk::internal::core::network {
 
 class HttpConnection {
  public:
+  // What stays the same across the requests of one endpoint.
+  struct Settings {
+    std::string url;        // scheme, host and path
+    std::string userAgent;  // without line breaks
+    int32_t connectTimeoutMillis = 0;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+
   // Throws IOException when libcurl cannot make the handles.
   HttpConnection();
   ~HttpConnection();
@@ -18,13 +31,24 @@ class HttpConnection {
 
   CURL* easy() const { return easy_; }
   CURLM* multi() const { return multi_; }
+  // libcurl's description of the last failure, or empty.
+  const char* errorText() const { return errorText_; }
 
-  // Clears every option of the last request; open connections and caches stay.
-  void resetOptions();
+  // Makes the handle ready for a POST with `settings`: only when they differ from the last ones are the
+  // options set (TLS verification on, http and https only, no redirects, no signals, no Nagle delay,
+  // the thrift Content-Type and Accept headers, the User-Agent, no "Expect: 100-continue"). Returns
+  // false when libcurl refused an option; the handle then counts as unconfigured.
+  bool configure(const Settings& settings);
+  // Clears the error text before a request.
+  void clearErrorText() { errorText_[0] = '\0'; }
 
  private:
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  bool configured_ = false;
+  Settings settings_;  // those applied when configured_
+  char errorText_[CURL_ERROR_SIZE] = {};
 };
 
 }  // namespace tellovant::sdk::internal::core::network
