@@ -93,25 +93,12 @@ struct World {
     server.requests().clear();
   }
 
-  // The count a getFriendsCount reply carries, or -1 when it carries none (an error or a bad reply).
+  // The count a getFriendsCount reply carries, or -1 when it carries none.
   static int32_t replyCount(const std::string& reply) {
-    try {
-      auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
-          reinterpret_cast<uint8_t*>(const_cast<char*>(reply.data())), static_cast<uint32_t>(reply.size()));
-      apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
-      std::string name;
-      apache::thrift::protocol::TMessageType type;
-      int32_t sequence = 0;
-      protocol.readMessageBegin(name, type, sequence);
-      int32_t count = -1;
-      olvex::OlvexService_getFriendsCount_presult result;
-      result.success = &count;
-      result.read(&protocol);
-      const bool answered = type == apache::thrift::protocol::T_REPLY && result.__isset.success && !result.__isset.errors;
-      return answered ? count : -1;
-    } catch (const std::exception&) {
-      return -1;
-    }
+    int32_t count = -1;
+    olvex::OlvexService_getFriendsCount_presult result;
+    result.success = &count;
+    return tellovant::bench::readAnswer(reply, result) ? count : -1;
   }
 
   tellovant::emulator::EmulatorServer server{[] {

@@ -130,23 +130,10 @@ struct World {
 
   // The id of the user an authenticateSdk reply signs in, or empty when it signs in none.
   static std::string signedInUserOf(const std::string& reply) {
-    try {
-      auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
-          reinterpret_cast<uint8_t*>(const_cast<char*>(reply.data())), static_cast<uint32_t>(reply.size()));
-      apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
-      std::string name;
-      apache::thrift::protocol::TMessageType type;
-      int32_t sequence = 0;
-      protocol.readMessageBegin(name, type, sequence);
-      olvex::THSdkAuthResponse response;
-      olvex::OlvexService_authenticateSdk_presult result;
-      result.success = &response;
-      result.read(&protocol);
-      if (type != apache::thrift::protocol::T_REPLY || !result.__isset.success) return "";
-      return response.user.id;
-    } catch (const std::exception&) {
-      return "";
-    }
+    olvex::THSdkAuthResponse response;
+    olvex::OlvexService_authenticateSdk_presult result;
+    result.success = &response;
+    return tellovant::bench::readAnswer(reply, result) ? response.user.id : "";
   }
 
   // One start of the library as a new process makes it: back to uninitialised, storage kept.

@@ -6,7 +6,13 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 
 namespace tellovant::bench {
 
@@ -52,5 +58,25 @@ class RawPoster {
   curl_slist* headers_ = nullptr;
   std::string reply_;
 };
+
+// Reads the reply message `reply` into `result`, a generated `..._presult` whose success points at where
+// the value goes. True when it is a normal reply carrying a value; false for anything else (a server
+// exception, a reply without a value, bytes that do not decode).
+template <class Result>
+bool readAnswer(const std::string& reply, Result& result) {
+  try {
+    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
+        reinterpret_cast<uint8_t*>(const_cast<char*>(reply.data())), static_cast<uint32_t>(reply.size()));
+    apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
+    std::string name;
+    apache::thrift::protocol::TMessageType type;
+    int32_t sequence = 0;
+    protocol.readMessageBegin(name, type, sequence);
+    result.read(&protocol);
+    return type == apache::thrift::protocol::T_REPLY && result.__isset.success;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace tellovant::bench

@@ -136,22 +136,16 @@ ThriftyCommunicationLayer::PublicUsersByKey ThriftyCommunicationLayer::PublicUse
 
 // --- Pipeline ------------------------------------------------------------------------------------------
 
-ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::Client> ThriftyCommunicationLayer::createOlvexClient()
-    const {
-  return Observable<Client>::create([factory = olvexClientFactory_](const std::shared_ptr<Subscriber<Client>>& subscriber) {
-    Client client;
-    try {
-      client = factory->create();
-      if (!client) throw NullPointerException(std::string("The client factory gave no client"));
-    } catch (...) {
-      const auto error = std::current_exception();
-      logger().error("Failed to open socket, error: %s", exception::messageOf(error));
-      subscriber->onError(exception::TellovantExceptionAdapter::upgradeToTellovantException(error).exceptionPtr());
-      return;
-    }
-    subscriber->onNext(std::move(client));
-    subscriber->onCompleted();
-  });
+ThriftyCommunicationLayer::Client ThriftyCommunicationLayer::createOlvexClient(network::OlvexClientFactory& factory) {
+  try {
+    Client client = factory.create();
+    if (!client) throw NullPointerException(std::string("The client factory gave no client"));
+    return client;
+  } catch (...) {
+    const auto error = std::current_exception();
+    logger().error("Failed to open socket, error: %s", exception::messageOf(error));
+    std::rethrow_exception(exception::TellovantExceptionAdapter::upgradeToTellovantException(error).exceptionPtr());
+  }
 }
 
 // --- Session ------------------------------------------------------------------------------------------

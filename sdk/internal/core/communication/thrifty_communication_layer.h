@@ -174,9 +174,8 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   // Logs "Calling ..." now and returns the call's lazy stream with logging, mapping and retries.
   template <class R, class C>
   Observable<C> makeCall(const Call<R, C>& call) const;
-  // On subscription: a new client from the factory, or the factory's failure (logged) as a
-  // TellovantException.
-  Observable<Client> createOlvexClient() const;
+  // A new client from `factory`; the factory's failure is logged and raised as a TellovantException.
+  static Client createOlvexClient(network::OlvexClientFactory& factory);
   // The call of a server function that takes the session id and one record (`wire`, logged under
   // `param`) and answers with the current user, mapped by PrivateUserMapper.
   template <class W>

@@ -40,13 +40,15 @@ HttpConnection::~HttpConnection() {
   curl_slist_free_all(headers_);
 }
 
-bool HttpConnection::configure(const Settings& settings) {
-  if (configured_ && settings == settings_) return true;
+bool HttpConnection::configure(const std::string& url, const std::string& userAgent, int32_t connectTimeoutMillis) {
+  if (configured_ && url == url_ && userAgent == userAgent_ && connectTimeoutMillis == connectTimeoutMillis_) {
+    return true;
+  }
   configured_ = false;
   curl_slist* headers = nullptr;
   for (const auto& line : {header(HttpTransport::HEADER_CONTENT_TYPE_KEY, HttpTransport::HEADER_CONTENT_TYPE_VALUE),
                            header(HttpTransport::HEADER_ACCEPT_KEY, HttpTransport::HEADER_ACCEPT_VALUE),
-                           header(HttpTransport::HEADER_USER_AGENT_KEY, settings.userAgent), std::string("Expect:")}) {
+                           header(HttpTransport::HEADER_USER_AGENT_KEY, userAgent), std::string("Expect:")}) {
     curl_slist* extended = curl_slist_append(headers, line.c_str());
     if (extended == nullptr) {
       curl_slist_free_all(headers);
@@ -61,7 +63,7 @@ bool HttpConnection::configure(const Settings& settings) {
   const auto set = [&](CURLoption option, auto value) {
     ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK;
   };
-  set(CURLOPT_URL, settings.url.c_str());
+  set(CURLOPT_URL, url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 0L);
@@ -69,11 +71,13 @@ bool HttpConnection::configure(const Settings& settings) {
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_TCP_NODELAY, 1L);
-  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMillis));
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMillis));
   set(CURLOPT_POST, 1L);
   set(CURLOPT_ERRORBUFFER, errorText_);
   if (!ok) return false;
-  settings_ = settings;
+  url_ = url;
+  userAgent_ = userAgent;
+  connectTimeoutMillis_ = connectTimeoutMillis;
   configured_ = true;
   return true;
 }

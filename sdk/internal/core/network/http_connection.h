@@ -15,14 +15,6 @@ namespace tellovant::sdk::internal::core::network {
 
 class HttpConnection {
  public:
-  // What stays the same across the requests of one endpoint.
-  struct Settings {
-    std::string url;        // scheme, host and path
-    std::string userAgent;  // without line breaks
-    int32_t connectTimeoutMillis = 0;
-    friend bool operator==(const Settings&, const Settings&) = default;
-  };
-
   // Throws IOException when libcurl cannot make the handles.
   HttpConnection();
   ~HttpConnection();
@@ -34,11 +26,11 @@ class HttpConnection {
   // libcurl's description of the last failure, or empty.
   const char* errorText() const { return errorText_; }
 
-  // Makes the handle ready for a POST with `settings`: only when they differ from the last ones are the
-  // options set (TLS verification on, http and https only, no redirects, no signals, no Nagle delay,
+  // Makes the handle ready for a POST to `url` (scheme, host and path) with `userAgent` (without line
+  // breaks) and the connect time-out: only when these differ from the last ones are the options set (TLS verification on, http and https only, no redirects, no signals, no Nagle delay,
   // the thrift Content-Type and Accept headers, the User-Agent, no "Expect: 100-continue"). Returns
   // false when libcurl refused an option; the handle then counts as unconfigured.
-  bool configure(const Settings& settings);
+  bool configure(const std::string& url, const std::string& userAgent, int32_t connectTimeoutMillis);
   // Clears the error text before a request.
   void clearErrorText() { errorText_[0] = '\0'; }
 
@@ -46,8 +38,11 @@ class HttpConnection {
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
   curl_slist* headers_ = nullptr;
+  // The settings applied, when configured_.
   bool configured_ = false;
-  Settings settings_;  // those applied when configured_
+  std::string url_;
+  std::string userAgent_;
+  int32_t connectTimeoutMillis_ = 0;
   char errorText_[CURL_ERROR_SIZE] = {};
 };
 

@@ -84,7 +84,7 @@ HttpTransport::~HttpTransport() { close(); }
 void HttpTransport::connect() {
   close();
   connection_ = pool_ ? pool_->acquire() : std::make_unique<HttpConnection>();
-  if (!connection_->configure(HttpConnection::Settings{url_, userAgent_, connectionTimeout_})) {
+  if (!connection_->configure(url_, userAgent_, connectionTimeout_)) {
     close();
     throw IOException("libcurl refused the request settings for " + url_);
   }
