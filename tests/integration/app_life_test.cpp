@@ -46,9 +46,11 @@ std::atomic<int> runtimeErrorsThrown{0};
 }  // namespace app_life_test
 
 // Every throw of this program passes here on its way to the C++ runtime's own __cxa_throw.
-extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
-  if (*type == typeid(tellovant::sdk::internal::core::exception::RuntimeException)) ++app_life_test::runtimeErrorsThrown;
-  using Throw = void (*)(void*, std::type_info*, void (*)(void*));
+extern "C" void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
+  if (*static_cast<const std::type_info*>(type) == typeid(tellovant::sdk::internal::core::exception::RuntimeException)) {
+    ++app_life_test::runtimeErrorsThrown;
+  }
+  using Throw = void (*)(void*, void*, void (*)(void*));
   static const auto next = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
   next(object, type, destroy);
   __builtin_unreachable();
@@ -192,8 +194,8 @@ TEST_F(AppLifeTest, TheLaunchRaisesNoErrorForTheComponentsThisPlatformLacks) {
   EXPECT_EQ(runtimeErrorsThrown.load(), before);
   // The count sees the library's errors: asking for the absent device information as a required
   // component raises one.
-  EXPECT_THROW(resolver->getComponent<std::map<std::string, std::string>>("device_info"),
-               sdk::internal::core::exception::RuntimeException);
+  using DeviceInfo = std::map<std::string, std::string>;
+  EXPECT_THROW(resolver->getComponent<DeviceInfo>("device_info"), sdk::internal::core::exception::RuntimeException);
   EXPECT_EQ(runtimeErrorsThrown.load(), before + 1);
 }
 

@@ -30,10 +30,12 @@ std::shared_ptr<InvalidSessionHandlerFunc> InvalidSessionHandlerFunc::Factory::c
   const auto injector = component::InjectorClass::getDefaultInjector();
   {
     std::lock_guard guard(lock_);
-    if (injected_ && injector_.lock() == injector) {
+    auto holder = coreSessionRepoHolder_.lock();
+    auto steps = reauthenticationSteps_.lock();
+    if (injector && holder && steps && injector_.lock() == injector) {
       auto policy = std::shared_ptr<InvalidSessionHandlerFunc>(new InvalidSessionHandlerFunc(count));
-      policy->coreSessionRepoHolder_ = injected_->coreSessionRepoHolder_;
-      policy->reauthenticationSteps_ = injected_->reauthenticationSteps_;
+      policy->coreSessionRepoHolder_ = std::move(holder);
+      policy->reauthenticationSteps_ = std::move(steps);
       return policy;
     }
   }
@@ -42,7 +44,8 @@ std::shared_ptr<InvalidSessionHandlerFunc> InvalidSessionHandlerFunc::Factory::c
   if (injector && policy->coreSessionRepoHolder_ && policy->reauthenticationSteps_) {
     std::lock_guard guard(lock_);
     injector_ = injector;
-    injected_ = policy;
+    coreSessionRepoHolder_ = policy->coreSessionRepoHolder_;
+    reauthenticationSteps_ = policy->reauthenticationSteps_;
   }
   return policy;
 }

@@ -41,9 +41,11 @@ class InvalidSessionHandlerFunc : public RetryFunc {
     std::shared_ptr<InvalidSessionHandlerFunc> create(int32_t count);
 
    private:
+    // Weak, as the resolver holds them: a collaborator may hold the factory's owner.
     std::mutex lock_;
-    std::weak_ptr<component::Injector> injector_;                 // guarded by lock_
-    std::shared_ptr<const InvalidSessionHandlerFunc> injected_;  // guarded by lock_
+    std::weak_ptr<component::Injector> injector_;                                // guarded by lock_
+    std::weak_ptr<communication::CoreSessionRepoHolder> coreSessionRepoHolder_;  // guarded by lock_
+    std::weak_ptr<ReauthenticationSteps> reauthenticationSteps_;                 // guarded by lock_
   };
 
   InvalidSessionHandlerFunc(const InvalidSessionHandlerFunc&) = delete;

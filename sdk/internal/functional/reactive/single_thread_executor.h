@@ -1,9 +1,9 @@
-// An executor that behaves as one worker thread with an unbounded first-in first-out queue: tasks run
-// one at a time, in the order they were handed over, never two at once. The "worker" is a pooled
-// thread (ThreadPool) borrowed while the queue has tasks and given back when it is empty, so executors
-// made per use-case run cost no thread start. Shutdown is orderly: queued tasks still run, no new task
-// is taken, and the executor terminates when the queue is empty. An error a task raises is written to
-// the error stream. All operations are safe from any thread, the running task's included; dropping the
+// An executor with one worker thread and an unbounded first-in first-out queue: tasks run one at a time,
+// in the order they were handed over, on the same thread. The worker is a pooled thread (ThreadPool)
+// borrowed with the first task and given back after shutdown, so executors made per use-case run cost
+// no thread start. Shutdown is orderly: queued tasks still run, no new task is taken, and the executor
+// terminates (its thread goes back) when the queue is empty. An error a task raises is written to the
+// error stream. All operations are safe from any thread, the running task's included; dropping the
 // executor never waits for its tasks.
 #pragma once
 

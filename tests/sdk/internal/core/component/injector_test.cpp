@@ -23,9 +23,9 @@ namespace injector_test {
 thread_local int thrownOnThisThread = 0;
 }  // namespace injector_test
 
-extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
+extern "C" void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
   ++injector_test::thrownOnThisThread;
-  using Throw = void (*)(void*, std::type_info*, void (*)(void*));
+  using Throw = void (*)(void*, void*, void (*)(void*));
   static const auto next = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
   next(object, type, destroy);
   __builtin_unreachable();

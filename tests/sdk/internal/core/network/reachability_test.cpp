@@ -204,7 +204,9 @@ TEST_F(ReachabilityTest, EachRoundRunsOnAThreadThatAlreadyExists) {
     reachability_->startNotifying();
     ASSERT_TRUE(listener->awaitReports(1));
     EXPECT_EQ(listener->reports(), std::vector<bool>{true});
-    if (round > 0) EXPECT_TRUE(before.contains(listener->calledOn.load())) << "round " << round << " started a thread";
+    if (round > 0) {
+      EXPECT_TRUE(before.contains(listener->calledOn.load())) << "round " << round << " started a thread";
+    }
   }
   EXPECT_TRUE(sleeper_->durations().empty());  // every round ended at its first poll
 }
