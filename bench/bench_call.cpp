@@ -1,8 +1,10 @@
 // One server call through the SDK's pipeline (operation, call description, fresh client from the
 // factory, HTTP transport over pooled keep-alive connections, reply decoding, mapping, retry policy)
 // against a raw keep-alive libcurl POST of the very same request bytes to the same in-process emulator.
-// The call is getFriendsCount on an authenticated session. Both sides run interleaved in one program.
-// The last line is the ratio of the SDK's median latency to the raw POST's.
+// The call is getFriendsCount on an authenticated session, with the library's components registered as
+// a start registers them. Both sides run interleaved in one program; afterwards the program checks that
+// every call on both sides got the same answer. The last line is the ratio of the SDK's median latency
+// to the raw POST's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -24,6 +26,7 @@
 #include "sdk/internal/core/component/component_resolver.h"
 #include "sdk/internal/core/component/injector.h"
 #include "sdk/internal/core/component/injector_class.h"
+#include "sdk/internal/core/component/shared_component_helper.h"
 #include "sdk/internal/core/network/user_agent_string_provider.h"
 #include "sdk/internal/core/repository/core_session_repo.h"
 #include "tests/support/fake_local_storage.h"
@@ -59,17 +62,21 @@ struct World {
         host, std::make_shared<tellovant::test_support::FakeLocalStorage>(), properties);
     userAgent = core::network::UserAgentStringProvider::compose(properties);
     holder->setProvider(CoreSessionRepoHolder::RepoProvider::of([repo = session] { return repo; }));
-    // The retry policies get their collaborators from the default injector, as in an app.
+    // The library's components as a start registers them (the retry policies get their collaborators,
+    // the re-authentication steps included, from the default injector), with the emulator's factory.
     resolver->injectComponentInstance<CoreSessionRepoHolder>(holder);
+    resolver->injectComponentInstance<core::network::OlvexClientFactory>(factory);
+    core::component::SharedComponentHelper::registerSharedComponentProviders(*resolver);
     core::component::InjectorClass::setDefaultInjector(std::make_shared<core::component::Injector>(resolver));
-    layer = std::make_shared<ThriftyCommunicationLayer>(factory, holder);
+    layer = std::static_pointer_cast<ThriftyCommunicationLayer>(
+        resolver->getComponent<core::communication::CommunicationLayer>());
 
     auto request = std::make_shared<tellovant::sdk::usermanagement::AuthRequest>();
     request->setAppId(std::string(tellovant::emulator::EmulatorServer::kDefaultAppId));
     request->setSuperProperties(properties);
     session->setSessionId(await(layer->authenticateSdk(request))->getSessionId());
 
-    await(layer->getFriendsCount());
+    friendsCount = await(layer->getFriendsCount());
     const std::string sessionId = session->getSessionId().value_or("");
     requestBytes = callBytes(sessionId);
     // The log keeps the request with its session id masked.
@@ -78,7 +85,20 @@ struct World {
       throw std::runtime_error("the raw request would differ from the layer's");
     }
     url = "http://" + host;
+    tellovant::bench::RawPoster poster(url, userAgent);
+    if (!poster.post(requestBytes) || replyCount(poster.reply()) != friendsCount) {
+      throw std::runtime_error("the raw request is not answered as the layer's");
+    }
+    rawReply = poster.reply();
     server.requests().clear();
+  }
+
+  // The count a getFriendsCount reply carries, or -1 when it carries none.
+  static int32_t replyCount(const std::string& reply) {
+    int32_t count = -1;
+    olvex::OlvexService_getFriendsCount_presult result;
+    result.success = &count;
+    return tellovant::bench::readAnswer(reply, result) ? count : -1;
   }
 
   tellovant::emulator::EmulatorServer server{[] {
@@ -95,6 +115,9 @@ struct World {
   std::string userAgent;
   std::string requestBytes;
   std::string url;
+  int32_t friendsCount = 0;  // what every call must answer
+  std::string rawReply;      // the reply every raw POST must get, byte for byte
+  tellovant::bench::WorkCheck check;
 };
 
 World& world() {
@@ -104,21 +127,27 @@ World& world() {
 
 void sdkCall(benchmark::State& state) {
   auto& w = world();
+  int32_t wrong = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(await(w.layer->getFriendsCount()));
+    const int32_t count = await(w.layer->getFriendsCount());
+    if (count != w.friendsCount) ++wrong;
   }
+  if (wrong > 0) w.check.fail(std::to_string(wrong) + " SDK calls answered other than " + std::to_string(w.friendsCount));
 }
 
 void rawCall(benchmark::State& state) {
   auto& w = world();
   tellovant::bench::RawPoster poster(w.url, w.userAgent);
+  int32_t wrong = 0;
   for (auto _ : state) {
     if (!poster.post(w.requestBytes)) {
       state.SkipWithError("raw POST failed");
+      w.check.fail("a raw POST failed");
       break;
     }
-    benchmark::DoNotOptimize(poster.reply().data());
+    if (poster.reply() != w.rawReply) ++wrong;
   }
+  if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw POSTs got another reply");
 }
 
 }  // namespace
@@ -131,10 +160,10 @@ int main(int argc, char** argv) {
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
-  tellovant::bench::printRatio("call ratio sdk/raw", reporter.median("getFriendsCount/sdk"),
-                               reporter.median("getFriendsCount/raw"));
+  const int status = tellovant::bench::finish("call ratio sdk/raw", reporter.median("getFriendsCount/sdk"),
+                                             reporter.median("getFriendsCount/raw"), world().check);
   core::component::InjectorClass::setDefaultInjector(nullptr);
   world().server.stop();
   curl_global_cleanup();
-  return 0;
+  return status;
 }

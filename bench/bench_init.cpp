@@ -3,8 +3,9 @@
 // the initialiser's network check, the initialisation chain with its repository transaction, the
 // authentication, the invite channel list and the app-open request over HTTP, the commit, and the success delivered on the
 // main thread. The raw side posts the same requests, byte for byte, with libcurl on a kept-alive
-// connection, one after the other. Both run interleaved against one in-process emulator; the last line
-// is the ratio of the SDK's median time to the raw one's.
+// connection, one after the other. Both run interleaved against one in-process emulator; afterwards the
+// program checks that both sides got the same answers (every sign-in the same user, the same channel
+// list and app-open answer). The last line is the ratio of the SDK's median time to the raw one's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -38,6 +39,7 @@
 #include "sdk/internal/core/util/platform.h"
 #include "sdk/pushnotifications/push_registrator.h"
 #include "sdk/tellovant_shared.h"
+#include "sdk/usermanagement/user_management_user_repo.h"
 #include "tests/integration/recorded_arguments.h"
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_meta_data_reader.h"
@@ -110,7 +112,28 @@ struct World {
     url = "http://" + host;
     userAgent = core::network::UserAgentStringProvider::compose(properties);
     requests = rawRequests();
+    userId = currentUserId();
+    tellovant::bench::RawPoster poster(url, userAgent);
+    for (const auto& request : requests) {
+      if (!poster.post(request)) throw std::runtime_error("a raw request failed");
+      rawReplies.push_back(poster.reply());
+    }
+    if (signedInUserOf(rawReplies.at(0)) != userId) throw std::runtime_error("the raw sign-in signs in another user");
     server.requests().clear();
+  }
+
+  // The id of the user the library has signed in, or empty.
+  std::string currentUserId() {
+    auto user = resolver->getRepository<tellovant::sdk::usermanagement::UserManagementUserRepo>()->getPrivateUser();
+    return user ? user->getId().value_or("") : "";
+  }
+
+  // The id of the user an authenticateSdk reply signs in, or empty when it signs in none.
+  static std::string signedInUserOf(const std::string& reply) {
+    olvex::THSdkAuthResponse response;
+    olvex::OlvexService_authenticateSdk_presult result;
+    result.success = &response;
+    return tellovant::bench::readAnswer(reply, result) ? response.user.id : "";
   }
 
   // One start of the library as a new process makes it: back to uninitialised, storage kept.
@@ -174,6 +197,9 @@ struct World {
   std::string url;
   std::string userAgent;
   std::vector<std::string> requests;
+  std::string userId;                   // the user every start signs in
+  std::vector<std::string> rawReplies;  // what the raw requests after the sign-in must get, byte for byte
+  tellovant::bench::WorkCheck check;
 };
 
 World& world() {
@@ -183,21 +209,35 @@ World& world() {
 
 void sdkInit(benchmark::State& state) {
   auto& w = world();
-  for (auto _ : state) w.initialize();
+  for (auto _ : state) {
+    try {
+      w.initialize();
+    } catch (const std::exception& error) {
+      w.check.fail(std::string("an SDK start failed: ") + error.what());
+      state.SkipWithError("an SDK start failed");
+      return;
+    }
+  }
+  if (w.currentUserId() != w.userId) w.check.fail("the SDK signed in another user");
 }
 
 void rawInit(benchmark::State& state) {
   auto& w = world();
   tellovant::bench::RawPoster poster(w.url, w.userAgent);
+  int wrong = 0;
   for (auto _ : state) {
-    for (const auto& request : w.requests) {
-      if (!poster.post(request)) {
+    for (size_t i = 0; i < w.requests.size(); ++i) {
+      if (!poster.post(w.requests[i])) {
         state.SkipWithError("raw POST failed");
+        w.check.fail("a raw POST failed");
         return;
       }
-      benchmark::DoNotOptimize(poster.reply().data());
+      // A sign-in answers with a new session, so it is checked for the user only (decoded in the set-up).
+      const bool same = i == 0 ? poster.reply().find(w.userId) != std::string::npos : poster.reply() == w.rawReplies[i];
+      if (!same) ++wrong;
     }
   }
+  if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw replies differ from the SDK's");
 }
 
 }  // namespace
@@ -211,9 +251,10 @@ int main(int argc, char** argv) {
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
   world().awaitRunsEnded();
-  tellovant::bench::printRatio("init ratio sdk/raw", reporter.median("init/sdk"), reporter.median("init/raw"));
+  const int status =
+      tellovant::bench::finish("init ratio sdk/raw", reporter.median("init/sdk"), reporter.median("init/raw"), world().check);
   core::component::InjectorClass::setDefaultInjector(nullptr);
   world().server.stop();
   curl_global_cleanup();
-  return 0;
+  return status;
 }

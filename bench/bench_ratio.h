@@ -85,4 +85,29 @@ inline void printRatio(const char* label, double ours, double theirs) {
   }
 }
 
+// What a benchmark checks after its runs: that both sides did the same work (the same replies, the same
+// stored results). Each side notes what differs from what was expected; the first difference is kept.
+class WorkCheck {
+ public:
+  void fail(std::string why) {
+    if (why_.empty()) why_ = std::move(why);
+  }
+  bool passed() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string why_;
+};
+
+// Prints the last line as printRatio does when `check` passed, else "<label>: FAILED, the sides did not
+// do the same work: <why>". Returns the program's exit status: 0, or 1 when the check failed.
+inline int finish(const char* label, double ours, double theirs, const WorkCheck& check) {
+  if (!check.passed()) {
+    std::printf("%s: FAILED, the sides did not do the same work: %s\n", label, check.why().c_str());
+    return 1;
+  }
+  printRatio(label, ours, theirs);
+  return 0;
+}
+
 }  // namespace tellovant::bench

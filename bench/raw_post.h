@@ -1,11 +1,18 @@
 // What the benchmarks compare the SDK's transport with: a plain libcurl POST of ready Thrift bytes on
-// one kept-alive connection, with the headers the SDK sends. Call curl_global_init before making one.
+// one kept-alive connection, with the headers the SDK sends and, like the SDK, without libcurl's
+// signal handling (which costs system calls per request). Call curl_global_init before making one.
 // Single-threaded.
 #pragma once
 
 #include <curl/curl.h>
 
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 
 namespace tellovant::bench {
 
@@ -22,6 +29,7 @@ class RawPoster {
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply_);
     curl_easy_setopt(curl_, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   }
   ~RawPoster() {
     curl_slist_free_all(headers_);
@@ -56,5 +64,25 @@ class RawPoster {
   curl_slist* headers_ = nullptr;
   std::string reply_;
 };
+
+// Reads the reply message `reply` into `result`, a generated `..._presult` whose success points at where
+// the value goes. True when it is a normal reply carrying a value; false for anything else (a server
+// exception, a reply without a value, bytes that do not decode).
+template <class Result>
+bool readAnswer(const std::string& reply, Result& result) {
+  try {
+    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
+        reinterpret_cast<uint8_t*>(const_cast<char*>(reply.data())), static_cast<uint32_t>(reply.size()));
+    apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
+    std::string name;
+    apache::thrift::protocol::TMessageType type;
+    int32_t sequence = 0;
+    protocol.readMessageBegin(name, type, sequence);
+    result.read(&protocol);
+    return type == apache::thrift::protocol::T_REPLY && result.__isset.success;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace tellovant::bench

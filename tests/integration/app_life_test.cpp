@@ -2,15 +2,19 @@
 // application loads the library, the app sets its delegate and launches with the app id in its
 // Info.plist, and what the system plays then (a launch link, the device token, a tapped push, the app
 // becoming active and inactive) reaches the server through the library's hooks.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <tellovant/app_delegate_hooks.h>
 #include <tellovant/tellovant.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "OlvexService.h"
@@ -25,6 +29,7 @@
 #include "ios-library/Internal/tellovant_internal_holder.h"
 #include "sdk/internal/analytics/analytics_dispatcher_impl.h"
 #include "sdk/internal/core/component/pending_injector.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/local_storage.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/network/internet_connectivity.h"
@@ -33,6 +38,23 @@
 #include "tests/support/injection_scoped_default_injector.h"
 #include "tests/support/manual_scheduled_executor.h"
 #include "tests/support/temporary_app_container.h"
+
+namespace app_life_test {
+// How many of the library's plain runtime errors (what a look-up of an unregistered component raises)
+// this program has thrown, on any thread.
+std::atomic<int> runtimeErrorsThrown{0};
+}  // namespace app_life_test
+
+// Every throw of this program passes here on its way to the C++ runtime's own __cxa_throw.
+extern "C" void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
+  if (*static_cast<const std::type_info*>(type) == typeid(tellovant::sdk::internal::core::exception::RuntimeException)) {
+    ++app_life_test::runtimeErrorsThrown;
+  }
+  using Throw = void (*)(void*, void*, void (*)(void*));
+  static const auto next = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  next(object, type, destroy);
+  __builtin_unreachable();
+}
 
 namespace app_life_test {
 
@@ -163,6 +185,18 @@ TEST_F(AppLifeTest, TheLaunchInitialisesTheLibraryFromTheAppIdInTheAppsSettings)
   const auto me = currentUserId();
   EXPECT_TRUE(server.state().findAppUser(kAppId, me).has_value());
   EXPECT_EQ(server.requests().of("authenticateSdk").size(), 1u);
+}
+
+TEST_F(AppLifeTest, TheLaunchRaisesNoErrorForTheComponentsThisPlatformLacks) {
+  startApp();
+  const int before = runtimeErrorsThrown.load();
+  launchAndAwaitInitialisation();
+  EXPECT_EQ(runtimeErrorsThrown.load(), before);
+  // The count sees the library's errors: asking for the absent device information as a required
+  // component raises one.
+  using DeviceInfo = std::map<std::string, std::string>;
+  EXPECT_THROW(resolver->getComponent<DeviceInfo>("device_info"), sdk::internal::core::exception::RuntimeException);
+  EXPECT_EQ(runtimeErrorsThrown.load(), before + 1);
 }
 
 TEST_F(AppLifeTest, WithAutomaticInitialisationOffTheAppInitialisesTheLibraryItself) {

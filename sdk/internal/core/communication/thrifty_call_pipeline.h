@@ -29,9 +29,10 @@ bool debugEnabled();
 // The error's text form: a server-reported failure's own, else "class: message".
 std::string errorText(const std::exception_ptr& error);
 // A new policy per call, so its counters span all attempts of that one call: 3 time-out retries one
-// second apart over up to 3 re-authentications of an expired session (none when `reauthenticate` is
-// false).
-std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate);
+// second apart over up to 3 re-authentications of an expired session made by `sessionPolicies` (none
+// when `reauthenticate` is false).
+std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate,
+                                                    func::InvalidSessionHandlerFunc::Factory& sessionPolicies);
 
 // A call body over a callable taking the client.
 template <class T, class F>
@@ -105,27 +106,32 @@ ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(con
   if (debugEnabled()) logger().debug("Calling %s with params: %s", call.getMethod(), call.getParams());
   auto description = std::make_shared<const Call<R, C>>(call);
   const bool reauthenticate = call.getMethod() != ThriftyMethods::AUTHENTICATE_SDK;
-  return createOlvexClient()
-      .map([description](Client client) -> R {
-        const auto& function = description->getCall();
-        if (!function) throw exception::NullPointerException(std::string("The call has no function"));
-        return function->call(std::move(client));
-      })
-      .map([description](R reply) -> R {
-        if (debugEnabled()) logger().debug("Call to %s succeed, response: [%s]", description->getMethod(), reply);
-        return reply;
-      })
-      .map(description->getMapper())
-      .onErrorResumeNext([description](std::exception_ptr error) {
-        const auto text = errorText(error);
-        if (description->shouldSilentError(error)) {
-          logger().debug("Call to %s failed, error: %s", description->getMethod(), text);
-        } else {
-          logger().error("Call to %s failed, error: %s", description->getMethod(), text);
-        }
-        return Observable<C>::error(std::move(error));
-      })
-      .retryWhen(newCallRetryPolicy(reauthenticate));
+  // One attempt: the client, the call, the reply log, the mapping and the failure log. They run as plain
+  // calls in one source, as the same steps chained on the immediate scheduler would run, without a
+  // stream and a guard per step; the retry step re-runs the whole attempt.
+  return Observable<C>::create([description, factory = olvexClientFactory_](const std::shared_ptr<functional::reactive::Subscriber<C>>& subscriber) {
+           std::optional<C> value;
+           try {
+             const auto& function = description->getCall();
+             if (!function) throw exception::NullPointerException(std::string("The call has no function"));
+             R reply = function->call(createOlvexClient(*factory));
+             if (debugEnabled()) logger().debug("Call to %s succeed, response: [%s]", description->getMethod(), reply);
+             value.emplace(functional::reactive::detail::callFunc(description->getMapper(), std::move(reply)));
+           } catch (...) {
+             const auto error = std::current_exception();
+             const auto text = errorText(error);
+             if (description->shouldSilentError(error)) {
+               logger().debug("Call to %s failed, error: %s", description->getMethod(), text);
+             } else {
+               logger().error("Call to %s failed, error: %s", description->getMethod(), text);
+             }
+             subscriber->onError(error);
+             return;
+           }
+           subscriber->onNext(std::move(*value));
+           subscriber->onCompleted();
+         })
+      .retryWhen(newCallRetryPolicy(reauthenticate, *sessionPolicies_));
 }
 
 }  // namespace tellovant::sdk::internal::core::communication

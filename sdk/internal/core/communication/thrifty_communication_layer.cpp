@@ -37,10 +37,11 @@ std::string errorText(const std::exception_ptr& error) {
   return exception::toStringOf(error);
 }
 
-std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate) {
+std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate,
+                                                    func::InvalidSessionHandlerFunc::Factory& sessionPolicies) {
   std::shared_ptr<func::RetryFunc> onOtherFailures;
   if (reauthenticate) {
-    onOtherFailures = func::InvalidSessionHandlerFunc::create(3);
+    onOtherFailures = sessionPolicies.create(3);
   } else {
     // authenticateSdk is itself the re-authentication and so must not start another one.
     onOtherFailures = std::make_shared<func::PassThroughRetryFunc>();
@@ -135,22 +136,16 @@ ThriftyCommunicationLayer::PublicUsersByKey ThriftyCommunicationLayer::PublicUse
 
 // --- Pipeline ------------------------------------------------------------------------------------------
 
-ThriftyCommunicationLayer::Observable<ThriftyCommunicationLayer::Client> ThriftyCommunicationLayer::createOlvexClient()
-    const {
-  return Observable<Client>::create([factory = olvexClientFactory_](const std::shared_ptr<Subscriber<Client>>& subscriber) {
-    Client client;
-    try {
-      client = factory->create();
-      if (!client) throw NullPointerException(std::string("The client factory gave no client"));
-    } catch (...) {
-      const auto error = std::current_exception();
-      logger().error("Failed to open socket, error: %s", exception::messageOf(error));
-      subscriber->onError(exception::TellovantExceptionAdapter::upgradeToTellovantException(error).exceptionPtr());
-      return;
-    }
-    subscriber->onNext(std::move(client));
-    subscriber->onCompleted();
-  });
+ThriftyCommunicationLayer::Client ThriftyCommunicationLayer::createOlvexClient(network::OlvexClientFactory& factory) {
+  try {
+    Client client = factory.create();
+    if (!client) throw NullPointerException(std::string("The client factory gave no client"));
+    return client;
+  } catch (...) {
+    const auto error = std::current_exception();
+    logger().error("Failed to open socket, error: %s", exception::messageOf(error));
+    std::rethrow_exception(exception::TellovantExceptionAdapter::upgradeToTellovantException(error).exceptionPtr());
+  }
 }
 
 // --- Session ------------------------------------------------------------------------------------------

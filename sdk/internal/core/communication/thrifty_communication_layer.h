@@ -22,6 +22,7 @@
 #include "sdk/internal/core/communication/communication_layer.h"
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/component/type_description.h"
+#include "sdk/internal/core/func/invalid_session_handler_func.h"
 #include "sdk/internal/core/network/olvex_client_factory.h"
 
 namespace tellovant::sdk::internal::core::communication {
@@ -173,9 +174,8 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
   // Logs "Calling ..." now and returns the call's lazy stream with logging, mapping and retries.
   template <class R, class C>
   Observable<C> makeCall(const Call<R, C>& call) const;
-  // On subscription: a new client from the factory, or the factory's failure (logged) as a
-  // TellovantException.
-  Observable<Client> createOlvexClient() const;
+  // A new client from `factory`; the factory's failure is logged and raised as a TellovantException.
+  static Client createOlvexClient(network::OlvexClientFactory& factory);
   // The call of a server function that takes the session id and one record (`wire`, logged under
   // `param`) and answers with the current user, mapped by PrivateUserMapper.
   template <class W>
@@ -186,6 +186,9 @@ class ThriftyCommunicationLayer final : public CommunicationLayer {
 
   const std::shared_ptr<network::OlvexClientFactory> olvexClientFactory_;
   const std::shared_ptr<CoreSessionRepoHolder> sessionRepoHolder_;
+  // The calls' expired-session policies, whose collaborators are resolved once rather than per call.
+  const std::shared_ptr<func::InvalidSessionHandlerFunc::Factory> sessionPolicies_ =
+      std::make_shared<func::InvalidSessionHandlerFunc::Factory>();
 };
 
 }  // namespace tellovant::sdk::internal::core::communication

@@ -99,14 +99,18 @@ std::shared_ptr<void> ComponentResolver::getComponent(const TypeHandle& type,
 }
 
 std::shared_ptr<void> ComponentResolver::resolve(const std::string& key) {
+  auto component = resolveIfRegistered(key);
+  if (!component) throw RuntimeException("Component is not registered for '" + key + "'");
+  return std::move(*component);
+}
+
+std::optional<std::shared_ptr<void>> ComponentResolver::resolveIfRegistered(const std::string& key) {
   std::lock_guard guard(lock_);
   if (auto cached = resolvedComponentMap_.find(key); cached != resolvedComponentMap_.end()) {
     return cached->second;
   }
   auto registered = registeredComponentProviderMap_.find(key);
-  if (registered == registeredComponentProviderMap_.end()) {
-    throw RuntimeException("Component is not registered for '" + key + "'");
-  }
+  if (registered == registeredComponentProviderMap_.end()) return std::nullopt;
   if (std::find(keysBeingBuilt_.begin(), keysBeingBuilt_.end(), key) != keysBeingBuilt_.end()) {
     std::string chain;
     for (const auto& outer : keysBeingBuilt_) chain += outer + " -> ";
@@ -128,6 +132,13 @@ std::shared_ptr<void> ComponentResolver::provideDependency(const TypeHandle& typ
   if (name) return getComponent(type, name);
   if (type.isRepository()) return getRepository(type);
   return getComponent(type, std::nullopt);
+}
+
+std::optional<std::shared_ptr<void>> ComponentResolver::findDependency(const TypeHandle& type,
+                                                                      const std::optional<std::string>& name) {
+  if (name) return resolveIfRegistered(formatProviderKey(type, *name));
+  if (type.isRepository()) return getRepository(type);
+  return resolveIfRegistered(type.getName());
 }
 
 std::shared_ptr<void> ComponentResolver::getRepository(const TypeHandle& type) {

@@ -146,6 +146,9 @@ class ComponentResolver {
   // `type`.
   std::shared_ptr<void> getComponent(const TypeHandle& type, const std::optional<std::string>& name);
   std::shared_ptr<void> provideDependency(const TypeHandle& type, const std::optional<std::string>& name);
+  // provideDependency for an optional injection point: none, without raising, when the point names a
+  // component and nothing is registered under its key; otherwise what provideDependency gives or raises.
+  std::optional<std::shared_ptr<void>> findDependency(const TypeHandle& type, const std::optional<std::string>& name);
   std::shared_ptr<void> getRepository(const TypeHandle& type);
   // A new instance of `type` from the first loader that can build it. A loader failure other than a
   // missing description is logged as a warning and ends the search; then RuntimeException
@@ -184,6 +187,8 @@ class ComponentResolver {
   bool isRegistered(const std::string& key) const;
   bool isResolved(const std::string& key) const;
   std::shared_ptr<void> resolve(const std::string& key);
+  // resolve, but none when nothing is registered under the key.
+  std::optional<std::shared_ptr<void>> resolveIfRegistered(const std::string& key);
 
   mutable std::recursive_mutex lock_;
   std::unordered_map<std::string, std::shared_ptr<ComponentProviderBase>> registeredComponentProviderMap_;

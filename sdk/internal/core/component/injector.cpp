@@ -35,6 +35,11 @@ void Injector::injectField(void* object, const FieldDescriptor& field) {
     std::shared_ptr<void> value;
     if (field.point.type == TypeHandle::of<ComponentResolver>()) {
       value = componentResolver_;
+    } else if (field.point.optional) {
+      // An absent optional component is the usual case (a platform without it), not an error.
+      auto found = componentResolver_->findDependency(field.point.type, field.point.name);
+      if (!found) return;
+      value = std::move(*found);
     } else {
       value = componentResolver_->provideDependency(field.point.type, field.point.name);
     }

@@ -26,6 +26,30 @@ std::shared_ptr<InvalidSessionHandlerFunc> InvalidSessionHandlerFunc::create(int
   return component::InjectorClass::create<InvalidSessionHandlerFunc>(count);
 }
 
+std::shared_ptr<InvalidSessionHandlerFunc> InvalidSessionHandlerFunc::Factory::create(int32_t count) {
+  const auto injector = component::InjectorClass::getDefaultInjector();
+  {
+    std::lock_guard guard(lock_);
+    auto holder = coreSessionRepoHolder_.lock();
+    auto steps = reauthenticationSteps_.lock();
+    if (injector && holder && steps && injector_.lock() == injector) {
+      auto policy = std::shared_ptr<InvalidSessionHandlerFunc>(new InvalidSessionHandlerFunc(count));
+      policy->coreSessionRepoHolder_ = std::move(holder);
+      policy->reauthenticationSteps_ = std::move(steps);
+      return policy;
+    }
+  }
+  auto policy = InvalidSessionHandlerFunc::create(count);
+  // One the injector has not filled yet (it is pending) or only in part is not reused.
+  if (injector && policy->coreSessionRepoHolder_ && policy->reauthenticationSteps_) {
+    std::lock_guard guard(lock_);
+    injector_ = injector;
+    coreSessionRepoHolder_ = policy->coreSessionRepoHolder_;
+    reauthenticationSteps_ = policy->reauthenticationSteps_;
+  }
+  return policy;
+}
+
 Observable<Void> InvalidSessionHandlerFunc::call(std::exception_ptr error) {
   const auto repo = getCoreSessionRepo();
   if (!repo) return Observable<Void>::error(error);

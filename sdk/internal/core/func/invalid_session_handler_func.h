@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
 #include "sdk/internal/core/component/injection_access.h"
+#include "sdk/internal/core/component/injector.h"
 #include "sdk/internal/core/component/type_description.h"
 #include "sdk/internal/core/func/reauthentication_steps.h"
 #include "sdk/internal/core/func/retry_func.h"
@@ -29,6 +31,22 @@ class InvalidSessionHandlerFunc : public RetryFunc {
   // A policy that may re-authenticate `count` times, with its collaborators injected by the default
   // injector (queued until start-up installs it). A failure to inject the holder passes out.
   static std::shared_ptr<InvalidSessionHandlerFunc> create(int32_t count);
+
+  // Makes policies as create does, but asks the injector once: a policy made while the default injector
+  // is the one that fully injected an earlier policy gets that policy's collaborators (the same objects
+  // the injector would give again). For the server calls, which need a new policy per call.
+  // Thread-safe.
+  class Factory {
+   public:
+    std::shared_ptr<InvalidSessionHandlerFunc> create(int32_t count);
+
+   private:
+    // Weak, as the resolver holds them: a collaborator may hold the factory's owner.
+    std::mutex lock_;
+    std::weak_ptr<component::Injector> injector_;                                // guarded by lock_
+    std::weak_ptr<communication::CoreSessionRepoHolder> coreSessionRepoHolder_;  // guarded by lock_
+    std::weak_ptr<ReauthenticationSteps> reauthenticationSteps_;                 // guarded by lock_
+  };
 
   InvalidSessionHandlerFunc(const InvalidSessionHandlerFunc&) = delete;
   InvalidSessionHandlerFunc& operator=(const InvalidSessionHandlerFunc&) = delete;

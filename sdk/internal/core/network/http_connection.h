@@ -1,10 +1,15 @@
 // One reusable libcurl client: an easy handle driven through a multi handle of its own, which keeps
 // the open (kept-alive) connections, TLS sessions and resolved addresses between requests, so a later
-// request to the same host skips the TCP and TLS handshakes. Owned by one transport at a time and
-// otherwise parked in an HttpConnectionPool; not thread-safe.
+// request to the same host skips the TCP and TLS handshakes. The handle also keeps its request
+// settings (address, headers, safety options, connect time-out): a request with the same settings as
+// the last one sets nothing again. Owned by one transport at a time and otherwise parked in an
+// HttpConnectionPool; not thread-safe.
 #pragma once
 
 #include <curl/curl.h>
+
+#include <cstdint>
+#include <string>
 
 namespace tellovant::sdk::internal::core::network {
 
@@ -18,13 +23,27 @@ class HttpConnection {
 
   CURL* easy() const { return easy_; }
   CURLM* multi() const { return multi_; }
+  // libcurl's description of the last failure, or empty.
+  const char* errorText() const { return errorText_; }
 
-  // Clears every option of the last request; open connections and caches stay.
-  void resetOptions();
+  // Makes the handle ready for a POST to `url` (scheme, host and path) with `userAgent` (without line
+  // breaks) and the connect time-out: only when these differ from the last ones are the options set (TLS verification on, http and https only, no redirects, no signals, no Nagle delay,
+  // the thrift Content-Type and Accept headers, the User-Agent, no "Expect: 100-continue"). Returns
+  // false when libcurl refused an option; the handle then counts as unconfigured.
+  bool configure(const std::string& url, const std::string& userAgent, int32_t connectTimeoutMillis);
+  // Clears the error text before a request.
+  void clearErrorText() { errorText_[0] = '\0'; }
 
  private:
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  // The settings applied, when configured_.
+  bool configured_ = false;
+  std::string url_;
+  std::string userAgent_;
+  int32_t connectTimeoutMillis_ = 0;
+  char errorText_[CURL_ERROR_SIZE] = {};
 };
 
 }  // namespace tellovant::sdk::internal::core::network

@@ -18,7 +18,6 @@ std::unique_ptr<HttpConnection> HttpConnectionPool::acquire() {
 
 void HttpConnectionPool::release(std::unique_ptr<HttpConnection> connection) {
   if (!connection) return;
-  connection->resetOptions();
   std::unique_lock guard(lock_);
   if (idle_.size() < maxIdle_) {
     idle_.push_back(std::move(connection));

@@ -23,7 +23,7 @@ class HttpConnectionPool {
   // The most recently returned idle connection, or a new one. Throws IOException when a new one
   // cannot be made.
   std::unique_ptr<HttpConnection> acquire();
-  // Parks `connection` for reuse (its options cleared), or closes it when the pool is full.
+  // Parks `connection` for reuse, settings and all, or closes it when the pool is full.
   void release(std::unique_ptr<HttpConnection> connection);
   // Number of idle connections.
   size_t idleCount() const;

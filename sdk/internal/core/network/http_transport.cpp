@@ -23,8 +23,6 @@ std::string withoutLineBreaks(std::string text) {
   return text;
 }
 
-std::string header(const char* key, const std::string& value) { return std::string(key) + ": " + value; }
-
 // Removes the easy handle from its multi handle when the transfer ends, however it ends.
 class TransferGuard {
  public:
@@ -87,67 +85,36 @@ HttpTransport::~HttpTransport() { close(); }
 void HttpTransport::connect() {
   close();
   connection_ = pool_ ? pool_->acquire() : std::make_unique<HttpConnection>();
-  for (const auto& line : {header(HEADER_CONTENT_TYPE_KEY, HEADER_CONTENT_TYPE_VALUE),
-                           header(HEADER_ACCEPT_KEY, HEADER_ACCEPT_VALUE),
-                           header(HEADER_USER_AGENT_KEY, userAgent_), std::string("Expect:")}) {
-    curl_slist* extended = curl_slist_append(headers_, line.c_str());
-    if (extended == nullptr) {
-      close();
-      throw IOException(std::string("Out of memory while preparing the request headers"));
-    }
-    headers_ = extended;
-  }
-  CURL* easy = connection_->easy();
-  bool ok = true;
-  const auto set = [&](CURLoption option, auto value) {
-    ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
-  };
-  set(CURLOPT_URL, url_.c_str());
-  set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_SSL_VERIFYPEER, 1L);
-  set(CURLOPT_SSL_VERIFYHOST, 2L);
-  set(CURLOPT_NOSIGNAL, 1L);
-  set(CURLOPT_TCP_NODELAY, 1L);
-  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectionTimeout_));
-  set(CURLOPT_POST, 1L);
-  set(CURLOPT_HTTPHEADER, headers_);
-  set(CURLOPT_ERRORBUFFER, errorText_);
-  set(CURLOPT_WRITEFUNCTION, &HttpTransport::onReplyBytes);
-  set(CURLOPT_WRITEDATA, static_cast<void*>(this));
-  set(CURLOPT_PREREQFUNCTION, &HttpTransport::onConnected);
-  set(CURLOPT_PREREQDATA, static_cast<void*>(this));
-  if (!ok) {
+  if (!connection_->configure(url_, userAgent_, connectionTimeout_)) {
     close();
     throw IOException("libcurl refused the request settings for " + url_);
   }
 }
 
 void HttpTransport::close() {
-  if (connection_) {
-    if (pool_) {
-      pool_->release(std::move(connection_));
-    } else {
-      connection_.reset();
-    }
-  }
-  if (headers_ != nullptr) {
-    curl_slist_free_all(headers_);
-    headers_ = nullptr;
+  if (!connection_) return;
+  if (pool_) {
+    pool_->release(std::move(connection_));
+  } else {
+    connection_.reset();
   }
 }
 
 void HttpTransport::exchange(const std::string& request) {
   if (!connection_) throw IOException("Not connected to " + url_);
   CURL* easy = connection_->easy();
+  // Only what belongs to this request; the rest stays configured on the connection.
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.data());
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransport::onReplyBytes);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(this));
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransport::onConnected);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, static_cast<void*>(this));
   replyBytes_ = 0;
   replyTooLarge_ = false;
   replyFailure_ = nullptr;
   connected_ = false;
-  errorText_[0] = '\0';
+  connection_->clearErrorText();
 
   const CURLcode result = perform();
   if (result != CURLE_OK) fail(result);
@@ -196,7 +163,8 @@ CURLcode HttpTransport::perform() {
 }
 
 void HttpTransport::fail(CURLcode result) const {
-  const std::string detail = errorText_[0] != '\0' ? std::string(errorText_) : curl_easy_strerror(result);
+  const char* errorText = connection_->errorText();
+  const std::string detail = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(result);
   if (result == CURLE_OPERATION_TIMEDOUT) throw SocketTimeoutException(detail);
   if (replyFailure_) {
     throw IOException("The reply from " + url_ + " could not be kept: " +

@@ -74,8 +74,9 @@ class HttpTransport final : public ExchangeTransport {
   const std::string& getUrl() const { return url_; }
   const std::string& getUserAgent() const { return userAgent_; }
 
-  // Takes a connection and sets the request up on it; sends nothing. Throws IOException when no
-  // connection can be made ready.
+  // Takes a connection and makes it ready for this transport's requests (a pooled one already set up
+  // for the same endpoint needs nothing more); sends nothing. Throws IOException when no connection can
+  // be made ready.
   void connect();
   // Gives the connection back; a later flush fails until connect is called again.
   void close() override;
@@ -103,8 +104,6 @@ class HttpTransport final : public ExchangeTransport {
   const std::shared_ptr<HttpConnectionPool> pool_;
 
   std::unique_ptr<HttpConnection> connection_;
-  curl_slist* headers_ = nullptr;
-  char errorText_[CURL_ERROR_SIZE] = {};
   // State of the exchange in progress.
   int64_t replyBytes_ = 0;
   bool replyTooLarge_ = false;

@@ -1,7 +1,9 @@
 #include "sdk/internal/core/network/reachability.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -9,19 +11,20 @@
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
+#include "sdk/internal/functional/reactive/thread_pool.h"
 
 namespace tellovant::sdk::internal::core::network {
 
 using Listener = Reachability::OnInternetIsConnectedChangedListener;
 
-// One poller thread and its flags. The thread object is joined or detached before the Poller goes.
+// One round of polling, from a start to the stop that ends it. Each round runs as one task on a pooled
+// thread, so the thread outlives the round and serves the next one.
 struct Reachability::Poller {
-  std::thread thread;
   std::atomic<bool> stopped{false};
-  std::atomic<bool> finished{false};
+  std::thread::id thread;  // the thread running the round, once it began; guarded by State::lock
 };
 
-// What the pollers share with the Reachability; outlives it while a poller thread still runs.
+// What the pollers share with the Reachability; outlives it while a round still runs.
 struct Reachability::State {
   State(std::shared_ptr<InternetConnectivity> connectivity, std::shared_ptr<util::Sleeper> sleeperOverride)
       : internetConnectivity(std::move(connectivity)), sleeper(std::move(sleeperOverride)) {}
@@ -34,9 +37,10 @@ struct Reachability::State {
   std::atomic<bool> isConnected{false};
 
   std::mutex lock;
+  std::condition_variable roundEnded;
   std::vector<std::weak_ptr<Listener>> listeners;  // guarded by lock
   std::shared_ptr<Poller> poller;                  // the running one; guarded by lock
-  std::vector<std::shared_ptr<Poller>> retired;    // stopped, thread not yet joined; guarded by lock
+  std::vector<std::shared_ptr<Poller>> rounds;     // every round not yet ended; guarded by lock
 };
 
 Reachability::Reachability(std::shared_ptr<InternetConnectivity> internetConnectivity)
@@ -50,53 +54,37 @@ Reachability::Reachability(std::shared_ptr<InternetConnectivity> internetConnect
 }
 
 Reachability::~Reachability() {
-  std::vector<std::shared_ptr<Poller>> pollers;
-  {
-    std::lock_guard guard(state_->lock);
-    if (state_->poller) {
-      state_->poller->stopped = true;
-      state_->retired.push_back(std::move(state_->poller));
-    }
-    pollers = std::move(state_->retired);
-  }
-  for (const auto& poller : pollers) {
-    if (poller->thread.get_id() == std::this_thread::get_id()) {
-      poller->thread.detach();  // destroyed from a listener call; the thread ends by itself
-    } else if (poller->thread.joinable()) {
-      poller->thread.join();
-    }
-  }
+  std::unique_lock guard(state_->lock);
+  if (state_->poller) state_->poller->stopped = true;
+  state_->poller = nullptr;
+  // A round that runs this very destructor (from a listener call) ends by itself afterwards.
+  const auto self = std::this_thread::get_id();
+  state_->roundEnded.wait(guard, [&] {
+    return std::all_of(state_->rounds.begin(), state_->rounds.end(),
+                       [&](const std::shared_ptr<Poller>& round) { return round->thread == self; });
+  });
 }
 
 void Reachability::startNotifying() {
-  std::vector<std::shared_ptr<Poller>> finished;
-  {
-    std::lock_guard guard(state_->lock);
-    if (state_->poller) {
-      state_->poller->stopped = true;
-      state_->retired.push_back(std::move(state_->poller));
-    }
-    // Threads of earlier pollers that have ended are joined now, so they do not pile up.
-    std::erase_if(state_->retired, [&](std::shared_ptr<Poller>& poller) {
-      if (!poller->finished) return false;
-      finished.push_back(std::move(poller));
-      return true;
-    });
-    state_->isConnected = false;
-    auto poller = std::make_shared<Poller>();
-    poller->thread = std::thread([state = state_, poller] { poll(state, poller); });
-    state_->poller = std::move(poller);
+  std::lock_guard guard(state_->lock);
+  if (state_->poller) state_->poller->stopped = true;
+  state_->isConnected = false;
+  auto poller = std::make_shared<Poller>();
+  state_->rounds.push_back(poller);
+  try {
+    functional::reactive::ThreadPool::execute([state = state_, poller] { poll(state, poller); });
+  } catch (...) {
+    state_->rounds.pop_back();
+    throw;
   }
-  for (const auto& poller : finished) {
-    if (poller->thread.joinable()) poller->thread.join();
-  }
+  state_->poller = std::move(poller);
 }
 
 void Reachability::stopNotifying() {
   std::lock_guard guard(state_->lock);
   if (!state_->poller) return;
   state_->poller->stopped = true;
-  state_->retired.push_back(std::move(state_->poller));
+  state_->poller = nullptr;
 }
 
 void Reachability::addOnIsConnectedChangedListener(const std::shared_ptr<Listener>& listener) {
@@ -116,6 +104,10 @@ void Reachability::removeOnIsConnectedChangedListener(const std::shared_ptr<List
 bool Reachability::isConnected() const { return state_->isConnected; }
 
 void Reachability::poll(const std::shared_ptr<State>& state, const std::shared_ptr<Poller>& poller) {
+  {
+    std::lock_guard guard(state->lock);
+    poller->thread = std::this_thread::get_id();
+  }
   while (!poller->stopped) {
     try {
       updateState(*state, *poller);
@@ -129,7 +121,9 @@ void Reachability::poll(const std::shared_ptr<State>& state, const std::shared_p
       functional::reactive::ErrorStream::write(std::current_exception());
     }
   }
-  poller->finished = true;
+  std::lock_guard guard(state->lock);
+  std::erase(state->rounds, poller);
+  state->roundEnded.notify_all();
 }
 
 void Reachability::updateState(State& state, const Poller& poller) {

@@ -1,6 +1,7 @@
-// Turns the yes-or-no InternetConnectivity question into change events. While started, a poller
-// thread of its own asks once every DELAY milliseconds (the wait goes through the SDK's Sleeper) and,
-// whenever the answer differs from the last one, tells the listeners. Every start begins from "not
+// Turns the yes-or-no InternetConnectivity question into change events. While started, a poller asks
+// once every DELAY milliseconds (the wait goes through the SDK's Sleeper) and, whenever the answer
+// differs from the last one, tells the listeners. Each start's round of polling runs on a pooled thread
+// (ThreadPool), which stays for the next round instead of a thread being started per start. Every start begins from "not
 // connected", so an existing connection is reported at the first poll. Listeners are held weakly (a
 // listener nobody else holds is dropped) and are called on the poller thread, outside the lock, so a
 // listener may stop the poller and remove itself from within its call.
@@ -34,7 +35,7 @@ class Reachability {
   // The same, waiting through `sleeper`.
   Reachability(std::shared_ptr<InternetConnectivity> internetConnectivity,
                std::shared_ptr<util::Sleeper> sleeper);
-  // Stops polling and waits for poller threads to end (at most one period), unless called on one.
+  // Stops polling and waits for running rounds to end (at most one period), except one that calls it.
   ~Reachability();
   Reachability(const Reachability&) = delete;
   Reachability& operator=(const Reachability&) = delete;

@@ -1,9 +1,7 @@
 #include "sdk/internal/functional/reactive/background_scheduler.h"
 
-#include <thread>
-
 #include "sdk/internal/core/exception/runtime_errors.h"
-#include "sdk/internal/functional/reactive/error_stream.h"
+#include "sdk/internal/functional/reactive/thread_pool.h"
 
 namespace tellovant::sdk::internal::functional::reactive {
 
@@ -11,14 +9,8 @@ void BackgroundScheduler::perform(std::shared_ptr<VoidFunc<>> action) {
   if (!action) throw core::exception::NullPointerException(std::string("action can not be null"));
   auto task = [action = std::move(action)] { action->callVoid(); };
   if (executor_.execute(task)) return;
-  // The executor is shut down: the action gets a thread of its own, which catches everything.
-  std::thread([task = std::move(task)] {
-    try {
-      task();
-    } catch (...) {
-      ErrorStream::write(std::current_exception());
-    }
-  }).detach();
+  // The executor is shut down: the action gets a pooled thread of its own, unordered with any other.
+  ThreadPool::execute(std::move(task));
 }
 
 void BackgroundScheduler::shutdown() { executor_.shutdown(); }

@@ -1,6 +1,7 @@
-// A scheduler with a private worker thread, one per use-case run: actions run one at a time, in the order
-// they were handed over, on its single-thread executor. After shutdown the queued actions still run and
-// every later action runs on a new thread of its own. Safe to use from any thread.
+// A scheduler with a worker of its own, one per use-case run: actions run one at a time, in the order
+// they were handed over, on its single-thread executor (a pooled thread while it has work). After
+// shutdown the queued actions still run and every later action runs on a thread of its own (from the
+// pool), in parallel with the others. Safe to use from any thread.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace tellovant::sdk::internal::functional::reactive {
 
 class BackgroundScheduler : public Scheduler {
  public:
-  // Creates the executor; its thread starts with the first action.
+  // Creates the executor; it takes a thread with the first action.
   BackgroundScheduler() = default;
   BackgroundScheduler(const BackgroundScheduler&) = delete;
   BackgroundScheduler& operator=(const BackgroundScheduler&) = delete;

@@ -88,10 +88,12 @@ class BaseLifecycleSubscriber : public Subscriber<T>,
     if (!checkCompletedAndComplete()) cleanUp();
   }
 
+  BaseLifecycleSubscriber<T>* asLifecycleSubscriber() final { return this; }
+
   // When `downstream` is itself a guard, records this subscriber as its upstream subscription.
   template <class D>
   void setAsSubscription(const std::shared_ptr<Subscriber<D>>& downstream) {
-    if (auto guarded = std::dynamic_pointer_cast<BaseLifecycleSubscriber<D>>(downstream)) {
+    if (BaseLifecycleSubscriber<D>* guarded = downstream ? downstream->asLifecycleSubscriber() : nullptr) {
       guarded->setSubscription(this->weak_from_this());
     }
   }

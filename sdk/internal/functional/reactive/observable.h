@@ -335,15 +335,19 @@ class Observable {
   // Wraps a subscriber that is not a guard in one that delivers on `observe`.
   static std::shared_ptr<Subscriber<T>> makeSafe(const std::shared_ptr<Subscriber<T>>& subscriber,
                                                  const std::shared_ptr<Scheduler>& observe) {
-    if (std::dynamic_pointer_cast<BaseLifecycleSubscriber<T>>(subscriber)) return subscriber;
+    if (subscriber->asLifecycleSubscriber() != nullptr) return subscriber;
     return LifecycleSubscriber<T>::create(observe, subscriber);
   }
 
   void subscribeSubscriber(std::shared_ptr<Subscriber<T>> subscriber) const {
     const State& state = *checked().state_;
     if (!subscriber) throw core::exception::NullPointerException(std::string("subscriber can not be null"));
-    auto observe = observeScheduler();
-    auto start = subscribeScheduler();
+    std::shared_ptr<Scheduler> observe, start;
+    {
+      std::lock_guard guard(state.lock);
+      observe = state.observeScheduler;
+      start = state.subscribeScheduler;
+    }
     if (!observe || !start) {
       throw core::exception::IllegalStateException(
           std::string("The stream was used up by an earlier subscription"));

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "sdk/internal/functional/reactive/error_stream.h"
+#include "sdk/internal/functional/reactive/thread_pool.h"
 
 namespace tellovant::sdk::internal::functional::reactive {
 
@@ -13,34 +14,29 @@ struct SingleThreadExecutor::State {
   std::condition_variable changed;
   std::deque<std::function<void()>> queue;
   bool shutdown = false;
-  bool started = false;
+  bool draining = false;  // a pooled thread serves this executor (from its first task until shutdown)
   bool terminated = false;
-  std::thread worker;
 };
 
 SingleThreadExecutor::SingleThreadExecutor() : state_(std::make_shared<State>()) {}
 
-SingleThreadExecutor::~SingleThreadExecutor() {
-  shutdown();
-  std::thread worker;
-  {
-    std::lock_guard guard(state_->lock);
-    worker = std::move(state_->worker);
-  }
-  // The worker holds its own reference to the state, so it can finish without this object; this may
-  // even run on the worker itself when a task drops the last owner.
-  if (worker.joinable()) worker.detach();
-}
+// The drain holds its own reference to the state, so the queued tasks run without this object.
+SingleThreadExecutor::~SingleThreadExecutor() { shutdown(); }
 
 bool SingleThreadExecutor::execute(std::function<void()> task) {
   std::lock_guard guard(state_->lock);
   if (state_->shutdown) return false;
-  if (!state_->started) {
-    state_->worker = std::thread(&SingleThreadExecutor::work, state_);
-    state_->started = true;
-  }
   state_->queue.push_back(std::move(task));
   state_->changed.notify_all();
+  if (!state_->draining) {
+    try {
+      ThreadPool::execute([state = state_] { drain(state); });
+    } catch (...) {
+      state_->queue.pop_back();
+      throw;
+    }
+    state_->draining = true;
+  }
   return true;
 }
 
@@ -48,7 +44,7 @@ void SingleThreadExecutor::shutdown() {
   std::lock_guard guard(state_->lock);
   if (state_->shutdown) return;
   state_->shutdown = true;
-  if (!state_->started) state_->terminated = true;
+  if (!state_->draining) state_->terminated = true;
   state_->changed.notify_all();
 }
 
@@ -62,13 +58,15 @@ bool SingleThreadExecutor::awaitTermination(std::chrono::milliseconds timeout) {
   return state_->changed.wait_for(guard, timeout, [this] { return state_->terminated; });
 }
 
-void SingleThreadExecutor::work(const std::shared_ptr<State>& state) {
+void SingleThreadExecutor::drain(const std::shared_ptr<State>& state) {
   for (;;) {
     std::function<void()> task;
     {
       std::unique_lock guard(state->lock);
       state->changed.wait(guard, [&] { return !state->queue.empty() || state->shutdown; });
       if (state->queue.empty()) {
+        // Shut down and done: the pooled thread goes back.
+        state->draining = false;
         state->terminated = true;
         state->changed.notify_all();
         return;

@@ -8,9 +8,16 @@
 namespace tellovant::sdk::internal::functional::reactive {
 
 template <class T>
+class BaseLifecycleSubscriber;
+
+template <class T>
 class Subscriber {
  public:
   virtual ~Subscriber() = default;
+
+  // This subscriber as a guard, or null when it is not one (a cheaper question than a dynamic cast,
+  // asked at every step of every subscription).
+  virtual BaseLifecycleSubscriber<T>* asLifecycleSubscriber() { return nullptr; }
 
   // The next item; an item may be empty (streams of nothing carry Void items).
   virtual void onNext(T item) = 0;

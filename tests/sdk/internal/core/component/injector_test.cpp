@@ -1,11 +1,13 @@
 #include "sdk/internal/core/component/injector.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <latch>
 #include <map>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "sdk/internal/core/component/component_resolver.h"
@@ -14,6 +16,20 @@
 #include "sdk/internal/core/component/type_description.h"
 #include "sdk/internal/core/repository/core_app_repo.h"
 #include "tests/support/injection_scoped_default_injector.h"
+
+// Counts the exceptions thrown on each thread: every throw of this program passes here on its way to
+// the C++ runtime's own __cxa_throw.
+namespace injector_test {
+thread_local int thrownOnThisThread = 0;
+}  // namespace injector_test
+
+extern "C" void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
+  ++injector_test::thrownOnThisThread;
+  using Throw = void (*)(void*, void*, void (*)(void*));
+  static const auto next = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  next(object, type, destroy);
+  __builtin_unreachable();
+}
 
 namespace injector_test {
 
@@ -112,6 +128,17 @@ TEST_F(InjectorTest, FillsDerivedFieldsBeforeBaseFields) {
   EXPECT_EQ(step->resolver.lock(), resolver);
   // The optional named field has nothing registered: it keeps its value and injection goes on.
   EXPECT_EQ(step->deviceInfo->at("kept"), "yes");
+}
+
+TEST_F(InjectorTest, AbsentOptionalComponentsAreLookedUpWithoutRaising) {
+  auto step = std::make_shared<DerivedStep>();
+  const int before = thrownOnThisThread;
+  injector->inject(step);
+  EXPECT_EQ(thrownOnThisThread, before);  // nothing is registered under "device_info"
+  EXPECT_EQ(step->deviceInfo->at("kept"), "yes");
+  // The count sees the resolver's errors: the same look-up made as a required one raises.
+  EXPECT_THROW(resolver->getComponent<DeviceInfo>("device_info"), RuntimeException);
+  EXPECT_EQ(thrownOnThisThread, before + 1);
 }
 
 TEST_F(InjectorTest, AMissingRequiredFieldStopsInjectionBeforeTheBaseFields) {

@@ -254,6 +254,30 @@ TEST(HttpTransportTest, TransportsOfOnePoolReuseTheKeptAliveConnection) {
   EXPECT_EQ(seen[2].remotePort, seen[0].remotePort);
 }
 
+TEST(HttpTransportTest, APooledConnectionTakesTheSettingsOfEachTransport) {
+  TestServer first;
+  TestServer second;
+  auto pool = std::make_shared<HttpConnectionPool>();
+  const struct {
+    TestServer& server;
+    std::string userAgent;
+  } cases[] = {{first, "Agent/1"}, {first, "Agent/1"}, {first, "Agent/2"}, {second, "Agent/2"}, {first, "Agent/1"}};
+  for (const auto& each : cases) {
+    auto transport = HttpTransport::Builder(each.server.host()).setUserAgent(each.userAgent).setConnectionPool(pool).build();
+    transport->connect();
+    EXPECT_EQ(roundTrip(*transport, each.userAgent + " to " + each.server.host()), "reply");
+    EXPECT_EQ(pool->idleCount(), 0u);  // one connection, taken by this transport
+  }
+  std::vector<std::string> seenByFirst;
+  for (const auto& seen : first.seen()) seenByFirst.push_back(seen.userAgent + " " + seen.body);
+  const std::string to = " to " + first.host();
+  EXPECT_EQ(seenByFirst, (std::vector<std::string>{"Agent/1 Agent/1" + to, "Agent/1 Agent/1" + to,
+                                                   "Agent/2 Agent/2" + to, "Agent/1 Agent/1" + to}));
+  ASSERT_EQ(second.seen().size(), 1u);
+  EXPECT_EQ(second.seen()[0].userAgent, "Agent/2");
+  EXPECT_EQ(second.seen()[0].contentType, "application/x-thrift");
+}
+
 TEST(HttpTransportTest, NeedsAHostAndAConnection) {
   for (const auto& host : {std::optional<std::string>(), std::optional<std::string>("")}) {
     try {

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "sdk/internal/functional/reactive/thread_pool.h"
 #include "tests/support/stepping_sleeper.h"
 
 namespace reachability_test {
@@ -17,6 +23,7 @@ namespace reachability_test {
 using tellovant::sdk::internal::core::network::InternetConnectivity;
 using tellovant::sdk::internal::core::network::Reachability;
 using tellovant::sdk::internal::core::util::Sleeper;
+using tellovant::sdk::internal::functional::reactive::ThreadPool;
 using Listener = Reachability::OnInternetIsConnectedChangedListener;
 using tellovant::test_support::SteppingSleeper;
 using namespace std::chrono_literals;
@@ -161,6 +168,47 @@ TEST_F(ReachabilityTest, AListenerMayStopThePollerAndRemoveItselfDuringItsCall) 
   EXPECT_EQ(listener_->reports(), std::vector<bool>{true});
   EXPECT_TRUE(sleeper_->durations().empty());
   reachability_ = std::make_unique<Reachability>(connectivity_, sleeper_);  // for the fixture's clean-up
+}
+
+// The kernel ids of the threads of this process now.
+std::set<pid_t> liveThreads() {
+  std::set<pid_t> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ids.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+  }
+  return ids;
+}
+
+// Records the kernel id of the thread it is called on, then ends the round as the SDK initialiser does.
+class ThreadRecordingStoppingListener final : public StoppingListener {
+ public:
+  using StoppingListener::StoppingListener;
+  void onInternetIsConnectedChanged(bool connected) override {
+    calledOn = static_cast<pid_t>(syscall(SYS_gettid));
+    StoppingListener::onInternetIsConnectedChanged(connected);
+  }
+  std::atomic<pid_t> calledOn{0};
+};
+
+TEST_F(ReachabilityTest, EachRoundRunsOnAThreadThatAlreadyExists) {
+  connectivity_->online = true;
+  for (int round = 0; round < 5; ++round) {
+    // The last round's thread is back in the pool before the next start.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (round > 0 && ThreadPool::idleThreads() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    const auto before = liveThreads();
+    auto listener = std::make_shared<ThreadRecordingStoppingListener>(*reachability_);
+    reachability_->addOnIsConnectedChangedListener(listener);
+    reachability_->startNotifying();
+    ASSERT_TRUE(listener->awaitReports(1));
+    EXPECT_EQ(listener->reports(), std::vector<bool>{true});
+    if (round > 0) {
+      EXPECT_TRUE(before.contains(listener->calledOn.load())) << "round " << round << " started a thread";
+    }
+  }
+  EXPECT_TRUE(sleeper_->durations().empty());  // every round ended at its first poll
 }
 
 // Holds every poller in its wait until opened. It counts and releases with relaxed atomics only, so it

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -12,6 +19,7 @@
 #include "sdk/internal/functional/reactive/schedulers.h"
 #include "sdk/internal/functional/reactive/single_thread_executor.h"
 #include "sdk/internal/functional/reactive/sync_scheduler.h"
+#include "sdk/internal/functional/reactive/thread_pool.h"
 
 namespace tellovant::sdk::internal::functional::reactive {
 namespace {
@@ -32,8 +40,20 @@ TEST(SchedulersTest, IoGivesANewSchedulerWithItsOwnThreadOnEveryCall) {
   auto second = Schedulers::io();
   EXPECT_NE(first, second);
   EXPECT_NE(std::dynamic_pointer_cast<BackgroundScheduler>(first), nullptr);
-  auto one = threadOf(*first);
-  auto two = threadOf(*second);
+  // The first scheduler's action waits for the second's: each has a thread of its own at the same time.
+  std::promise<std::thread::id> secondRan;
+  auto secondRanOn = secondRan.get_future().share();
+  auto firstRan = std::make_shared<std::promise<std::thread::id>>();
+  first->perform(voidFunc([secondRanOn, firstRan] {
+    secondRanOn.wait_for(10s);
+    firstRan->set_value(std::this_thread::get_id());
+  }));
+  second->perform(voidFunc([&secondRan] { secondRan.set_value(std::this_thread::get_id()); }));
+  auto firstFuture = firstRan->get_future();
+  ASSERT_EQ(firstFuture.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(secondRanOn.wait_for(0s), std::future_status::ready);
+  auto one = firstFuture.get();
+  auto two = secondRanOn.get();
   EXPECT_NE(one, two);
   EXPECT_NE(one, std::this_thread::get_id());
   EXPECT_NE(two, std::this_thread::get_id());
@@ -172,6 +192,89 @@ TEST(SingleThreadExecutorTest, ExecutorDroppedByItsOwnTaskDoesNotJoinItself) {
   go.set_value();
   ASSERT_EQ(done->get_future().wait_for(10s), std::future_status::ready);
   EXPECT_TRUE(watch.expired());
+}
+
+// Waits until the pool has a thread waiting for work, so that the next task needs no new one.
+bool awaitIdlePooledThread() {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (ThreadPool::idleThreads() == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(SingleThreadExecutorTest, ExecutorsSharingPooledThreadsEachRunTheirTasksInOrderOneAtATime) {
+  static constexpr int kExecutors = 4;
+  static constexpr int kTasks = 300;
+  struct Record {
+    std::mutex lock;
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+  };
+  std::vector<Record> records(kExecutors);
+  std::vector<std::unique_ptr<SingleThreadExecutor>> executors;
+  for (int e = 0; e < kExecutors; ++e) executors.push_back(std::make_unique<SingleThreadExecutor>());
+  // Hand-overs interleave across executors and threads, so each executor keeps giving back and borrowing
+  // pooled threads while the others run.
+  std::vector<std::thread> producers;
+  for (int e = 0; e < kExecutors; ++e) {
+    producers.emplace_back([&, e] {
+      for (int i = 0; i < kTasks; ++i) {
+        executors[e]->execute([&record = records[e], i] {
+          if (record.running.fetch_add(1) != 0) record.overlapped = true;
+          {
+            std::lock_guard guard(record.lock);
+            record.order.push_back(i);
+          }
+          if (i % 16 == 0) std::this_thread::yield();
+          record.running.fetch_sub(1);
+        });
+      }
+    });
+  }
+  for (auto& producer : producers) producer.join();
+  for (auto& executor : executors) {
+    executor->shutdown();
+    EXPECT_FALSE(executor->execute([] {}));
+  }
+  for (int e = 0; e < kExecutors; ++e) {
+    ASSERT_TRUE(executors[e]->awaitTermination(10s));
+    std::lock_guard guard(records[e].lock);
+    std::vector<int> expected(kTasks);
+    for (int i = 0; i < kTasks; ++i) expected[i] = i;
+    EXPECT_EQ(records[e].order, expected) << "executor " << e;
+    EXPECT_FALSE(records[e].overlapped) << "executor " << e;
+  }
+}
+
+// The kernel ids of the threads of this process now.
+std::set<pid_t> liveThreads() {
+  std::set<pid_t> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ids.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+  }
+  return ids;
+}
+
+TEST(SingleThreadExecutorTest, ExecutorsMadeOneAfterAnotherStartNoThread) {
+  auto runOne = [] {
+    SingleThreadExecutor executor;
+    std::promise<pid_t> ran;
+    executor.execute([&] { ran.set_value(static_cast<pid_t>(syscall(SYS_gettid))); });
+    executor.shutdown();
+    EXPECT_TRUE(executor.awaitTermination(10s));
+    return ran.get_future().get();
+  };
+  runOne();
+  for (int run = 0; run < 10; ++run) {
+    ASSERT_TRUE(awaitIdlePooledThread());
+    const auto before = liveThreads();
+    const pid_t ranOn = runOne();
+    EXPECT_TRUE(before.contains(ranOn)) << "run " << run << " started a thread";
+    EXPECT_NE(ranOn, static_cast<pid_t>(syscall(SYS_gettid)));
+  }
 }
 
 TEST(SingleThreadExecutorTest, ExecutorThatNeverRanATaskTerminatesAtShutdown) {
