@@ -2,7 +2,7 @@
 # One entry point for building, testing, benchmarking, fuzzing, the sample app and installing.
 #   ./do test            build with ASan+UBSan and -Werror, run every test
 #   ./do tsan            the same under ThreadSanitizer
-#   ./do bench           Release build, run the benchmarks
+#   ./do bench           Release build with -Werror, run the benchmarks
 #   ./do fuzz [seconds]  build the libFuzzer targets with clang, run each for a bounded time
 #   ./do demo [--keep]   run the sample app against a fresh local emulator (--keep: leave it running)
 #   ./do emulator [...]  run the local emulator alone where ./do demo and ./do install point (--help)
@@ -86,7 +86,7 @@ case "$cmd" in
     ;;
   bench)
     ensure_packages "${PACKAGES[@]}"
-    TARGET=tv_bench_all configure_and_build "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON
+    TARGET=tv_bench_all configure_and_build "$BUILD_ROOT/release" -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON -DTV_WERROR=ON
     shopt -s nullglob
     benches=("$BUILD_ROOT"/release/bench/bench_*)
     [ ${#benches[@]} -eq 0 ] && echo "do: no benchmarks yet"

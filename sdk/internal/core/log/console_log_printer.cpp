@@ -6,7 +6,9 @@ namespace tellovant::sdk::internal::core::log {
 
 std::string ConsoleLogPrinter::formatMessage(const Log::Level& level, const std::string& tag,
                                              const std::string& format, std::span<const LogArg> args) {
-  return "[" + std::string(level.name()) + "] " + tag + ": " + formatLogMessage(format, args);
+  std::string line = "[";
+  line.append(level.name()).append("] ").append(tag).append(": ").append(formatLogMessage(format, args));
+  return line;
 }
 
 void ConsoleLogPrinter::print(const Log::Level& level, const std::string& tag, const std::string& format,

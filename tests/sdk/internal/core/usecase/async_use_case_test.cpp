@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -441,13 +442,24 @@ TEST_F(AsyncUseCaseTest, ErrorOfTheCallbackIsNotASecondOutcome) {
 }
 
 TEST_F(AsyncUseCaseTest, EachExecuteIsAnIndependentRunOnItsOwnThread) {
+  // The first run holds its thread until the second run's source has started: runs sharing one thread, or
+  // queued behind each other, would never see that happen.
   std::mutex lock;
+  std::condition_variable changed;
   std::vector<std::thread::id> sources;
+  bool secondStarted = false;
+  bool firstSawSecond = false;
   auto recordingSource = [&](int value) {
     return Observable<int>::create([&, value](const std::shared_ptr<Subscriber<int>>& subscriber) {
       {
-        std::lock_guard guard(lock);
+        std::unique_lock guard(lock);
         sources.push_back(std::this_thread::get_id());
+        if (value == 1) {
+          firstSawSecond = changed.wait_for(guard, std::chrono::seconds(10), [&] { return secondStarted; });
+        } else {
+          secondStarted = true;
+          changed.notify_all();
+        }
       }
       subscriber->onNext(value);
       subscriber->onCompleted();
@@ -459,6 +471,7 @@ TEST_F(AsyncUseCaseTest, EachExecuteIsAnIndependentRunOnItsOwnThread) {
   useCase->execute(recordingSource(2), second);
   runMainUntil([&] { return shutDown(2); });
 
+  EXPECT_TRUE(firstSawSecond);
   EXPECT_EQ(first->values(), std::vector<int>{1});
   EXPECT_EQ(second->values(), std::vector<int>{2});
   EXPECT_EQ(factory->handedOut(), 2);
