@@ -45,8 +45,8 @@ void TellovantLog::logWithLevel(std::optional<unsigned> level, std::string_view 
 void TellovantLog::logFormatted(unsigned level, std::string_view className, std::string_view methodName,
                                 std::string_view format, std::span<const sdk::internal::core::log::LogArg> arguments) {
   if (Log::Level::fromOrdinal(static_cast<int>(level)) == nullptr) return;
-  std::string message =
-      "[" + std::string(methodName) + "] - " + stringWithFormatArray(format, arguments, arguments.size());
+  std::string message = "[";
+  message.append(methodName).append("] - ").append(stringWithFormatArray(format, arguments, arguments.size()));
   logWithLevel(level, className, std::optional<std::string>(std::move(message)));
 }
 

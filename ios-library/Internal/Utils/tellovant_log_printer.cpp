@@ -7,7 +7,9 @@ namespace tellovant::ios {
 
 void TellovantLogPrinter::print(const sdk::internal::core::log::Log::Level& level, const std::string& tag,
                                 const std::string& format, std::span<const sdk::internal::core::log::LogArg> args) {
-  hostkit::SystemLog::log("[" + std::string(level.name()) + "] " + tag + ": " + stringWithFormatArray(format, args));
+  std::string line = "[";
+  line.append(level.name()).append("] ").append(tag).append(": ").append(stringWithFormatArray(format, args));
+  hostkit::SystemLog::log(line);
 }
 
 }  // namespace tellovant::ios
