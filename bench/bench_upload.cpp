@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <memory>
@@ -36,6 +36,7 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 #include "sdk/internal/core/util/sleeper.h"
 #include "tests/support/fake_super_properties.h"
+#include "tests/support/started_emulator.h"
 
 namespace {
 
@@ -113,7 +114,10 @@ struct World {
     core::util::Sleeper::setDefault(std::make_shared<NoWaitSleeper>());
     session->setAppId(core::AppId(std::string(tellovant::emulator::EmulatorServer::kDefaultAppId)));
     session->setMediaUploadSettings(std::make_shared<core::MediaUploadSettings>(server.baseUrl() + "/files/", std::nullopt));
-    users->setPrivateUser(tellovant::sdk::usermanagement::PrivateUser::Builder("1000001").build());
+    // The emulator takes uploads only from a user with an open session, as both sides upload for.
+    users->setPrivateUser(
+        tellovant::sdk::usermanagement::PrivateUser::Builder(tellovant::test_support::signInNewUser(server.state()))
+            .build());
     std::vector<uint8_t> bytes(kUploadBytes);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
     content = mediaupload::MediaContent::withImageData(bytes);
