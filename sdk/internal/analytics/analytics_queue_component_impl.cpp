@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -71,15 +70,17 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
 
   // An event's stored form as the last write made it, with the retry count it holds.
   struct StoredEvent {
-    AnalyticsEventPtr event;  // keeps the key's address from being reused by another event
+    AnalyticsEventPtr event;  // the event itself, so its address is not reused by another
     int64_t retryCount = 0;
     std::string text;
   };
 
   std::mutex writeLock;  // serialises writes; taken before `lock`
-  // The stored forms of the events of the last write, so that an event waiting in the queue is
-  // serialised once, not at every write. Guarded by writeLock.
-  std::unordered_map<const AnalyticsEvent*, StoredEvent> storedEvents;
+  // The stored forms of the events of the last write, in queue order, so that an event waiting in the
+  // queue is serialised once, not at every write. Guarded by writeLock.
+  std::vector<StoredEvent> storedEvents;
+  // The text of the last write, whose capacity the next one reuses. Guarded by writeLock.
+  std::string storedText;
   std::mutex lock;
   std::deque<AnalyticsEventPtr> queue;                           // guarded by lock
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
@@ -181,26 +182,30 @@ size_t AnalyticsQueueComponentImpl::State::trimLocked() {
 
 void AnalyticsQueueComponentImpl::State::store(const AnalyticsEventList& events) {
   try {
-    std::unordered_map<const AnalyticsEvent*, StoredEvent> current;
+    // The queue keeps its order and takes new events at the back, so the events of the last write
+    // that are still queued come first, in the same order: each is looked for ahead of the previous
+    // one found, and once one is not there, the rest are new too.
+    std::vector<StoredEvent> current;
     current.reserve(events.size());
-    std::vector<const std::string*> texts;
-    texts.reserve(events.size());
+    size_t next = 0;  // the first stored form of the last write not passed yet
     for (const auto& event : events) {
-      auto [slot, added] = current.try_emplace(event.get());
-      if (added) {
-        // Read before the event is serialised: a retry raised meanwhile makes the next write redo it.
-        const int64_t retryCount = event->getRetryCount();
-        if (auto kept = storedEvents.find(event.get()); kept != storedEvents.end() && kept->second.retryCount == retryCount) {
-          slot->second = std::move(kept->second);
-        } else {
-          slot->second = StoredEvent{event, retryCount, AnalyticsQueueJson::writeEvent(*event)};
-        }
+      // Read before the event is serialised: a retry raised meanwhile makes the next write redo it.
+      const int64_t retryCount = event->getRetryCount();
+      const auto from = storedEvents.begin() + static_cast<std::ptrdiff_t>(next);
+      const auto found = std::find_if(from, storedEvents.end(), [&](const StoredEvent& s) { return s.event == event; });
+      next = static_cast<size_t>(found - storedEvents.begin()) + (found == storedEvents.end() ? 0 : 1);
+      if (found != storedEvents.end() && found->retryCount == retryCount) {
+        current.push_back(std::move(*found));
+      } else {
+        current.push_back(StoredEvent{event, retryCount, AnalyticsQueueJson::writeEvent(*event)});
       }
-      texts.push_back(&slot->second.text);
     }
     storedEvents = std::move(current);
-    const auto owner = storage->getString(LocalStorageKey::USER_ID);
-    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, AnalyticsQueueJson::compose(owner, texts));
+    std::vector<const std::string*> texts;
+    texts.reserve(storedEvents.size());
+    for (const auto& stored : storedEvents) texts.push_back(&stored.text);
+    AnalyticsQueueJson::compose(storedText, storage->getString(LocalStorageKey::USER_ID), texts);
+    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, storedText);
   } catch (...) {
     logger().error("Failed to persist the analytics queue: %s", core::exception::toStringOf(std::current_exception()));
   }

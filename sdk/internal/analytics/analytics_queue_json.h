@@ -57,8 +57,11 @@ class AnalyticsQueueJson {
   static std::string write(const std::optional<std::string>& userId, const AnalyticsEventList& events);
   // The stored form of one event (an element of "queue"), with its retry count as it is now.
   static std::string writeEvent(const AnalyticsEvent& event);
-  // The stored form of the queue whose events' stored forms (writeEvent) are `events`, in order.
-  static std::string compose(const std::optional<std::string>& userId, std::span<const std::string* const> events);
+  // The stored form of the queue whose events' stored forms (writeEvent) are `events`, in order, in
+  // place of what `out` held (its capacity is kept, so a buffer reused for every write grows only
+  // with the queue).
+  static void compose(std::string& out, const std::optional<std::string>& userId,
+                      std::span<const std::string* const> events);
 };
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -222,6 +223,29 @@ TEST_F(QueueTest, FlushWritesAtOnceAndReplacesThePendingWrite) {
   own->queueEvent(event("b"));
   own.reset();
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"a", "b"}));
+}
+
+// Each write keeps the stored forms of the events written before and serialises only the others;
+// whatever changed in between, its text is the one a fresh write of the whole queue gives.
+TEST_F(QueueTest, EveryWriteStoresTheQueueAsAFreshWriteWould) {
+  storeUser("7");
+  const auto a = event("a"), b = event("b"), c = event("c"), d = event("d"), e = event("e");
+  const std::function<void()> changes[] = {
+      [&] { queue->queueEventList({a, b, c, d}); },
+      [&] { queue->dequeueEvents({b}); },                     // from the middle
+      [&] { queue->queueEventList({e, b}); },                 // new at the back, one written before
+      [&] { c->increaseRetryCount(); },                       // a retry raised on an event written before
+      [&] { queue->queueEvent(a); },                          // the same event twice
+      [&] { queue->dequeueEvents({a, d}); },                  // from both ends
+      [&] { queue->clearQueue(); queue->queueEvent(c); },     // emptied, then one written before
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    queue->flush();
+    EXPECT_EQ(storage->getString(Key::ANALYTICS_QUEUE),
+              analytics::AnalyticsQueueJson::write(std::string("7"), queue->getQueuedEvents()))
+        << "after change " << i;
+  }
 }
 
 TEST_F(QueueTest, RemovesOnlyTheVeryEventObjects) {
