@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -81,6 +80,10 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
   std::vector<StoredEvent> storedEvents;
   // The text of the last write, whose capacity the next one reuses. Guarded by writeLock.
   std::string storedText;
+  // Lists a write builds, kept empty between writes so that their capacity is reused. Guarded by
+  // writeLock.
+  std::vector<StoredEvent> storedScratch;
+  std::vector<const std::string*> textScratch;
   std::mutex lock;
   std::deque<AnalyticsEventPtr> queue;                           // guarded by lock
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
@@ -185,7 +188,8 @@ void AnalyticsQueueComponentImpl::State::store(const AnalyticsEventList& events)
     // The queue keeps its order and takes new events at the back, so the events of the last write
     // that are still queued come first, in the same order: each is looked for ahead of the previous
     // one found, and once one is not there, the rest are new too.
-    std::vector<StoredEvent> current;
+    std::vector<StoredEvent>& current = storedScratch;
+    current.clear();
     current.reserve(events.size());
     size_t next = 0;  // the first stored form of the last write not passed yet
     for (const auto& event : events) {
@@ -200,9 +204,10 @@ void AnalyticsQueueComponentImpl::State::store(const AnalyticsEventList& events)
         current.push_back(StoredEvent{event, retryCount, AnalyticsQueueJson::writeEvent(*event)});
       }
     }
-    storedEvents = std::move(current);
-    std::vector<const std::string*> texts;
-    texts.reserve(storedEvents.size());
+    std::swap(storedEvents, current);
+    current.clear();  // the events no longer queued
+    std::vector<const std::string*>& texts = textScratch;
+    texts.clear();
     for (const auto& stored : storedEvents) texts.push_back(&stored.text);
     AnalyticsQueueJson::compose(storedText, storage->getString(LocalStorageKey::USER_ID), texts);
     storage->putString(LocalStorageKey::ANALYTICS_QUEUE, storedText);
@@ -268,10 +273,15 @@ void AnalyticsQueueComponentImpl::dequeueEvent(const AnalyticsEventPtr& event) {
 
 void AnalyticsQueueComponentImpl::dequeueEvents(const AnalyticsEventList& events) {
   if (debugEnabled()) logger().debug("Dequeue analytics events: %s", events);
-  std::unordered_set<const AnalyticsEvent*> gone;
-  for (const auto& event : events) gone.insert(event.get());
+  // Sorted addresses, searched by halves: cheaper than a hash set for a batch of events.
+  std::vector<const AnalyticsEvent*> gone;
+  gone.reserve(events.size());
+  for (const auto& event : events) gone.push_back(event.get());
+  std::sort(gone.begin(), gone.end());
   std::lock_guard guard(state_->lock);
-  std::erase_if(state_->queue, [&](const AnalyticsEventPtr& event) { return gone.count(event.get()) != 0; });
+  std::erase_if(state_->queue, [&](const AnalyticsEventPtr& event) {
+    return std::binary_search(gone.begin(), gone.end(), event.get());
+  });
   state_->scheduleWriteLocked();
 }
 

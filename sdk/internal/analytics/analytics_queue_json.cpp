@@ -123,6 +123,28 @@ bool plainByte(char byte) {
   return code >= 0x20 && code < 0x80 && byte != '"' && byte != '\\';
 }
 
+// Whether all 8 bytes of `word` are plain, tested together: no high bit set, then (all bytes now
+// below 0x80, so the borrow tests are exact) no byte below 0x20 and none equal to '"' or '\\'.
+bool plainWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  const auto hasByteBelow = [](uint64_t w, uint64_t n) { return ((w - kOnes * n) & ~w & kHigh) != 0; };
+  const auto hasZeroByte = [&](uint64_t w) { return hasByteBelow(w, 1); };
+  return (word & kHigh) == 0 && !hasByteBelow(word, 0x20) && !hasZeroByte(word ^ (kOnes * '"')) &&
+         !hasZeroByte(word ^ (kOnes * '\\'));
+}
+
+// Whether every byte of `value` is plain.
+bool plainText(std::string_view value) {
+  size_t pos = 0;
+  for (; pos + 8 <= value.size(); pos += 8) {
+    uint64_t word;
+    std::memcpy(&word, value.data() + pos, sizeof word);
+    if (!plainWord(word)) return false;
+  }
+  return std::all_of(value.begin() + static_cast<std::ptrdiff_t>(pos), value.end(), plainByte);
+}
+
 // Appends the escaped form of `value`, which holds at least one byte that is not plain.
 void appendEscaped(std::string& out, std::string_view value) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -145,7 +167,7 @@ void appendEscaped(std::string& out, std::string_view value) {
 // than refused, so a write never fails and its text always reads back. A plain string (the usual
 // case) goes in with its quotes as one run of bytes.
 void appendString(std::string& out, std::string_view value) {
-  if (std::all_of(value.begin(), value.end(), plainByte)) {
+  if (plainText(value)) {
     const size_t at = out.size();
     out.resize(at + value.size() + 2);
     char* quoted = out.data() + at;

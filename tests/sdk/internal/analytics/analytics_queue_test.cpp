@@ -173,6 +173,20 @@ TEST(AnalyticsQueueJsonTest, AnyTextInAnEventIsWrittenSoThatItReadsBack) {
   }
 }
 
+// Plain text is checked several bytes at a time: a byte to escape or a non-ASCII one is found
+// wherever it stands, in a whole word or in the tail.
+TEST(AnalyticsQueueJsonTest, ABytePastPlainTextIsFoundAtAnyPosition) {
+  const std::string specials[] = {"\"", "\\", "\x1f", std::string(1, '\0'), "\xc3\xa9", "\x7f"};
+  for (const auto& special : specials) {
+    for (size_t at = 0; at <= 19; ++at) {
+      std::string text(19, 'x');
+      text.insert(at, special);
+      const auto parsed = Json::parse(analytics::AnalyticsQueueJson::write(text, {}));
+      EXPECT_EQ(parsed.at("queue_userid"), text) << "byte " << int(static_cast<unsigned char>(special[0])) << " at " << at;
+    }
+  }
+}
+
 TEST_F(QueueTest, EachWriteNamesTheUserStoredWhenItRuns) {
   storeUser("A");
   queue->queueEvent(event("e"));
