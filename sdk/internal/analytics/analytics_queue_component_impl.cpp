@@ -67,23 +67,23 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
   const std::shared_ptr<ScheduledExecutor> writer;
   const Delays delays;
 
-  // An event's stored form as the last write made it, with the retry count it holds.
+  // Where the last write put an event's stored form in its text, with the retry count it holds.
   struct StoredEvent {
     AnalyticsEventPtr event;  // the event itself, so its address is not reused by another
     int64_t retryCount = 0;
-    std::string text;
+    size_t offset = 0;
+    size_t length = 0;
   };
 
   std::mutex writeLock;  // serialises writes; taken before `lock`
-  // The stored forms of the events of the last write, in queue order, so that an event waiting in the
-  // queue is serialised once, not at every write. Guarded by writeLock.
-  std::vector<StoredEvent> storedEvents;
-  // The text of the last write, whose capacity the next one reuses. Guarded by writeLock.
+  // The text of the last write and its events in queue order, so that an event waiting in the queue
+  // is serialised once, then copied from there by the writes that follow. Guarded by writeLock.
   std::string storedText;
-  // Lists a write builds, kept empty between writes so that their capacity is reused. Guarded by
-  // writeLock.
-  std::vector<StoredEvent> storedScratch;
-  std::vector<const std::string*> textScratch;
+  std::vector<StoredEvent> storedEvents;
+  // The same for the write being made, kept between writes so that their capacity is reused.
+  // Guarded by writeLock.
+  std::string nextText;
+  std::vector<StoredEvent> nextEvents;
   std::mutex lock;
   std::deque<AnalyticsEventPtr> queue;                           // guarded by lock
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
@@ -185,32 +185,33 @@ size_t AnalyticsQueueComponentImpl::State::trimLocked() {
 
 void AnalyticsQueueComponentImpl::State::store(const AnalyticsEventList& events) {
   try {
+    AnalyticsQueueJson::openQueue(nextText, storage->getString(LocalStorageKey::USER_ID));
+    nextEvents.clear();
+    nextEvents.reserve(events.size());
     // The queue keeps its order and takes new events at the back, so the events of the last write
     // that are still queued come first, in the same order: each is looked for ahead of the previous
     // one found, and once one is not there, the rest are new too.
-    std::vector<StoredEvent>& current = storedScratch;
-    current.clear();
-    current.reserve(events.size());
-    size_t next = 0;  // the first stored form of the last write not passed yet
+    size_t next = 0;  // the first event of the last write not passed yet
     for (const auto& event : events) {
       // Read before the event is serialised: a retry raised meanwhile makes the next write redo it.
       const int64_t retryCount = event->getRetryCount();
       const auto from = storedEvents.begin() + static_cast<std::ptrdiff_t>(next);
       const auto found = std::find_if(from, storedEvents.end(), [&](const StoredEvent& s) { return s.event == event; });
       next = static_cast<size_t>(found - storedEvents.begin()) + (found == storedEvents.end() ? 0 : 1);
+      if (!nextEvents.empty()) nextText += ',';
+      const size_t offset = nextText.size();
       if (found != storedEvents.end() && found->retryCount == retryCount) {
-        current.push_back(std::move(*found));
+        nextText.append(storedText, found->offset, found->length);
       } else {
-        current.push_back(StoredEvent{event, retryCount, AnalyticsQueueJson::writeEvent(*event)});
+        AnalyticsQueueJson::appendEvent(nextText, *event);
       }
+      nextEvents.push_back(StoredEvent{event, retryCount, offset, nextText.size() - offset});
     }
-    std::swap(storedEvents, current);
-    current.clear();  // the events no longer queued
-    std::vector<const std::string*>& texts = textScratch;
-    texts.clear();
-    for (const auto& stored : storedEvents) texts.push_back(&stored.text);
-    AnalyticsQueueJson::compose(storedText, storage->getString(LocalStorageKey::USER_ID), texts);
-    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, storedText);
+    AnalyticsQueueJson::closeQueue(nextText);
+    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, nextText);
+    std::swap(storedText, nextText);
+    std::swap(storedEvents, nextEvents);
+    nextEvents.clear();  // the events no longer queued
   } catch (...) {
     logger().error("Failed to persist the analytics queue: %s", core::exception::toStringOf(std::current_exception()));
   }

@@ -251,57 +251,21 @@ AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
 }
 
 std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, const AnalyticsEventList& events) {
-  std::vector<std::string> texts;
-  texts.reserve(events.size());
-  for (const auto& event : events) {
-    if (event) texts.push_back(writeEvent(*event));
-  }
-  std::vector<const std::string*> parts;
-  parts.reserve(texts.size());
-  for (const auto& text : texts) parts.push_back(&text);
   std::string text;
-  compose(text, userId, parts);
-  return text;
-}
-
-std::string AnalyticsQueueJson::writeEvent(const AnalyticsEvent& event) {
-  const EventRuns& runs = eventRuns();
-  const auto& properties = *event.getProperties();
-  size_t size = 112 + event.getName().size() + event.getUniqueId().size();
-  for (const auto& [name, value] : properties) size += name.size() + (value ? value->size() : 4) + 6;
-  std::string text;
-  text.reserve(size);
-  text += runs.name;
-  appendString(text, event.getName());
-  text += runs.timestamp;
-  appendInteger(text, event.getTimestamp());
-  text += runs.uniqueId;
-  appendString(text, event.getUniqueId());
-  text += runs.retryCount;
-  appendInteger(text, event.getRetryCount());
-  text += runs.properties;
+  openQueue(text, userId);
   bool first = true;
-  for (const auto& [name, value] : properties) {
+  for (const auto& event : events) {
+    if (!event) continue;
     if (!first) text += ',';
     first = false;
-    appendString(text, name);
-    text += ':';
-    if (value) {
-      appendString(text, *value);
-    } else {
-      text += "null";
-    }
+    appendEvent(text, *event);
   }
-  text += "}}";
+  closeQueue(text);
   return text;
 }
 
-void AnalyticsQueueJson::compose(std::string& out, const std::optional<std::string>& userId,
-                                 std::span<const std::string* const> events) {
-  size_t size = (userId ? userId->size() + 2 : 4) + 32;
-  for (const std::string* event : events) size += event->size() + 1;
+void AnalyticsQueueJson::openQueue(std::string& out, const std::optional<std::string>& userId) {
   out.clear();
-  out.reserve(size);
   out += "{\"";
   out += JSON_KEY_QUEUE_USERID;
   out += "\":";
@@ -313,11 +277,38 @@ void AnalyticsQueueJson::compose(std::string& out, const std::optional<std::stri
   out += ",\"";
   out += JSON_KEY_QUEUE;
   out += "\":[";
-  for (size_t i = 0; i < events.size(); ++i) {
-    if (i > 0) out += ',';
-    out += *events[i];
-  }
-  out += "]}";
 }
+
+void AnalyticsQueueJson::appendEvent(std::string& out, const AnalyticsEvent& event) {
+  const EventRuns& runs = eventRuns();
+  const auto& properties = *event.getProperties();
+  size_t size = 112 + event.getName().size() + event.getUniqueId().size();
+  for (const auto& [name, value] : properties) size += name.size() + (value ? value->size() : 4) + 6;
+  if (out.capacity() - out.size() < size) out.reserve(std::max(out.size() + size, 2 * out.capacity()));
+  out += runs.name;
+  appendString(out, event.getName());
+  out += runs.timestamp;
+  appendInteger(out, event.getTimestamp());
+  out += runs.uniqueId;
+  appendString(out, event.getUniqueId());
+  out += runs.retryCount;
+  appendInteger(out, event.getRetryCount());
+  out += runs.properties;
+  bool first = true;
+  for (const auto& [name, value] : properties) {
+    if (!first) out += ',';
+    first = false;
+    appendString(out, name);
+    out += ':';
+    if (value) {
+      appendString(out, *value);
+    } else {
+      out += "null";
+    }
+  }
+  out += "}}";
+}
+
+void AnalyticsQueueJson::closeQueue(std::string& out) { out += "]}"; }
 
 }  // namespace tellovant::sdk::internal::analytics
