@@ -5,8 +5,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -69,17 +67,23 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
   const std::shared_ptr<ScheduledExecutor> writer;
   const Delays delays;
 
-  // An event's stored form as the last write made it, with the retry count it holds.
+  // Where the last write put an event's stored form in its text, with the retry count it holds.
   struct StoredEvent {
-    AnalyticsEventPtr event;  // keeps the key's address from being reused by another event
+    AnalyticsEventPtr event;  // the event itself, so its address is not reused by another
     int64_t retryCount = 0;
-    std::string text;
+    size_t offset = 0;
+    size_t length = 0;
   };
 
   std::mutex writeLock;  // serialises writes; taken before `lock`
-  // The stored forms of the events of the last write, so that an event waiting in the queue is
-  // serialised once, not at every write. Guarded by writeLock.
-  std::unordered_map<const AnalyticsEvent*, StoredEvent> storedEvents;
+  // The text of the last write and its events in queue order, so that an event waiting in the queue
+  // is serialised once, then copied from there by the writes that follow. Guarded by writeLock.
+  std::string storedText;
+  std::vector<StoredEvent> storedEvents;
+  // The same for the write being made, kept between writes so that their capacity is reused.
+  // Guarded by writeLock.
+  std::string nextText;
+  std::vector<StoredEvent> nextEvents;
   std::mutex lock;
   std::deque<AnalyticsEventPtr> queue;                           // guarded by lock
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
@@ -181,26 +185,33 @@ size_t AnalyticsQueueComponentImpl::State::trimLocked() {
 
 void AnalyticsQueueComponentImpl::State::store(const AnalyticsEventList& events) {
   try {
-    std::unordered_map<const AnalyticsEvent*, StoredEvent> current;
-    current.reserve(events.size());
-    std::vector<const std::string*> texts;
-    texts.reserve(events.size());
+    AnalyticsQueueJson::openQueue(nextText, storage->getString(LocalStorageKey::USER_ID));
+    nextEvents.clear();
+    nextEvents.reserve(events.size());
+    // The queue keeps its order and takes new events at the back, so the events of the last write
+    // that are still queued come first, in the same order: each is looked for ahead of the previous
+    // one found, and once one is not there, the rest are new too.
+    size_t next = 0;  // the first event of the last write not passed yet
     for (const auto& event : events) {
-      auto [slot, added] = current.try_emplace(event.get());
-      if (added) {
-        // Read before the event is serialised: a retry raised meanwhile makes the next write redo it.
-        const int64_t retryCount = event->getRetryCount();
-        if (auto kept = storedEvents.find(event.get()); kept != storedEvents.end() && kept->second.retryCount == retryCount) {
-          slot->second = std::move(kept->second);
-        } else {
-          slot->second = StoredEvent{event, retryCount, AnalyticsQueueJson::writeEvent(*event)};
-        }
+      // Read before the event is serialised: a retry raised meanwhile makes the next write redo it.
+      const int64_t retryCount = event->getRetryCount();
+      const auto from = storedEvents.begin() + static_cast<std::ptrdiff_t>(next);
+      const auto found = std::find_if(from, storedEvents.end(), [&](const StoredEvent& s) { return s.event == event; });
+      next = static_cast<size_t>(found - storedEvents.begin()) + (found == storedEvents.end() ? 0 : 1);
+      if (!nextEvents.empty()) nextText += ',';
+      const size_t offset = nextText.size();
+      if (found != storedEvents.end() && found->retryCount == retryCount) {
+        nextText.append(storedText, found->offset, found->length);
+      } else {
+        AnalyticsQueueJson::appendEvent(nextText, *event);
       }
-      texts.push_back(&slot->second.text);
+      nextEvents.push_back(StoredEvent{event, retryCount, offset, nextText.size() - offset});
     }
-    storedEvents = std::move(current);
-    const auto owner = storage->getString(LocalStorageKey::USER_ID);
-    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, AnalyticsQueueJson::compose(owner, texts));
+    AnalyticsQueueJson::closeQueue(nextText);
+    storage->putString(LocalStorageKey::ANALYTICS_QUEUE, nextText);
+    std::swap(storedText, nextText);
+    std::swap(storedEvents, nextEvents);
+    nextEvents.clear();  // the events no longer queued
   } catch (...) {
     logger().error("Failed to persist the analytics queue: %s", core::exception::toStringOf(std::current_exception()));
   }
@@ -263,10 +274,15 @@ void AnalyticsQueueComponentImpl::dequeueEvent(const AnalyticsEventPtr& event) {
 
 void AnalyticsQueueComponentImpl::dequeueEvents(const AnalyticsEventList& events) {
   if (debugEnabled()) logger().debug("Dequeue analytics events: %s", events);
-  std::unordered_set<const AnalyticsEvent*> gone;
-  for (const auto& event : events) gone.insert(event.get());
+  // Sorted addresses, searched by halves: cheaper than a hash set for a batch of events.
+  std::vector<const AnalyticsEvent*> gone;
+  gone.reserve(events.size());
+  for (const auto& event : events) gone.push_back(event.get());
+  std::sort(gone.begin(), gone.end());
   std::lock_guard guard(state_->lock);
-  std::erase_if(state_->queue, [&](const AnalyticsEventPtr& event) { return gone.count(event.get()) != 0; });
+  std::erase_if(state_->queue, [&](const AnalyticsEventPtr& event) {
+    return std::binary_search(gone.begin(), gone.end(), event.get());
+  });
   state_->scheduleWriteLocked();
 }
 

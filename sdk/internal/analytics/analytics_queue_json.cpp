@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <cstdint>
 #include <limits>
@@ -115,32 +116,68 @@ AnalyticsEventPtr readEntry(const Json& entry, std::string_view prefix) {
                                 std::move(uniqueId), retryCount);
 }
 
-// Appends `value` as a JSON string. Invalid UTF-8 in a name or property is replaced by U+FFFD rather
-// than refused, so a write never fails and its text always reads back.
-void appendString(std::string& out, std::string_view value) {
-  out += '"';
-  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-  });
-  if (plain) {
-    out += value;
-  } else {
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (size_t pos = 0; pos < value.size();) {
-      const char32_t codePoint = core::util::Unicode::nextCodePoint(value, pos);
-      if (codePoint == '"' || codePoint == '\\') {
-        out += '\\';
-        out += static_cast<char>(codePoint);
-      } else if (codePoint < 0x20) {
-        out += "\\u00";
-        out += kHex[codePoint >> 4];
-        out += kHex[codePoint & 0xF];
-      } else {
-        core::util::Unicode::appendUtf8(out, codePoint);
-      }
+// Whether `byte` may stand in a JSON string as it is: printable ASCII other than the quote and the
+// backslash.
+bool plainByte(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  return code >= 0x20 && code < 0x80 && byte != '"' && byte != '\\';
+}
+
+// Whether all 8 bytes of `word` are plain, tested together: no high bit set, then (all bytes now
+// below 0x80, so the borrow tests are exact) no byte below 0x20 and none equal to '"' or '\\'.
+bool plainWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  const auto hasByteBelow = [](uint64_t w, uint64_t n) { return ((w - kOnes * n) & ~w & kHigh) != 0; };
+  const auto hasZeroByte = [&](uint64_t w) { return hasByteBelow(w, 1); };
+  return (word & kHigh) == 0 && !hasByteBelow(word, 0x20) && !hasZeroByte(word ^ (kOnes * '"')) &&
+         !hasZeroByte(word ^ (kOnes * '\\'));
+}
+
+// Whether every byte of `value` is plain.
+bool plainText(std::string_view value) {
+  size_t pos = 0;
+  for (; pos + 8 <= value.size(); pos += 8) {
+    uint64_t word;
+    std::memcpy(&word, value.data() + pos, sizeof word);
+    if (!plainWord(word)) return false;
+  }
+  return std::all_of(value.begin() + static_cast<std::ptrdiff_t>(pos), value.end(), plainByte);
+}
+
+// Appends the escaped form of `value`, which holds at least one byte that is not plain.
+void appendEscaped(std::string& out, std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (size_t pos = 0; pos < value.size();) {
+    const char32_t codePoint = core::util::Unicode::nextCodePoint(value, pos);
+    if (codePoint == '"' || codePoint == '\\') {
+      out += '\\';
+      out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x20) {
+      out += "\\u00";
+      out += kHex[codePoint >> 4];
+      out += kHex[codePoint & 0xF];
+    } else {
+      core::util::Unicode::appendUtf8(out, codePoint);
     }
   }
+}
+
+// Appends `value` as a JSON string. Invalid UTF-8 in a name or property is replaced by U+FFFD rather
+// than refused, so a write never fails and its text always reads back. A plain string (the usual
+// case) goes in with its quotes as one run of bytes.
+void appendString(std::string& out, std::string_view value) {
+  if (plainText(value)) {
+    const size_t at = out.size();
+    out.resize(at + value.size() + 2);
+    char* quoted = out.data() + at;
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, value.data(), value.size());
+    quoted[value.size() + 1] = '"';
+    return;
+  }
+  out += '"';
+  appendEscaped(out, value);
   out += '"';
 }
 
@@ -148,6 +185,28 @@ void appendInteger(std::string& out, int64_t value) {
   char digits[24];
   const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
   out.append(digits, end);
+}
+
+// `"key":` with the separator before it (none for the first member of an object).
+std::string memberStart(std::string_view key, std::string_view before) {
+  std::string text(before);
+  appendString(text, key);
+  text += ':';
+  return text;
+}
+
+// The fixed runs of an event's stored form, built once from the keys.
+struct EventRuns {
+  std::string name = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_NAME, "{");
+  std::string timestamp = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_TIMESTAMP, ",");
+  std::string uniqueId = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_UNIQUE_ID, ",");
+  std::string retryCount = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_RETRY_COUNT, ",");
+  std::string properties = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_PROPERTIES, ",") + "{";
+};
+
+const EventRuns& eventRuns() {
+  static const EventRuns runs;
+  return runs;
 }
 
 }  // namespace
@@ -192,76 +251,64 @@ AnalyticsQueueJson::ReadResult AnalyticsQueueJson::read(std::string_view text,
 }
 
 std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, const AnalyticsEventList& events) {
-  std::vector<std::string> texts;
-  texts.reserve(events.size());
+  std::string text;
+  openQueue(text, userId);
+  bool first = true;
   for (const auto& event : events) {
-    if (event) texts.push_back(writeEvent(*event));
+    if (!event) continue;
+    if (!first) text += ',';
+    first = false;
+    appendEvent(text, *event);
   }
-  std::vector<const std::string*> parts;
-  parts.reserve(texts.size());
-  for (const auto& text : texts) parts.push_back(&text);
-  return compose(userId, parts);
+  closeQueue(text);
+  return text;
 }
 
-std::string AnalyticsQueueJson::writeEvent(const AnalyticsEvent& event) {
+void AnalyticsQueueJson::openQueue(std::string& out, const std::optional<std::string>& userId) {
+  out.clear();
+  out += "{\"";
+  out += JSON_KEY_QUEUE_USERID;
+  out += "\":";
+  if (userId) {
+    appendString(out, *userId);
+  } else {
+    out += "null";
+  }
+  out += ",\"";
+  out += JSON_KEY_QUEUE;
+  out += "\":[";
+}
+
+void AnalyticsQueueJson::appendEvent(std::string& out, const AnalyticsEvent& event) {
+  const EventRuns& runs = eventRuns();
+  const auto& properties = *event.getProperties();
   size_t size = 112 + event.getName().size() + event.getUniqueId().size();
-  for (const auto& [name, value] : *event.getProperties()) size += name.size() + (value ? value->size() : 4) + 6;
-  std::string text;
-  text.reserve(size);
-  const auto key = [&text](std::string_view name, bool first = false) {
-    if (!first) text += ',';
-    appendString(text, name);
-    text += ':';
-  };
-  text += '{';
-  key(JSON_KEY_EVENT_NAME, true);
-  appendString(text, event.getName());
-  key(JSON_KEY_EVENT_TIMESTAMP);
-  appendInteger(text, event.getTimestamp());
-  key(JSON_KEY_EVENT_UNIQUE_ID);
-  appendString(text, event.getUniqueId());
-  key(JSON_KEY_EVENT_RETRY_COUNT);
-  appendInteger(text, event.getRetryCount());
-  key(JSON_KEY_EVENT_PROPERTIES);
-  text += '{';
+  for (const auto& [name, value] : properties) size += name.size() + (value ? value->size() : 4) + 6;
+  if (out.capacity() - out.size() < size) out.reserve(std::max(out.size() + size, 2 * out.capacity()));
+  out += runs.name;
+  appendString(out, event.getName());
+  out += runs.timestamp;
+  appendInteger(out, event.getTimestamp());
+  out += runs.uniqueId;
+  appendString(out, event.getUniqueId());
+  out += runs.retryCount;
+  appendInteger(out, event.getRetryCount());
+  out += runs.properties;
   bool first = true;
-  for (const auto& [name, value] : *event.getProperties()) {
-    key(name, first);
+  for (const auto& [name, value] : properties) {
+    if (!first) out += ',';
     first = false;
+    appendString(out, name);
+    out += ':';
     if (value) {
-      appendString(text, *value);
+      appendString(out, *value);
     } else {
-      text += "null";
+      out += "null";
     }
   }
-  text += "}}";
-  return text;
+  out += "}}";
 }
 
-std::string AnalyticsQueueJson::compose(const std::optional<std::string>& userId,
-                                        std::span<const std::string* const> events) {
-  std::string owner = "null";
-  if (userId) {
-    owner.clear();
-    appendString(owner, *userId);
-  }
-  size_t size = owner.size() + 32;
-  for (const std::string* event : events) size += event->size() + 1;
-  std::string text;
-  text.reserve(size);
-  text += "{\"";
-  text += JSON_KEY_QUEUE_USERID;
-  text += "\":";
-  text += owner;
-  text += ",\"";
-  text += JSON_KEY_QUEUE;
-  text += "\":[";
-  for (size_t i = 0; i < events.size(); ++i) {
-    if (i > 0) text += ',';
-    text += *events[i];
-  }
-  text += "]}";
-  return text;
-}
+void AnalyticsQueueJson::closeQueue(std::string& out) { out += "]}"; }
 
 }  // namespace tellovant::sdk::internal::analytics

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,10 +54,14 @@ class AnalyticsQueueJson {
 
   // The stored form of `events` for `userId` (null when absent).
   static std::string write(const std::optional<std::string>& userId, const AnalyticsEventList& events);
-  // The stored form of one event (an element of "queue"), with its retry count as it is now.
-  static std::string writeEvent(const AnalyticsEvent& event);
-  // The stored form of the queue whose events' stored forms (writeEvent) are `events`, in order.
-  static std::string compose(const std::optional<std::string>& userId, std::span<const std::string* const> events);
+  // The stored form of the queue built in place, in `out`, whose capacity is kept (so a buffer reused
+  // for every write grows only with the queue): openQueue replaces what `out` held with the start for
+  // `userId`, then come the events' stored forms (appendEvent, or copies of ones made before) in
+  // order, separated by commas, and closeQueue ends it.
+  static void openQueue(std::string& out, const std::optional<std::string>& userId);
+  // Appends the stored form of one event (an element of "queue"), with its retry count as it is now.
+  static void appendEvent(std::string& out, const AnalyticsEvent& event);
+  static void closeQueue(std::string& out);
 };
 
 }  // namespace tellovant::sdk::internal::analytics

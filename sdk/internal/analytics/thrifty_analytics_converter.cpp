@@ -1,11 +1,63 @@
 #include "sdk/internal/analytics/thrifty_analytics_converter.h"
 
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include <cstdint>
+#include <memory>
+
 #include "sdk/internal/core/exception/runtime_errors.h"
 
 namespace tellovant::sdk::internal::analytics {
 
-generated::thrifty::THAnalyticsBaseEvent ThriftyAnalyticsConverter::convert(const AnalyticsEventPtr& event) {
+namespace {
+
+using apache::thrift::protocol::T_I64;
+using apache::thrift::protocol::T_LIST;
+using apache::thrift::protocol::T_MAP;
+using apache::thrift::protocol::T_STRING;
+using apache::thrift::protocol::T_STRUCT;
+using apache::thrift::transport::TMemoryBuffer;
+using Protocol = apache::thrift::protocol::TBinaryProtocolT<TMemoryBuffer>;
+using generated::thrifty::THAnalyticsBaseEvent;
+
+void requireEvent(const AnalyticsEventPtr& event) {
   if (!event) throw core::exception::NullPointerException(std::string("Can not convert a null analytics event"));
+}
+
+// The id of a field of the wire record, from its table.
+template <size_t I>
+constexpr int16_t idOf() {
+  return std::tuple_element_t<I, decltype(THAnalyticsBaseEvent::fields())>::id;
+}
+
+// Writes the wire record of `event` as WireCodec writes convert(event): every field is present.
+void writeRecord(Protocol& protocol, const AnalyticsEvent& event) {
+  const auto& properties = *event.getProperties();
+  uint32_t present = 0;
+  for (const auto& entry : properties) present += entry.second ? 1 : 0;
+  protocol.writeFieldBegin("customProperties", T_MAP, idOf<0>());
+  protocol.writeMapBegin(T_STRING, T_STRING, present);
+  for (const auto& [key, value] : properties) {
+    if (!value) continue;
+    protocol.writeString(key);
+    protocol.writeString(*value);
+  }
+  protocol.writeFieldBegin("deviceTime", T_I64, idOf<1>());
+  protocol.writeI64(event.getTimestamp());
+  protocol.writeFieldBegin("name", T_STRING, idOf<2>());
+  protocol.writeString(event.getName());
+  protocol.writeFieldBegin("id", T_STRING, idOf<3>());
+  protocol.writeString(event.getUniqueId());
+  protocol.writeFieldBegin("retryCount", T_I64, idOf<4>());
+  protocol.writeI64(event.getRetryCount());
+  protocol.writeFieldStop();
+}
+
+}  // namespace
+
+generated::thrifty::THAnalyticsBaseEvent ThriftyAnalyticsConverter::convert(const AnalyticsEventPtr& event) {
+  requireEvent(event);
   generated::thrifty::THAnalyticsBaseEvent wire;
   wire.customProperties = dropEmptyValues(*event->getProperties());
   wire.deviceTime = event->getTimestamp();
@@ -23,6 +75,21 @@ std::unordered_map<std::string, std::string> ThriftyAnalyticsConverter::dropEmpt
     if (value) present.emplace(key, *value);
   }
   return present;
+}
+
+ThriftyAnalyticsConverter::EncodedBatch ThriftyAnalyticsConverter::encode(const AnalyticsEventList& events) {
+  constexpr size_t kListHeader = 5;  // element type and count
+  size_t size = kListHeader;
+  for (const auto& event : events) {
+    requireEvent(event);
+    size += encodedSize(*event);
+  }
+  auto buffer = std::make_shared<TMemoryBuffer>(static_cast<uint32_t>(size));
+  Protocol protocol(buffer);
+  protocol.writeListBegin(T_STRUCT, static_cast<uint32_t>(events.size()));
+  for (const auto& event : events) writeRecord(protocol, *event);
+  protocol.writeListEnd();
+  return EncodedBatch{std::make_shared<const std::string>(buffer->getBufferAsString())};
 }
 
 size_t ThriftyAnalyticsConverter::encodedSize(const AnalyticsEvent& event) {

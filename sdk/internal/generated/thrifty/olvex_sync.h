@@ -115,6 +115,9 @@ class OlvexSync {
   // Analytics, purchases, push and notifications.
   virtual bool trackAnalyticsEvents(Arg<std::string> sessionId, Arg<THSuperProperties> commonProperties,
                                     Arg<std::vector<THAnalyticsBaseEvent>> events) = 0;
+  // The same call with the list of events encoded in advance (the same message on the wire).
+  virtual bool trackEncodedAnalyticsEvents(Arg<std::string> sessionId, Arg<THSuperProperties> commonProperties,
+                                           Arg<Encoded<std::vector<THAnalyticsBaseEvent>>> events) = 0;
   virtual bool registerPushTarget(Arg<std::string> sessionId, Arg<THPushTarget> pushTargetData) = 0;
   virtual bool setPushNotificationsEnabled(Arg<std::string> sessionId, Arg<bool> enabled) = 0;
   virtual bool isPushNotificationsEnabled(Arg<std::string> sessionId) = 0;

@@ -553,6 +553,22 @@ struct TrackAnalyticsEventsSyncCall {
   }
 };
 
+// trackAnalyticsEvents with the list of events encoded in advance: the same message.
+struct TrackEncodedAnalyticsEventsSyncCall {
+  static constexpr const char* NAME = TrackAnalyticsEventsSyncCall::NAME;
+  static constexpr bool REPORTS_ERRORS = TrackAnalyticsEventsSyncCall::REPORTS_ERRORS;
+  using Result = TrackAnalyticsEventsSyncCall::Result;
+  Arg<std::string> sessionId;
+  Arg<THSuperProperties> commonProperties;
+  Arg<Encoded<std::vector<THAnalyticsBaseEvent>>> events;
+
+  static constexpr auto fields() {
+    return std::tuple{field<1, &TrackEncodedAnalyticsEventsSyncCall::sessionId>("sessionId"),
+                      field<2, &TrackEncodedAnalyticsEventsSyncCall::commonProperties>("commonProperties"),
+                      field<3, &TrackEncodedAnalyticsEventsSyncCall::events>("events")};
+  }
+};
+
 struct RegisterPushTargetSyncCall {
   static constexpr const char* NAME = "registerPushTarget";
   static constexpr bool REPORTS_ERRORS = true;

@@ -337,6 +337,13 @@ bool OlvexSyncClient::trackAnalyticsEvents(Arg<std::string> sessionId,
       TrackAnalyticsEventsSyncCall{std::move(sessionId), std::move(commonProperties), std::move(events)});
 }
 
+bool OlvexSyncClient::trackEncodedAnalyticsEvents(Arg<std::string> sessionId,
+                                                  Arg<THSuperProperties> commonProperties,
+                                                  Arg<Encoded<std::vector<THAnalyticsBaseEvent>>> events) {
+  return execute(TrackEncodedAnalyticsEventsSyncCall{std::move(sessionId), std::move(commonProperties),
+                                                     std::move(events)});
+}
+
 bool OlvexSyncClient::registerPushTarget(Arg<std::string> sessionId, Arg<THPushTarget> pushTargetData) {
   return execute(RegisterPushTargetSyncCall{std::move(sessionId), std::move(pushTargetData)});
 }

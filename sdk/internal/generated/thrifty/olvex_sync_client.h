@@ -94,6 +94,8 @@ class OlvexSyncClient final : public OlvexSync {
                       Arg<THReportingReason> reportingReason) override;
   bool trackAnalyticsEvents(Arg<std::string> sessionId, Arg<THSuperProperties> commonProperties,
                             Arg<std::vector<THAnalyticsBaseEvent>> events) override;
+  bool trackEncodedAnalyticsEvents(Arg<std::string> sessionId, Arg<THSuperProperties> commonProperties,
+                                   Arg<Encoded<std::vector<THAnalyticsBaseEvent>>> events) override;
   bool registerPushTarget(Arg<std::string> sessionId, Arg<THPushTarget> pushTargetData) override;
   bool setPushNotificationsEnabled(Arg<std::string> sessionId, Arg<bool> enabled) override;
   bool isPushNotificationsEnabled(Arg<std::string> sessionId) override;

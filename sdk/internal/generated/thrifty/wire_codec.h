@@ -58,6 +58,15 @@ constexpr FieldDef<Id, Member> field(const char* name, bool secret = false) {
 template <class T>
 concept WireRecord = requires { T::fields(); };
 
+// A value of type T encoded in advance: its bytes in the binary protocol, which a write copies as they
+// are. For a large argument built once and sent by every attempt of a call without being copied; only
+// writing supports it.
+template <class T>
+struct Encoded {
+  using value_type = T;
+  std::shared_ptr<const std::string> bytes;
+};
+
 namespace detail {
 template <class P>
 struct TransportOf;
@@ -86,6 +95,10 @@ template <class T>
 struct IsMap : std::false_type {};
 template <class K, class V>
 struct IsMap<std::unordered_map<K, V>> : std::true_type {};
+template <class T>
+struct IsEncoded : std::false_type {};
+template <class T>
+struct IsEncoded<Encoded<T>> : std::true_type {};
 
 template <class M>
 struct MemberOf;
@@ -145,6 +158,7 @@ constexpr TType typeCodeOf() {
   else if constexpr (WireRecord<T>) return T_STRUCT;
   else if constexpr (detail::IsMap<T>::value) return T_MAP;
   else if constexpr (detail::IsList<T>::value) return T_LIST;
+  else if constexpr (detail::IsEncoded<T>::value) return typeCodeOf<typename T::value_type>();
   else static_assert(detail::kDependentFalse<T>, "not a wire type");
 }
 
@@ -441,6 +455,11 @@ class WireCodec {
         write(protocol, mapped);
       }
       protocol.writeMapEnd();
+    } else if constexpr (detail::IsEncoded<T>::value) {
+      if (value.bytes && !value.bytes->empty()) {
+        protocol.getTransport()->write(reinterpret_cast<const uint8_t*>(value.bytes->data()),
+                                       static_cast<uint32_t>(value.bytes->size()));
+      }
     } else {
       static_assert(detail::kDependentFalse<T>, "not a wire type");
     }

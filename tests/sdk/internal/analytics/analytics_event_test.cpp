@@ -14,6 +14,7 @@
 #include "sdk/internal/analytics/thrifty_analytics_converter.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "tests/sdk/internal/analytics/analytics_fixture.h"
+#include "olvex_types.h"
 
 namespace analytics_test {
 
@@ -194,6 +195,60 @@ TEST(ThriftyAnalyticsConverterTest, TheEncodedSizeIsWhatTheWireRecordTakes) {
         protocol, analytics::ThriftyAnalyticsConverter::convert(event));
     EXPECT_EQ(analytics::ThriftyAnalyticsConverter::encodedSize(*event), buffer->available_read()) << event->toString();
   }
+}
+
+// The Thrift compiler's encoding of the list of the events' converted records: what the server reads.
+std::string referenceBatch(const analytics::AnalyticsEventList& events) {
+  auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+  apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
+  protocol.writeListBegin(apache::thrift::protocol::T_STRUCT, static_cast<uint32_t>(events.size()));
+  for (const auto& event : events) {
+    const auto wire = analytics::ThriftyAnalyticsConverter::convert(event);
+    olvex::THAnalyticsBaseEvent record;
+    record.__set_customProperties({wire.customProperties->begin(), wire.customProperties->end()});
+    record.__set_deviceTime(*wire.deviceTime);
+    record.__set_name(*wire.name);
+    record.__set_id(*wire.id);
+    record.__set_retryCount(*wire.retryCount);
+    record.write(&protocol);
+  }
+  protocol.writeListEnd();
+  return buffer->getBufferAsString();
+}
+
+TEST(ThriftyAnalyticsConverterTest, TheEncodedBatchIsTheConvertedRecordsOnTheWire) {
+  using tellovant::sdk::internal::generated::thrifty::THAnalyticsBaseEvent;
+  const analytics::AnalyticsEventList events = {
+      AnalyticsEvent::create(std::string("e"), nullptr, 0, ""),
+      AnalyticsEvent::create(std::string("invite_sent"), props({{"provider", "sms"}, {"gone", std::nullopt}, {"", ""}}),
+                             1700000000, "6f9619ff-8b86-4011-b42d-00c04fc964ff", 3),
+      AnalyticsEvent::create(std::string("caf\xC3\xA9 \xE6\x97\xA5"),
+                             props({{"\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80"}, {"z", "last"}, {"a", "first"},
+                                    {"only_absent", std::nullopt}}),
+                             -5, "id-3", 0),
+      AnalyticsEvent::create(std::string("all_absent"), props({{"a", std::nullopt}, {"b", std::nullopt}}),
+                             int64_t(1) << 40, "id-4", 7),
+  };
+  for (size_t count : {size_t(0), size_t(1), events.size()}) {
+    const analytics::AnalyticsEventList batch(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto encoded = analytics::ThriftyAnalyticsConverter::encode(batch);
+    ASSERT_TRUE(encoded.bytes);
+    EXPECT_EQ(*encoded.bytes, referenceBatch(batch)) << count << " events";
+
+    // Our own codec reads back the records convert gives.
+    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
+        reinterpret_cast<uint8_t*>(const_cast<char*>(encoded.bytes->data())),
+        static_cast<uint32_t>(encoded.bytes->size()), apache::thrift::transport::TMemoryBuffer::OBSERVE);
+    apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TMemoryBuffer> protocol(buffer);
+    const auto read =
+        tellovant::sdk::internal::generated::thrifty::WireCodec::read<std::vector<THAnalyticsBaseEvent>>(protocol);
+    ASSERT_EQ(read.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(read[i], analytics::ThriftyAnalyticsConverter::convert(batch[i])) << batch[i]->toString();
+    }
+  }
+  EXPECT_THROW(analytics::ThriftyAnalyticsConverter::encode({events[0], nullptr}),
+               tellovant::sdk::internal::core::exception::NullPointerException);
 }
 
 TEST(PriceTextTest, IsTheShortestDecimalWithAPointOrAnExponent) {

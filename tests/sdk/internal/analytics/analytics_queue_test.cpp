@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -172,6 +173,20 @@ TEST(AnalyticsQueueJsonTest, AnyTextInAnEventIsWrittenSoThatItReadsBack) {
   }
 }
 
+// Plain text is checked several bytes at a time: a byte to escape or a non-ASCII one is found
+// wherever it stands, in a whole word or in the tail.
+TEST(AnalyticsQueueJsonTest, ABytePastPlainTextIsFoundAtAnyPosition) {
+  const std::string specials[] = {"\"", "\\", "\x1f", std::string(1, '\0'), "\xc3\xa9", "\x7f"};
+  for (const auto& special : specials) {
+    for (size_t at = 0; at <= 19; ++at) {
+      std::string text(19, 'x');
+      text.insert(at, special);
+      const auto parsed = Json::parse(analytics::AnalyticsQueueJson::write(text, {}));
+      EXPECT_EQ(parsed.at("queue_userid"), text) << "byte " << int(static_cast<unsigned char>(special[0])) << " at " << at;
+    }
+  }
+}
+
 TEST_F(QueueTest, EachWriteNamesTheUserStoredWhenItRuns) {
   storeUser("A");
   queue->queueEvent(event("e"));
@@ -222,6 +237,29 @@ TEST_F(QueueTest, FlushWritesAtOnceAndReplacesThePendingWrite) {
   own->queueEvent(event("b"));
   own.reset();
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"a", "b"}));
+}
+
+// Each write keeps the stored forms of the events written before and serialises only the others;
+// whatever changed in between, its text is the one a fresh write of the whole queue gives.
+TEST_F(QueueTest, EveryWriteStoresTheQueueAsAFreshWriteWould) {
+  storeUser("7");
+  const auto a = event("a"), b = event("b"), c = event("c"), d = event("d"), e = event("e");
+  const std::function<void()> changes[] = {
+      [&] { queue->queueEventList({a, b, c, d}); },
+      [&] { queue->dequeueEvents({b}); },                     // from the middle
+      [&] { queue->queueEventList({e, b}); },                 // new at the back, one written before
+      [&] { c->increaseRetryCount(); },                       // a retry raised on an event written before
+      [&] { queue->queueEvent(a); },                          // the same event twice
+      [&] { queue->dequeueEvents({a, d}); },                  // from both ends
+      [&] { queue->clearQueue(); queue->queueEvent(c); },     // emptied, then one written before
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    queue->flush();
+    EXPECT_EQ(storage->getString(Key::ANALYTICS_QUEUE),
+              analytics::AnalyticsQueueJson::write(std::string("7"), queue->getQueuedEvents()))
+        << "after change " << i;
+  }
 }
 
 TEST_F(QueueTest, RemovesOnlyTheVeryEventObjects) {

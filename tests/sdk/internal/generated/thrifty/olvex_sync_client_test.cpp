@@ -195,6 +195,16 @@ TEST(OlvexSyncClientTest, AnEmptyListIsSentAsAListOfSizeZero) {
             toHex(callMessage("setFriendsByIdentity", 1, args, false)));
 }
 
+TEST(OlvexSyncClientTest, AnalyticsEventsEncodedInAdvanceMakeTheSameMessage) {
+  const auto properties = sampleValue<THSuperProperties>(1);
+  for (const auto& events : {sampleValue<std::vector<THAnalyticsBaseEvent>>(2), std::vector<THAnalyticsBaseEvent>{}}) {
+    const Encoded<std::vector<THAnalyticsBaseEvent>> encoded{std::make_shared<const std::string>(encode(events))};
+    EXPECT_EQ(toHex(requestOf([&](OlvexSync& c) { c.trackEncodedAnalyticsEvents("s-1", properties, encoded); })),
+              toHex(requestOf([&](OlvexSync& c) { c.trackAnalyticsEvents("s-1", properties, events); })))
+        << events.size() << " events";
+  }
+}
+
 // The Thrift compiler's processor answering in process, with a handler of the test's own.
 FakeExchangeTransport::Handler processorOf(std::shared_ptr<olvex::OlvexServiceIf> handler) {
   auto processor = std::make_shared<olvex::OlvexServiceProcessor>(std::move(handler));
