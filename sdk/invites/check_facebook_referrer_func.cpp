@@ -1,5 +1,6 @@
 #include "sdk/invites/check_facebook_referrer_func.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,11 +25,16 @@ internal::core::log::Log& logger() {
 }
 
 // Persists a link it receives, then lets the step go on unless start-up already went on without it:
-// here when called on the subscribing thread, otherwise on a new background scheduler.
+// here when the answer comes within the fetch call on the subscribing thread, otherwise on a new
+// background scheduler. (Pooled threads serve one task after another, so the thread alone does not tell
+// a later answer from one within the call.)
 class AppLinkHandler final : public FacebookAppLinkData::CompletionHandler {
  public:
   AppLinkHandler(std::shared_ptr<ReferrerStore> store, std::shared_ptr<ReferrerStepWait> wait)
       : store_(std::move(store)), wait_(std::move(wait)) {}
+
+  // Called on the subscribing thread once the fetch call has returned.
+  void fetchReturned() { fetchReturned_ = true; }
 
   void onDeferredAppLinkDataFetched(std::optional<std::string> link) override {
     logger().debug("Got a response from fetchDeferredAppLinkData: %s", link);
@@ -38,7 +44,7 @@ class AppLinkHandler final : public FacebookAppLinkData::CompletionHandler {
       store_->storeReferrer(ReferrerSource::FACEBOOK, {{std::string(ReferrerParameters::SOURCE_URL), std::move(*link)}});
     }
     if (!inTime) return;
-    if (std::this_thread::get_id() == subscribingThread_) {
+    if (std::this_thread::get_id() == subscribingThread_ && !fetchReturned_) {
       wait_->subscriber()->onNext(Void{});
       wait_->subscriber()->onCompleted();
     } else {
@@ -50,6 +56,7 @@ class AppLinkHandler final : public FacebookAppLinkData::CompletionHandler {
   const std::shared_ptr<ReferrerStore> store_;
   const std::shared_ptr<ReferrerStepWait> wait_;
   const std::thread::id subscribingThread_ = std::this_thread::get_id();
+  std::atomic<bool> fetchReturned_{false};
 };
 
 }  // namespace
@@ -73,7 +80,8 @@ Observable<Void> CheckFacebookReferrerFunc::call() {
     auto handler = std::make_shared<AppLinkHandler>(
         store, ReferrerStepWait::start(subscriber, schedulers, *timers, "The deferred app link"));
     if (appLinkData) {
-      appLinkData->fetchDeferredAppLinkData(std::move(handler));
+      appLinkData->fetchDeferredAppLinkData(handler);
+      handler->fetchReturned();
     } else {
       handler->onDeferredAppLinkDataFetched(std::nullopt);
     }

@@ -14,7 +14,7 @@ struct SingleThreadExecutor::State {
   std::condition_variable changed;
   std::deque<std::function<void()>> queue;
   bool shutdown = false;
-  bool draining = false;  // a pooled thread serves this executor (from its first task until shutdown)
+  bool draining = false;  // a pooled thread serves this executor (while its queue has tasks)
   bool terminated = false;
 };
 
@@ -27,7 +27,6 @@ bool SingleThreadExecutor::execute(std::function<void()> task) {
   std::lock_guard guard(state_->lock);
   if (state_->shutdown) return false;
   state_->queue.push_back(std::move(task));
-  state_->changed.notify_all();
   if (!state_->draining) {
     try {
       ThreadPool::execute([state = state_] { drain(state); });
@@ -62,13 +61,14 @@ void SingleThreadExecutor::drain(const std::shared_ptr<State>& state) {
   for (;;) {
     std::function<void()> task;
     {
-      std::unique_lock guard(state->lock);
-      state->changed.wait(guard, [&] { return !state->queue.empty() || state->shutdown; });
+      std::lock_guard guard(state->lock);
       if (state->queue.empty()) {
-        // Shut down and done: the pooled thread goes back.
+        // Nothing queued: the pooled thread goes back, and the next task borrows one again.
         state->draining = false;
-        state->terminated = true;
-        state->changed.notify_all();
+        if (state->shutdown) {
+          state->terminated = true;
+          state->changed.notify_all();
+        }
         return;
       }
       task = std::move(state->queue.front());
