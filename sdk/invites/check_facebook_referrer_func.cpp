@@ -1,6 +1,5 @@
 #include "sdk/invites/check_facebook_referrer_func.h"
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,16 +24,11 @@ internal::core::log::Log& logger() {
 }
 
 // Persists a link it receives, then lets the step go on unless start-up already went on without it:
-// here when the answer comes within the fetch call on the subscribing thread, otherwise on a new
-// background scheduler. (Pooled threads serve one task after another, so the thread alone does not tell
-// a later answer from one within the call.)
+// here when called on the subscribing thread, otherwise on a new background scheduler.
 class AppLinkHandler final : public FacebookAppLinkData::CompletionHandler {
  public:
   AppLinkHandler(std::shared_ptr<ReferrerStore> store, std::shared_ptr<ReferrerStepWait> wait)
       : store_(std::move(store)), wait_(std::move(wait)) {}
-
-  // Called on the subscribing thread once the fetch call has returned.
-  void fetchReturned() { fetchReturned_ = true; }
 
   void onDeferredAppLinkDataFetched(std::optional<std::string> link) override {
     logger().debug("Got a response from fetchDeferredAppLinkData: %s", link);
@@ -44,7 +38,7 @@ class AppLinkHandler final : public FacebookAppLinkData::CompletionHandler {
       store_->storeReferrer(ReferrerSource::FACEBOOK, {{std::string(ReferrerParameters::SOURCE_URL), std::move(*link)}});
     }
     if (!inTime) return;
-    if (std::this_thread::get_id() == subscribingThread_ && !fetchReturned_) {
+    if (std::this_thread::get_id() == subscribingThread_) {
       wait_->subscriber()->onNext(Void{});
       wait_->subscriber()->onCompleted();
     } else {
@@ -56,7 +50,6 @@ class AppLinkHandler final : public FacebookAppLinkData::CompletionHandler {
   const std::shared_ptr<ReferrerStore> store_;
   const std::shared_ptr<ReferrerStepWait> wait_;
   const std::thread::id subscribingThread_ = std::this_thread::get_id();
-  std::atomic<bool> fetchReturned_{false};
 };
 
 }  // namespace
@@ -80,8 +73,7 @@ Observable<Void> CheckFacebookReferrerFunc::call() {
     auto handler = std::make_shared<AppLinkHandler>(
         store, ReferrerStepWait::start(subscriber, schedulers, *timers, "The deferred app link"));
     if (appLinkData) {
-      appLinkData->fetchDeferredAppLinkData(handler);
-      handler->fetchReturned();
+      appLinkData->fetchDeferredAppLinkData(std::move(handler));
     } else {
       handler->onDeferredAppLinkDataFetched(std::nullopt);
     }

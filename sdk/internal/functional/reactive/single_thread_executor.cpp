@@ -14,7 +14,7 @@ struct SingleThreadExecutor::State {
   std::condition_variable changed;
   std::deque<std::function<void()>> queue;
   bool shutdown = false;
-  bool draining = false;  // a pooled thread serves this executor (while its queue has tasks)
+  bool draining = false;  // a pooled thread serves this executor (from its first task until shutdown)
   bool terminated = false;
 };
 
@@ -27,6 +27,7 @@ bool SingleThreadExecutor::execute(std::function<void()> task) {
   std::lock_guard guard(state_->lock);
   if (state_->shutdown) return false;
   state_->queue.push_back(std::move(task));
+  state_->changed.notify_all();
   if (!state_->draining) {
     try {
       ThreadPool::execute([state = state_] { drain(state); });
@@ -61,14 +62,13 @@ void SingleThreadExecutor::drain(const std::shared_ptr<State>& state) {
   for (;;) {
     std::function<void()> task;
     {
-      std::lock_guard guard(state->lock);
+      std::unique_lock guard(state->lock);
+      state->changed.wait(guard, [&] { return !state->queue.empty() || state->shutdown; });
       if (state->queue.empty()) {
-        // Nothing queued: the pooled thread goes back, and the next task borrows one again.
+        // Shut down and done: the pooled thread goes back.
         state->draining = false;
-        if (state->shutdown) {
-          state->terminated = true;
-          state->changed.notify_all();
-        }
+        state->terminated = true;
+        state->changed.notify_all();
         return;
       }
       task = std::move(state->queue.front());

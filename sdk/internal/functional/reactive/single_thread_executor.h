@@ -1,12 +1,10 @@
-// An executor with an unbounded first-in first-out queue: tasks run one at a time, in the order they were
-// handed over, never on the caller's thread. Its worker is a pooled thread (ThreadPool) borrowed when a
-// task arrives at an empty queue and given back as soon as the queue is empty again, so an executor that
-// waits for work holds no sleeping thread, and the thread that ran a task is free at once for whatever
-// that task handed on. Tasks queued while one runs follow on the same thread; a task after a pause may
-// run on another pooled thread, always after the one before it has ended. Shutdown is orderly: queued
-// tasks still run, no new task is taken, and the executor terminates when the queue is empty. An error a
-// task raises is written to the error stream. All operations are safe from any thread, the running
-// task's included; dropping the executor never waits for its tasks.
+// An executor with one worker thread and an unbounded first-in first-out queue: tasks run one at a time,
+// in the order they were handed over, on the same thread. The worker is a pooled thread (ThreadPool)
+// borrowed with the first task and given back after shutdown, so executors made per use-case run cost
+// no thread start. Shutdown is orderly: queued tasks still run, no new task is taken, and the executor
+// terminates (its thread goes back) when the queue is empty. An error a task raises is written to the
+// error stream. All operations are safe from any thread, the running task's included; dropping the
+// executor never waits for its tasks.
 #pragma once
 
 #include <chrono>

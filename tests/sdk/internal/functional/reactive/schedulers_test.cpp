@@ -26,6 +26,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The thread an action handed to `scheduler` runs on.
+std::thread::id threadOf(Scheduler& scheduler) {
+  auto where = std::make_shared<std::promise<std::thread::id>>();
+  scheduler.perform(voidFunc([where] { where->set_value(std::this_thread::get_id()); }));
+  auto future = where->get_future();
+  EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
+  return future.get();
+}
+
 TEST(SchedulersTest, IoGivesANewSchedulerWithItsOwnThreadOnEveryCall) {
   auto first = Schedulers::io();
   auto second = Schedulers::io();
@@ -84,25 +93,17 @@ TEST(SyncSchedulerTest, RunsInlineAndLetsErrorsReachTheCaller) {
   EXPECT_THROW(scheduler.perform(nullptr), core::exception::NullPointerException);
 }
 
-TEST(BackgroundSchedulerTest, RunsActionsQueuedWhileOneRunsInOrderOnItsThread) {
+TEST(BackgroundSchedulerTest, RunsActionsInOrderOnOneThread) {
   BackgroundScheduler scheduler;
   std::mutex lock;
   std::vector<std::pair<int, std::thread::id>> runs;
-  std::promise<void> allQueued;
-  auto queued = allQueued.get_future().share();
   for (int i = 0; i < 5; ++i) {
-    scheduler.perform(voidFunc([&, i, queued] {
-      if (i == 0) queued.wait();  // the others are handed over while the first one runs
+    scheduler.perform(voidFunc([&, i] {
       std::lock_guard guard(lock);
       runs.emplace_back(i, std::this_thread::get_id());
     }));
   }
-  auto where = std::make_shared<std::promise<std::thread::id>>();
-  scheduler.perform(voidFunc([where] { where->set_value(std::this_thread::get_id()); }));
-  allQueued.set_value();
-  auto lastRan = where->get_future();
-  ASSERT_EQ(lastRan.wait_for(10s), std::future_status::ready);
-  auto last = lastRan.get();
+  auto last = threadOf(scheduler);
   std::lock_guard guard(lock);
   ASSERT_EQ(runs.size(), 5u);
   for (int i = 0; i < 5; ++i) {
