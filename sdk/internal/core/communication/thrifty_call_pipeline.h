@@ -119,11 +119,11 @@ ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(con
              value.emplace(functional::reactive::detail::callFunc(description->getMapper(), std::move(reply)));
            } catch (...) {
              const auto error = std::current_exception();
-             const auto text = errorText(error);
-             if (description->shouldSilentError(error)) {
-               logger().debug("Call to %s failed, error: %s", description->getMethod(), text);
-             } else {
-               logger().error("Call to %s failed, error: %s", description->getMethod(), text);
+             // The error's text is made only for a line that is written.
+             if (!description->shouldSilentError(error)) {
+               logger().error("Call to %s failed, error: %s", description->getMethod(), errorText(error));
+             } else if (debugEnabled()) {
+               logger().debug("Call to %s failed, error: %s", description->getMethod(), errorText(error));
              }
              subscriber->onError(error);
              return;
