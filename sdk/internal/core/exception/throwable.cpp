@@ -6,6 +6,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "sdk/internal/core/exception/exception_cast.h"
 #include "sdk/internal/core/util/type_names.h"
 
 namespace tellovant::sdk::internal::core::exception {
@@ -117,28 +118,12 @@ void Throwable::printStackTrace(std::ostream& out) const {
   }
 }
 
-Throwable* asThrowable(const std::exception_ptr& error) {
-  if (!error) return nullptr;
-  try {
-    std::rethrow_exception(error);
-  } catch (Throwable& t) {
-    return &t;
-  } catch (...) {
-    return nullptr;
-  }
-}
+Throwable* asThrowable(const std::exception_ptr& error) { return exceptionCast<Throwable>(error); }
 
 std::optional<std::string> messageOf(const std::exception_ptr& error) {
-  if (!error) return std::nullopt;
-  try {
-    std::rethrow_exception(error);
-  } catch (const Throwable& t) {
-    return t.message();
-  } catch (const std::exception& e) {
-    return std::string(e.what());
-  } catch (...) {
-    return std::nullopt;
-  }
+  if (const auto* t = exceptionCast<Throwable>(error)) return t->message();
+  if (const auto* e = exceptionCast<std::exception>(error)) return std::string(e->what());
+  return std::nullopt;
 }
 
 std::exception_ptr causeOf(const std::exception_ptr& error) {
@@ -148,6 +133,7 @@ std::exception_ptr causeOf(const std::exception_ptr& error) {
 
 std::string classNameOf(const std::exception_ptr& error) {
   if (!error) return "null";
+  if (const auto* t = exceptionCast<Throwable>(error)) return t->className();
   try {
     std::rethrow_exception(error);
   } catch (const Throwable& t) {
