@@ -3,7 +3,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
+#include <tuple>
 #include <typeinfo>
 
 #include "sdk/internal/core/exception/exception_cast.h"
@@ -66,11 +69,30 @@ std::string nameOfCurrentException() {
 
 }  // namespace
 
-StackFrame StackFrame::from(const std::source_location& location) {
+namespace {
+
+// The frame of a source location, parsed from the compiler's strings.
+StackFrame parseFrame(const std::source_location& location) {
   auto [cls, method] = splitQualified(functionNameOf(location.function_name()));
   std::string file = location.file_name();
   if (auto slash = file.rfind('/'); slash != std::string::npos) file = file.substr(slash + 1);
   return StackFrame{util::dottedName(cls), std::string(method), file, location.line()};
+}
+
+}  // namespace
+
+StackFrame StackFrame::from(const std::source_location& location) {
+  // A location's strings are the program's own constants, so a frame parsed once is found again by
+  // their addresses and line; the places that make errors are few, and each is parsed once.
+  using Key = std::tuple<const char*, const char*, unsigned>;
+  // Never destroyed: errors may still be made while the program's statics are torn down.
+  static auto& lock = *new std::mutex;
+  static auto& parsed = *new std::map<Key, StackFrame>;
+  const Key key{location.function_name(), location.file_name(), location.line()};
+  std::lock_guard guard(lock);
+  auto found = parsed.find(key);
+  if (found == parsed.end()) found = parsed.emplace(key, parseFrame(location)).first;
+  return found->second;
 }
 
 std::string StackFrame::toString() const {
