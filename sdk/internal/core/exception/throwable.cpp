@@ -67,10 +67,6 @@ std::string nameOfCurrentException() {
   return type ? util::qualifiedName(*type) : "unknown";
 }
 
-}  // namespace
-
-namespace {
-
 // The frame of a source location, parsed from the compiler's strings.
 StackFrame parseFrame(const std::source_location& location) {
   auto [cls, method] = splitQualified(functionNameOf(location.function_name()));
@@ -158,8 +154,6 @@ std::string classNameOf(const std::exception_ptr& error) {
   if (const auto* t = exceptionCast<Throwable>(error)) return t->className();
   try {
     std::rethrow_exception(error);
-  } catch (const Throwable& t) {
-    return t.className();
   } catch (const std::exception& e) {
     return util::qualifiedName(typeid(e));
   } catch (...) {
