@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "sdk/internal/core/exception/exception_cast.h"
+
 namespace tellovant::sdk {
 
 const std::vector<std::string>& TellovantException::SKIPPED_PACKAGES() {
@@ -36,13 +38,9 @@ void TellovantException::printStackTrace(std::ostream& out) const {
 
 TellovantExceptionPtr TellovantExceptionPtr::from(const std::exception_ptr& error) {
   TellovantExceptionPtr handle;
-  if (!error) return handle;
-  try {
-    std::rethrow_exception(error);
-  } catch (const TellovantException& e) {
+  if (const auto* exception = internal::core::exception::exceptionCast<TellovantException>(error)) {
     handle.error_ = error;
-    handle.exception_ = &e;
-  } catch (...) {
+    handle.exception_ = exception;
   }
   return handle;
 }

@@ -15,6 +15,7 @@
 
 #include "sdk/internal/core/communication/olvex_function.h"
 #include "sdk/internal/core/communication/params.h"
+#include "sdk/internal/core/exception/exception_cast.h"
 #include "sdk/internal/functional/func1.h"
 #include "sdk/tellovant_api_exception.h"
 
@@ -97,13 +98,8 @@ class Call {
 
   // True only for a TellovantApiException that the quiet rule accepts.
   bool shouldSilentError(const std::exception_ptr& error) const {
-    try {
-      if (error) std::rethrow_exception(error);
-    } catch (const TellovantApiException& apiError) {
-      return silentError_ && silentError_->call(apiError);
-    } catch (...) {
-    }
-    return false;
+    const auto* apiError = exception::exceptionCast<TellovantApiException>(error);
+    return apiError && silentError_ && silentError_->call(*apiError);
   }
 
  private:

@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include <thrift/TApplicationException.h>
 #include <thrift/Thrift.h>
@@ -22,6 +24,8 @@ template <class T>
 class OlvexFunction : public functional::Func1<std::shared_ptr<generated::thrifty::OlvexSync>, T> {
  public:
   using Client = std::shared_ptr<generated::thrifty::OlvexSync>;
+  // A reply, or the error that stands for it.
+  using Outcome = std::variant<T, std::exception_ptr>;
 
   // callUnsafe with its failures translated: the server's error record becomes the
   // TellovantApiException of TellovantThriftyExceptionAdapter; runtime errors (ours, the Thrift
@@ -29,11 +33,21 @@ class OlvexFunction : public functional::Func1<std::shared_ptr<generated::thrift
   // transport's I/O errors) is wrapped in a RuntimeException with its description as message and
   // itself as cause. A null client raises NullPointerException.
   T call(Client client) final {
+    auto outcome = attempt(std::move(client));
+    if (auto* error = std::get_if<std::exception_ptr>(&outcome)) std::rethrow_exception(*error);
+    return std::move(std::get<T>(outcome));
+  }
+
+  // What call gives, except that the TellovantApiException of a server's error record comes back as
+  // the error instead of being raised: a caller that passes errors on as values saves the unwind of
+  // the answer some calls get at every run (app-open without a referral). Every other failure is
+  // raised as call raises it.
+  Outcome attempt(Client client) {
     if (!client) throw exception::NullPointerException(std::string("client can not be null"));
     try {
-      return callUnsafe(*client);
+      return Outcome(std::in_place_index<0>, callUnsafe(*client));
     } catch (const generated::thrifty::THErrors& errors) {
-      TellovantThriftyExceptionAdapter::adapt(errors).rethrow();
+      return Outcome(std::in_place_index<1>, TellovantThriftyExceptionAdapter::adapt(errors).exceptionPtr());
     } catch (const exception::SocketTimeoutException&) {
       throw;
     } catch (const exception::RuntimeException&) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "sdk/internal/core/communication/core_session_repo_holder.h"
@@ -111,19 +112,28 @@ ThriftyCommunicationLayer::Observable<C> ThriftyCommunicationLayer::makeCall(con
   // stream and a guard per step; the retry step re-runs the whole attempt.
   return Observable<C>::create([description, factory = olvexClientFactory_](const std::shared_ptr<functional::reactive::Subscriber<C>>& subscriber) {
            std::optional<C> value;
+           std::exception_ptr error;
            try {
              const auto& function = description->getCall();
              if (!function) throw exception::NullPointerException(std::string("The call has no function"));
-             R reply = function->call(createOlvexClient(*factory));
-             if (debugEnabled()) logger().debug("Call to %s succeed, response: [%s]", description->getMethod(), reply);
-             value.emplace(functional::reactive::detail::callFunc(description->getMapper(), std::move(reply)));
-           } catch (...) {
-             const auto error = std::current_exception();
-             const auto text = errorText(error);
-             if (description->shouldSilentError(error)) {
-               logger().debug("Call to %s failed, error: %s", description->getMethod(), text);
+             // An error the server reports comes back as a value, passed on without a rethrow.
+             auto outcome = function->attempt(createOlvexClient(*factory));
+             if (auto* reported = std::get_if<std::exception_ptr>(&outcome)) {
+               error = std::move(*reported);
              } else {
-               logger().error("Call to %s failed, error: %s", description->getMethod(), text);
+               R& reply = std::get<R>(outcome);
+               if (debugEnabled()) logger().debug("Call to %s succeed, response: [%s]", description->getMethod(), reply);
+               value.emplace(functional::reactive::detail::callFunc(description->getMapper(), std::move(reply)));
+             }
+           } catch (...) {
+             error = std::current_exception();
+           }
+           if (error) {
+             // The error's text is made only for a line that is written.
+             if (!description->shouldSilentError(error)) {
+               logger().error("Call to %s failed, error: %s", description->getMethod(), errorText(error));
+             } else if (debugEnabled()) {
+               logger().debug("Call to %s failed, error: %s", description->getMethod(), errorText(error));
              }
              subscriber->onError(error);
              return;

@@ -1,24 +1,17 @@
 #include "sdk/internal/core/exception/tellovant_exception_adapter.h"
 
 #include "sdk/error_code.h"
+#include "sdk/internal/core/exception/exception_cast.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 
 namespace tellovant::sdk::internal::core::exception {
 
 int32_t TellovantExceptionAdapter::errorCodeOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const NullPointerException&) {
-    return ErrorCode::NULL_POINTER;
-  } catch (const IllegalArgumentException&) {
-    return ErrorCode::ILLEGAL_ARGUMENT;
-  } catch (const IllegalStateException&) {
-    return ErrorCode::ILLEGAL_STATE;
-  } catch (const SocketTimeoutException&) {
-    return ErrorCode::CONNECTION_TIMEOUT;
-  } catch (...) {
-    return ErrorCode::UNKNOWN;
-  }
+  if (exceptionCast<NullPointerException>(error)) return ErrorCode::NULL_POINTER;
+  if (exceptionCast<IllegalArgumentException>(error)) return ErrorCode::ILLEGAL_ARGUMENT;
+  if (exceptionCast<IllegalStateException>(error)) return ErrorCode::ILLEGAL_STATE;
+  if (exceptionCast<SocketTimeoutException>(error)) return ErrorCode::CONNECTION_TIMEOUT;
+  return ErrorCode::UNKNOWN;
 }
 
 TellovantExceptionPtr TellovantExceptionAdapter::upgradeToTellovantException(

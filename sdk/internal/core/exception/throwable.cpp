@@ -3,9 +3,13 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
+#include <tuple>
 #include <typeinfo>
 
+#include "sdk/internal/core/exception/exception_cast.h"
 #include "sdk/internal/core/util/type_names.h"
 
 namespace tellovant::sdk::internal::core::exception {
@@ -63,13 +67,28 @@ std::string nameOfCurrentException() {
   return type ? util::qualifiedName(*type) : "unknown";
 }
 
-}  // namespace
-
-StackFrame StackFrame::from(const std::source_location& location) {
+// The frame of a source location, parsed from the compiler's strings.
+StackFrame parseFrame(const std::source_location& location) {
   auto [cls, method] = splitQualified(functionNameOf(location.function_name()));
   std::string file = location.file_name();
   if (auto slash = file.rfind('/'); slash != std::string::npos) file = file.substr(slash + 1);
   return StackFrame{util::dottedName(cls), std::string(method), file, location.line()};
+}
+
+}  // namespace
+
+StackFrame StackFrame::from(const std::source_location& location) {
+  // A location's strings are the program's own constants, so a frame parsed once is found again by
+  // their addresses and line; the places that make errors are few, and each is parsed once.
+  using Key = std::tuple<const char*, const char*, unsigned>;
+  // Never destroyed: errors may still be made while the program's statics are torn down.
+  static auto& lock = *new std::mutex;
+  static auto& parsed = *new std::map<Key, StackFrame>;
+  const Key key{location.function_name(), location.file_name(), location.line()};
+  std::lock_guard guard(lock);
+  auto found = parsed.find(key);
+  if (found == parsed.end()) found = parsed.emplace(key, parseFrame(location)).first;
+  return found->second;
 }
 
 std::string StackFrame::toString() const {
@@ -117,28 +136,12 @@ void Throwable::printStackTrace(std::ostream& out) const {
   }
 }
 
-Throwable* asThrowable(const std::exception_ptr& error) {
-  if (!error) return nullptr;
-  try {
-    std::rethrow_exception(error);
-  } catch (Throwable& t) {
-    return &t;
-  } catch (...) {
-    return nullptr;
-  }
-}
+Throwable* asThrowable(const std::exception_ptr& error) { return exceptionCast<Throwable>(error); }
 
 std::optional<std::string> messageOf(const std::exception_ptr& error) {
-  if (!error) return std::nullopt;
-  try {
-    std::rethrow_exception(error);
-  } catch (const Throwable& t) {
-    return t.message();
-  } catch (const std::exception& e) {
-    return std::string(e.what());
-  } catch (...) {
-    return std::nullopt;
-  }
+  if (const auto* t = exceptionCast<Throwable>(error)) return t->message();
+  if (const auto* e = exceptionCast<std::exception>(error)) return std::string(e->what());
+  return std::nullopt;
 }
 
 std::exception_ptr causeOf(const std::exception_ptr& error) {
@@ -148,10 +151,9 @@ std::exception_ptr causeOf(const std::exception_ptr& error) {
 
 std::string classNameOf(const std::exception_ptr& error) {
   if (!error) return "null";
+  if (const auto* t = exceptionCast<Throwable>(error)) return t->className();
   try {
     std::rethrow_exception(error);
-  } catch (const Throwable& t) {
-    return t.className();
   } catch (const std::exception& e) {
     return util::qualifiedName(typeid(e));
   } catch (...) {

@@ -73,9 +73,13 @@ MessageHeader readMessageHeader(Reader& reader, TMemoryBuffer& buffer) {
   return header;
 }
 
-// Decodes the rest of the reply to `Call` sent with `sequenceId`: the header checks, then the result.
+// The result struct of the reply to a `Call`.
 template <class Call>
-typename Call::Result readReply(Reader& reader, TMemoryBuffer& buffer, int32_t sequenceId) {
+using Reply = SyncCallReply<typename Call::Result, Call::REPORTS_ERRORS>;
+
+// Decodes the rest of the reply to `Call` sent with `sequenceId`: the header checks, then the result struct.
+template <class Call>
+Reply<Call> readReply(Reader& reader, TMemoryBuffer& buffer, int32_t sequenceId) {
   const MessageHeader header = readMessageHeader(reader, buffer);
   if (header.sequenceId != sequenceId) {
     throw TApplicationException(TApplicationException::BAD_SEQUENCE_ID,
@@ -103,8 +107,14 @@ typename Call::Result readReply(Reader& reader, TMemoryBuffer& buffer, int32_t s
     throw TApplicationException(TApplicationException::WRONG_METHOD_NAME,
                                 "Reply for " + header.name + " to a call of " + Call::NAME);
   }
-  SyncCallReply<typename Call::Result, Call::REPORTS_ERRORS> reply;
+  Reply<Call> reply;
   WireCodec::readInto(reader, reply);
+  return reply;
+}
+
+// The reply's result: its value, else the error record it reports, else MISSING_RESULT.
+template <class Call>
+typename Call::Result resultOf(Reply<Call>& reply) {
   if (reply.success) return std::move(*reply.success);
   if constexpr (Call::REPORTS_ERRORS) {
     if (reply.errors) throw *reply.errors;
@@ -134,32 +144,38 @@ void OlvexSyncClient::close() {
 
 template <class Call>
 typename Call::Result OlvexSyncClient::execute(Call call) {
-  try {
-    requireArguments(call);
-    if (!running_) throw IllegalStateException(std::string("Cannot write to a closed service client"));
-    auto& protocol = *protocol_;
-    auto& buffer = *static_cast<TMemoryBuffer*>(protocol.getTransport().get());
-    buffer.resetBuffer();  // drops whatever an earlier, failed call left unread
-    const int32_t sequenceId = ++sequenceId_;
-    protocol.writeMessageBegin(Call::NAME, apache::thrift::protocol::T_CALL, sequenceId);
-    WireCodec::write(protocol, call);
-    protocol.writeMessageEnd();
-    buffer.flush();
-    Reader reader(protocol);
-    return readReply<Call>(reader, buffer, sequenceId);
-  } catch (const THErrors&) {
-    throw;
-  } catch (const IOException&) {
-    throw;
-  } catch (const RuntimeException&) {
-    throw;
-  } catch (const TellovantException&) {
-    throw;
-  } catch (const TException&) {
-    throw;
-  } catch (...) {
-    throw RuntimeException(std::string("Unexpected exception"), std::current_exception());
-  }
+  // The exchange runs in the guard; the reply's outcome is taken after it. Both a reported error record
+  // and MISSING_RESULT are of the types the guard passes unchanged, so raising them outside it changes
+  // nothing but the second unwind that passing them on would cost.
+  auto reply = [&] {
+    try {
+      requireArguments(call);
+      if (!running_) throw IllegalStateException(std::string("Cannot write to a closed service client"));
+      auto& protocol = *protocol_;
+      auto& buffer = *static_cast<TMemoryBuffer*>(protocol.getTransport().get());
+      buffer.resetBuffer();  // drops whatever an earlier, failed call left unread
+      const int32_t sequenceId = ++sequenceId_;
+      protocol.writeMessageBegin(Call::NAME, apache::thrift::protocol::T_CALL, sequenceId);
+      WireCodec::write(protocol, call);
+      protocol.writeMessageEnd();
+      buffer.flush();
+      Reader reader(protocol);
+      return readReply<Call>(reader, buffer, sequenceId);
+    } catch (const THErrors&) {
+      throw;
+    } catch (const IOException&) {
+      throw;
+    } catch (const RuntimeException&) {
+      throw;
+    } catch (const TellovantException&) {
+      throw;
+    } catch (const TException&) {
+      throw;
+    } catch (...) {
+      throw RuntimeException(std::string("Unexpected exception"), std::current_exception());
+    }
+  }();
+  return resultOf<Call>(reply);
 }
 
 std::string OlvexSyncClient::echo(Arg<std::string> text) { return execute(EchoSyncCall{std::move(text)}); }

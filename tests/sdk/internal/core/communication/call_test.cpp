@@ -116,6 +116,20 @@ TEST(OlvexFunctionTest, TranslatesFailuresByKind) {
   EXPECT_EQ(typeid(*wrapped), typeid(exception::RuntimeException));
   EXPECT_EQ(wrapped->message(), "connection refused");
   EXPECT_NE(dynamic_cast<exception::IOException*>(exception::asThrowable(wrapped->cause())), nullptr);
+
+  // attempt hands the server's error over as a value, the same error call raises; the rest it raises.
+  auto outcome = Raising<generated::thrifty::THErrors>(errors).attempt(client);
+  ASSERT_EQ(outcome.index(), 1u);
+  auto carried = TellovantExceptionPtr::from(std::get<1>(outcome));
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(typeid(*carried), typeid(*adapted));
+  EXPECT_EQ(carried->getErrorCode(), adapted->getErrorCode());
+  EXPECT_EQ(carried->message(), adapted->message());
+  EXPECT_THROW(Raising<exception::SocketTimeoutException>(exception::SocketTimeoutException(std::string("read")))
+                   .attempt(client),
+               exception::SocketTimeoutException);
+  EXPECT_THROW(Raising<exception::IOException>(exception::IOException(std::string("refused"))).attempt(client),
+               exception::RuntimeException);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "sdk/error_code.h"
 #include "sdk/tellovant_initialization_exception.h"
@@ -71,6 +74,24 @@ TEST(TellovantExceptionTest, StackTraceHidesStreamFramesAndHasNoHeader) {
             "tellovant.sdk.{anonymous}.TellovantExceptionTest_StackTraceHidesStreamFramesAndHasNoHeader_Test."
             "TestBody(tellovant_exception_test.cpp:" + std::to_string(line) + ")\n");
   EXPECT_EQ(trace.back(), '\n');
+}
+
+// Each place gives its own frame however often errors are made there, and from any thread.
+TEST(TellovantExceptionTest, ErrorsMadeAtOnePlaceShareItsFrame) {
+  const auto make = [](int32_t code) { return TellovantException(code, std::nullopt); };
+  const int line = __LINE__ - 1;
+  std::vector<std::string> frames;
+  for (int32_t code : {1, 2}) frames.push_back(make(code).stackTrace().at(0).toString());
+  std::thread([&] { frames.push_back(make(3).stackTrace().at(0).toString()); }).join();
+  frames.push_back(TellovantException(4, std::nullopt).stackTrace().at(0).toString());
+  const std::string atLambda = "(tellovant_exception_test.cpp:" + std::to_string(line) + ")";
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NE(frames[i].find(atLambda), std::string::npos) << frames[i];
+    EXPECT_EQ(frames[i], frames[0]);
+  }
+  EXPECT_EQ(frames[3],
+            "tellovant.sdk.{anonymous}.TellovantExceptionTest_ErrorsMadeAtOnePlaceShareItsFrame_Test.TestBody("
+            "tellovant_exception_test.cpp:" + std::to_string(line + 5) + ")");
 }
 
 TEST(TellovantExceptionTest, HandleKeepsIdentityAndDynamicType) {
