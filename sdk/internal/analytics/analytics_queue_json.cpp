@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -117,44 +117,59 @@ AnalyticsEventPtr readEntry(const Json& entry, std::string_view prefix) {
                                 std::move(uniqueId), retryCount);
 }
 
-// Whether `byte` may stand in a JSON string as it is: printable ASCII other than the quote and the
-// backslash.
-bool plainByte(char byte) {
-  return static_cast<uint8_t>(byte - 0x20) < 0x60 && byte != '"' && byte != '\\';
-}
-
-// Whether all 8 bytes of `word` are plain, tested together: no high bit set, then (all bytes now
-// below 0x80, so the borrow tests are exact) no byte below 0x20 and none equal to '"' or '\\'.
+// Whether all 8 bytes of `word` are plain, tested together: a byte sets its high bit in the mask
+// below when its own is set, or (all bytes below 0x80, so the borrow tests are exact) when it is
+// below 0x20, '"' or '\\'.
 bool plainWord(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  const auto hasByteBelow = [](uint64_t w, uint64_t n) { return ((w - kOnes * n) & ~w & kHigh) != 0; };
-  const auto hasZeroByte = [&](uint64_t w) { return hasByteBelow(w, 1); };
-  return (word & kHigh) == 0 && !hasByteBelow(word, 0x20) && !hasZeroByte(word ^ (kOnes * '"')) &&
-         !hasZeroByte(word ^ (kOnes * '\\'));
+  const auto below = [](uint64_t w, uint8_t n) { return (w - kOnes * n) & ~w; };
+  const auto equal = [&](char c) { return below(word ^ (kOnes * static_cast<uint8_t>(c)), 1); };
+  return ((word | below(word, 0x20) | equal('"') | equal('\\')) & kHigh) == 0;
 }
 
-// Copies `size` bytes from `from` to `to` while they are plain; returns whether all were. Eight bytes
-// are tested and moved at once; a text of 8 bytes or more ends with its last 8, which overlap the
-// words before.
-bool copyPlain(char* to, const char* from, size_t size) {
-  if (size < 8) {
-    for (size_t i = 0; i < size; ++i) {
-      if (!plainByte(from[i])) return false;
-      to[i] = from[i];
-    }
-    return true;
+constexpr uint64_t kSpaces = 0x2020202020202020ULL;
+
+// The `size` bytes (fewer than 8) at `from` as the first bytes of a word in memory order, the others
+// spaces; read with two loads of 4 or 2 bytes that may overlap, or one of a byte.
+uint64_t shortWord(const char* from, size_t size) {
+  static_assert(std::endian::native == std::endian::little, "the bytes of a word are placed little-endian");
+  const auto twoLoads = [&]<class Half>(Half) {
+    Half head;
+    Half tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    return uint64_t{head} | (uint64_t{tail} << (8 * (size - sizeof tail)));
+  };
+  uint64_t word = 0;
+  if (size >= 4) {
+    word = twoLoads(uint32_t{});
+  } else if (size >= 2) {
+    word = twoLoads(uint16_t{});
+  } else if (size == 1) {
+    word = static_cast<uint8_t>(*from);
   }
-  const auto copyWord = [&](size_t pos) {
-    uint64_t word;
-    std::memcpy(&word, from + pos, sizeof word);
+  return word | (kSpaces << (8 * size));
+}
+
+// Copies the `size` bytes at `from` to `to` while they are plain; returns whether all were. Eight
+// bytes are tested and moved at once: a text shorter than that as one word padded with spaces (so 8
+// bytes are written), a longer one ending with its last 8 bytes, which overlap the words before.
+bool copyPlain(char* to, const char* from, size_t size) {
+  const auto copyWord = [&](size_t pos, uint64_t word) {
     std::memcpy(to + pos, &word, sizeof word);
     return plainWord(word);
   };
+  const auto wordAt = [&](size_t pos) {
+    uint64_t word;
+    std::memcpy(&word, from + pos, sizeof word);
+    return word;
+  };
+  if (size < 8) return copyWord(0, shortWord(from, size));
   for (size_t pos = 0; pos + 8 < size; pos += 8) {
-    if (!copyWord(pos)) return false;
+    if (!copyWord(pos, wordAt(pos))) return false;
   }
-  return copyWord(size - 8);
+  return copyWord(size - 8, wordAt(size - 8));
 }
 
 // `"key":` with `Before` ahead of it, built at compile time; the key is plain.
@@ -216,9 +231,9 @@ class TextWriter {
   // refused, so a write never fails and its text always reads back. A plain string (the usual case)
   // is copied in as it is tested.
   void string(std::string_view value) {
-    room(value.size() + 2);
+    room(std::max<size_t>(value.size(), 8) + 2);
     *at_ = '"';
-    if (!copyPlain(at_ + 1, value.data(), value.size())) {
+    if (!copyPlain(at_ + 1, value.data(), value.size())) [[unlikely]] {
       escapedString(value);
       return;
     }
@@ -252,9 +267,11 @@ class TextWriter {
     end_ = out_.data() + out_.size();
   }
   void room(size_t size) {
-    if (static_cast<size_t>(end_ - at_) < size) open(written(), std::max(size, kGrowth));
+    if (static_cast<size_t>(end_ - at_) < size) [[unlikely]] grow(size);
   }
-  void escapedString(std::string_view value) {
+  // The rare paths stay out of line, so that the common ones inlined around them keep few registers.
+  [[gnu::cold]] void grow(size_t size) { open(written(), std::max(size, kGrowth)); }
+  [[gnu::cold]] void escapedString(std::string_view value) {
     out_.resize(written());
     out_ += '"';
     appendEscaped(out_, value);
@@ -338,11 +355,10 @@ void AnalyticsQueueJson::openQueue(std::string& out, const std::optional<std::st
 
 void AnalyticsQueueJson::appendEvent(std::string& out, const AnalyticsEvent& event) {
   const auto& properties = *event.getProperties();
-  // The fixed text and the two integers take at most 112 bytes, a plain property at most 6 with its
-  // quotes, colon and comma besides its name and value ("null" when absent).
-  size_t size = 112 + event.getName().size() + event.getUniqueId().size();
-  for (const auto& [name, value] : properties) size += name.size() + (value ? value->size() : 4) + 6;
-  TextWriter text(out, size);
+  // The fixed text and the two integers take at most 112 bytes; the properties are guessed at (a
+  // longer text makes more room as it goes).
+  constexpr size_t kPropertyGuess = 32;
+  TextWriter text(out, 112 + event.getName().size() + event.getUniqueId().size() + kPropertyGuess * properties.size());
   text.raw(kMemberStart<'{', JSON_KEY_EVENT_NAME>);
   text.string(event.getName());
   text.raw(kMemberStart<',', JSON_KEY_EVENT_TIMESTAMP>);

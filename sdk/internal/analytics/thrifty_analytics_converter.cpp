@@ -62,20 +62,22 @@ class WireWriter {
   char* at_;
 };
 
-// Writes the wire record of `event` as WireCodec writes convert(event): every field is present.
+// Writes the wire record of `event` as WireCodec writes convert(event): every field is present. The
+// properties are written in one pass, their count put in front of them after it.
 void writeRecord(WireWriter& out, const AnalyticsEvent& event) {
-  const auto& properties = *event.getProperties();
-  int32_t present = 0;
-  for (const auto& entry : properties) present += entry.second ? 1 : 0;
   out.fieldBegin(T_MAP, idOf<0>());  // customProperties
   out.type(T_STRING);
   out.type(T_STRING);
-  out.i32(present);
-  for (const auto& [key, value] : properties) {
+  WireWriter count = out;
+  out.i32(0);
+  int32_t present = 0;
+  for (const auto& [key, value] : *event.getProperties()) {
     if (!value) continue;
     out.string(key);
     out.string(*value);
+    ++present;
   }
+  count.i32(present);
   out.fieldBegin(T_I64, idOf<1>());  // deviceTime
   out.i64(event.getTimestamp());
   out.fieldBegin(T_STRING, idOf<2>());  // name
