@@ -56,7 +56,9 @@ class WireWriter {
  private:
   template <class Unsigned>
   void bigEndian(Unsigned value) {
-    for (int shift = 8 * static_cast<int>(sizeof(Unsigned)) - 8; shift >= 0; shift -= 8) *at_++ = static_cast<char>(value >> shift);
+    for (int shift = 8 * static_cast<int>(sizeof(Unsigned)) - 8; shift >= 0; shift -= 8) {
+      *at_++ = static_cast<char>(value >> shift);
+    }
   }
 
   char* at_;
