@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,10 +70,16 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
 
   // Where the last write put an event's stored form in its text, with the retry count it holds.
   struct StoredEvent {
-    AnalyticsEventPtr event;  // the event itself, so its address is not reused by another
+    // The event, not kept alive: an event the queue let go is freed at once, by whoever held it
+    // last, and this entry only keeps its identity from being taken by another event.
+    std::weak_ptr<AnalyticsEvent> event;
     int64_t retryCount = 0;
     size_t offset = 0;
     size_t length = 0;
+
+    bool isOf(const AnalyticsEventPtr& other) const {
+      return !event.owner_before(other) && !other.owner_before(event);
+    }
   };
 
   std::mutex writeLock;  // serialises writes; taken before `lock`
@@ -80,10 +87,11 @@ struct AnalyticsQueueComponentImpl::State : std::enable_shared_from_this<State> 
   // is serialised once, then copied from there by the writes that follow. Guarded by writeLock.
   std::string storedText;
   std::vector<StoredEvent> storedEvents;
-  // The same for the write being made, kept between writes so that their capacity is reused.
-  // Guarded by writeLock.
+  // The same for the write being made, and the queue it writes, kept between writes so that their
+  // capacity is reused. Guarded by writeLock.
   std::string nextText;
   std::vector<StoredEvent> nextEvents;
+  AnalyticsEventList snapshot;
   std::mutex lock;
   std::deque<AnalyticsEventPtr> queue;                           // guarded by lock
   std::shared_ptr<ScheduledExecutor::ScheduledTask> pendingWrite;  // guarded by lock
@@ -155,7 +163,6 @@ void AnalyticsQueueComponentImpl::State::scheduleWriteAtLocked(ScheduledExecutor
 
 void AnalyticsQueueComponentImpl::State::write(std::optional<uint64_t> scheduled) {
   std::lock_guard writing(writeLock);
-  AnalyticsEventList snapshot;
   {
     std::lock_guard guard(lock);
     if (scheduled) {
@@ -174,6 +181,7 @@ void AnalyticsQueueComponentImpl::State::write(std::optional<uint64_t> scheduled
     snapshot.assign(queue.begin(), queue.end());
   }
   store(snapshot);
+  snapshot.clear();  // the queue alone keeps its events
 }
 
 size_t AnalyticsQueueComponentImpl::State::trimLocked() {
@@ -196,7 +204,7 @@ void AnalyticsQueueComponentImpl::State::store(const AnalyticsEventList& events)
       // Read before the event is serialised: a retry raised meanwhile makes the next write redo it.
       const int64_t retryCount = event->getRetryCount();
       const auto from = storedEvents.begin() + static_cast<std::ptrdiff_t>(next);
-      const auto found = std::find_if(from, storedEvents.end(), [&](const StoredEvent& s) { return s.event == event; });
+      const auto found = std::find_if(from, storedEvents.end(), [&](const StoredEvent& s) { return s.isOf(event); });
       next = static_cast<size_t>(found - storedEvents.begin()) + (found == storedEvents.end() ? 0 : 1);
       if (!nextEvents.empty()) nextText += ',';
       const size_t offset = nextText.size();

@@ -1,9 +1,10 @@
 #include "sdk/internal/analytics/analytics_queue_json.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -116,34 +117,75 @@ AnalyticsEventPtr readEntry(const Json& entry, std::string_view prefix) {
                                 std::move(uniqueId), retryCount);
 }
 
-// Whether `byte` may stand in a JSON string as it is: printable ASCII other than the quote and the
-// backslash.
-bool plainByte(char byte) {
-  const auto code = static_cast<unsigned char>(byte);
-  return code >= 0x20 && code < 0x80 && byte != '"' && byte != '\\';
-}
-
-// Whether all 8 bytes of `word` are plain, tested together: no high bit set, then (all bytes now
-// below 0x80, so the borrow tests are exact) no byte below 0x20 and none equal to '"' or '\\'.
+// Whether all 8 bytes of `word` are plain, tested together: a byte sets its high bit in the mask
+// below when its own is set, or (all bytes below 0x80, so the borrow tests are exact) when it is
+// below 0x20, '"' or '\\'.
 bool plainWord(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  const auto hasByteBelow = [](uint64_t w, uint64_t n) { return ((w - kOnes * n) & ~w & kHigh) != 0; };
-  const auto hasZeroByte = [&](uint64_t w) { return hasByteBelow(w, 1); };
-  return (word & kHigh) == 0 && !hasByteBelow(word, 0x20) && !hasZeroByte(word ^ (kOnes * '"')) &&
-         !hasZeroByte(word ^ (kOnes * '\\'));
+  const auto below = [](uint64_t w, uint8_t n) { return (w - kOnes * n) & ~w; };
+  const auto equal = [&](char c) { return below(word ^ (kOnes * static_cast<uint8_t>(c)), 1); };
+  return ((word | below(word, 0x20) | equal('"') | equal('\\')) & kHigh) == 0;
 }
 
-// Whether every byte of `value` is plain.
-bool plainText(std::string_view value) {
-  size_t pos = 0;
-  for (; pos + 8 <= value.size(); pos += 8) {
-    uint64_t word;
-    std::memcpy(&word, value.data() + pos, sizeof word);
-    if (!plainWord(word)) return false;
+constexpr uint64_t kSpaces = 0x2020202020202020ULL;
+
+// The `size` bytes (fewer than 8) at `from` as the first bytes of a word in memory order, the others
+// spaces; read with two loads of 4 or 2 bytes that may overlap, or one of a byte.
+uint64_t shortWord(const char* from, size_t size) {
+  static_assert(std::endian::native == std::endian::little, "the bytes of a word are placed little-endian");
+  const auto twoLoads = [&]<class Half>(Half) {
+    Half head;
+    Half tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    return uint64_t{head} | (uint64_t{tail} << (8 * (size - sizeof tail)));
+  };
+  uint64_t word = 0;
+  if (size >= 4) {
+    word = twoLoads(uint32_t{});
+  } else if (size >= 2) {
+    word = twoLoads(uint16_t{});
+  } else if (size == 1) {
+    word = static_cast<uint8_t>(*from);
   }
-  return std::all_of(value.begin() + static_cast<std::ptrdiff_t>(pos), value.end(), plainByte);
+  return word | (kSpaces << (8 * size));
 }
+
+// Copies the `size` bytes at `from` to `to` while they are plain; returns whether all were. Eight
+// bytes are tested and moved at once: a text shorter than that as one word padded with spaces (so 8
+// bytes are written), a longer one ending with its last 8 bytes, which overlap the words before.
+bool copyPlain(char* to, const char* from, size_t size) {
+  const auto copyWord = [&](size_t pos, uint64_t word) {
+    std::memcpy(to + pos, &word, sizeof word);
+    return plainWord(word);
+  };
+  const auto wordAt = [&](size_t pos) {
+    uint64_t word;
+    std::memcpy(&word, from + pos, sizeof word);
+    return word;
+  };
+  if (size < 8) return copyWord(0, shortWord(from, size));
+  for (size_t pos = 0; pos + 8 < size; pos += 8) {
+    if (!copyWord(pos, wordAt(pos))) return false;
+  }
+  return copyWord(size - 8, wordAt(size - 8));
+}
+
+// `"key":` with `Before` ahead of it, built at compile time; the key is plain.
+template <char Before, const std::string_view& Key>
+constexpr auto memberStartOf() {
+  std::array<char, Key.size() + 4> text{};
+  text[0] = Before;
+  text[1] = '"';
+  std::copy(Key.begin(), Key.end(), text.begin() + 2);
+  text[Key.size() + 2] = '"';
+  text[Key.size() + 3] = ':';
+  return text;
+}
+
+template <char Before, const std::string_view& Key>
+constexpr auto kMemberStart = memberStartOf<Before, Key>();
 
 // Appends the escaped form of `value`, which holds at least one byte that is not plain.
 void appendEscaped(std::string& out, std::string_view value) {
@@ -163,51 +205,84 @@ void appendEscaped(std::string& out, std::string_view value) {
   }
 }
 
-// Appends `value` as a JSON string. Invalid UTF-8 in a name or property is replaced by U+FFFD rather
-// than refused, so a write never fails and its text always reads back. A plain string (the usual
-// case) goes in with its quotes as one run of bytes.
-void appendString(std::string& out, std::string_view value) {
-  if (plainText(value)) {
-    const size_t at = out.size();
-    out.resize(at + value.size() + 2);
-    char* quoted = out.data() + at;
-    quoted[0] = '"';
-    std::memcpy(quoted + 1, value.data(), value.size());
-    quoted[value.size() + 1] = '"';
-    return;
+// Writes JSON text at the end of a string through a pointer. The string is first grown by the room
+// the caller expects to fill; a piece that does not fit grows it again, and finish() cuts it to what
+// was written. Until then the string's end holds unwritten bytes.
+class TextWriter {
+ public:
+  TextWriter(std::string& out, size_t expected) : out_(out) { open(out.size(), expected); }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Text that needs no escaping, as it is: a run fixed at compile time, or one character.
+  template <size_t N>
+  void raw(const std::array<char, N>& text) {
+    fixed<N>(text.data());
   }
-  out += '"';
-  appendEscaped(out, value);
-  out += '"';
-}
+  template <size_t N>
+  void raw(const char (&text)[N]) {
+    fixed<N - 1>(text);
+  }
+  void raw(char c) {
+    room(1);
+    *at_++ = c;
+  }
+  // `value` as a JSON string. Invalid UTF-8 in a name or property is replaced by U+FFFD rather than
+  // refused, so a write never fails and its text always reads back. A plain string (the usual case)
+  // is copied in as it is tested.
+  void string(std::string_view value) {
+    room(std::max<size_t>(value.size(), 8) + 2);
+    *at_ = '"';
+    if (!copyPlain(at_ + 1, value.data(), value.size())) [[unlikely]] {
+      escapedString(value);
+      return;
+    }
+    at_[value.size() + 1] = '"';
+    at_ += value.size() + 2;
+  }
+  void integer(int64_t value) {
+    room(kMaxIntegerDigits);
+    at_ = std::to_chars(at_, at_ + kMaxIntegerDigits, value).ptr;
+  }
+  // Cuts the string to the text written.
+  void finish() { out_.resize(written()); }
 
-void appendInteger(std::string& out, int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  out.append(digits, end);
-}
+ private:
+  static constexpr size_t kMaxIntegerDigits = 20;  // a sign and 19 digits
+  static constexpr size_t kGrowth = 256;           // at least this much room is made each time
 
-// `"key":` with the separator before it (none for the first member of an object).
-std::string memberStart(std::string_view key, std::string_view before) {
-  std::string text(before);
-  appendString(text, key);
-  text += ':';
-  return text;
-}
+  size_t written() const { return static_cast<size_t>(at_ - out_.data()); }
 
-// The fixed runs of an event's stored form, built once from the keys.
-struct EventRuns {
-  std::string name = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_NAME, "{");
-  std::string timestamp = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_TIMESTAMP, ",");
-  std::string uniqueId = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_UNIQUE_ID, ",");
-  std::string retryCount = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_RETRY_COUNT, ",");
-  std::string properties = memberStart(AnalyticsQueueJson::JSON_KEY_EVENT_PROPERTIES, ",") + "{";
+  template <size_t N>
+  void fixed(const char* text) {
+    room(N);
+    std::memcpy(at_, text, N);
+    at_ += N;
+  }
+
+  // Grows the string to hold `room` bytes past the first `written`.
+  void open(size_t written, size_t room) {
+    out_.resize(written + room);
+    at_ = out_.data() + written;
+    end_ = out_.data() + out_.size();
+  }
+  void room(size_t size) {
+    if (static_cast<size_t>(end_ - at_) < size) [[unlikely]] grow(size);
+  }
+  // The rare paths stay out of line, so that the common ones inlined around them keep few registers.
+  [[gnu::cold]] void grow(size_t size) { open(written(), std::max(size, kGrowth)); }
+  [[gnu::cold]] void escapedString(std::string_view value) {
+    out_.resize(written());
+    out_ += '"';
+    appendEscaped(out_, value);
+    out_ += '"';
+    open(out_.size(), 0);
+  }
+
+  std::string& out_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
 };
-
-const EventRuns& eventRuns() {
-  static const EventRuns runs;
-  return runs;
-}
 
 }  // namespace
 
@@ -266,47 +341,48 @@ std::string AnalyticsQueueJson::write(const std::optional<std::string>& userId, 
 
 void AnalyticsQueueJson::openQueue(std::string& out, const std::optional<std::string>& userId) {
   out.clear();
-  out += "{\"";
-  out += JSON_KEY_QUEUE_USERID;
-  out += "\":";
+  TextWriter text(out, 64 + (userId ? userId->size() : 0));
+  text.raw(kMemberStart<'{', JSON_KEY_QUEUE_USERID>);
   if (userId) {
-    appendString(out, *userId);
+    text.string(*userId);
   } else {
-    out += "null";
+    text.raw("null");
   }
-  out += ",\"";
-  out += JSON_KEY_QUEUE;
-  out += "\":[";
+  text.raw(kMemberStart<',', JSON_KEY_QUEUE>);
+  text.raw('[');
+  text.finish();
 }
 
 void AnalyticsQueueJson::appendEvent(std::string& out, const AnalyticsEvent& event) {
-  const EventRuns& runs = eventRuns();
   const auto& properties = *event.getProperties();
-  size_t size = 112 + event.getName().size() + event.getUniqueId().size();
-  for (const auto& [name, value] : properties) size += name.size() + (value ? value->size() : 4) + 6;
-  if (out.capacity() - out.size() < size) out.reserve(std::max(out.size() + size, 2 * out.capacity()));
-  out += runs.name;
-  appendString(out, event.getName());
-  out += runs.timestamp;
-  appendInteger(out, event.getTimestamp());
-  out += runs.uniqueId;
-  appendString(out, event.getUniqueId());
-  out += runs.retryCount;
-  appendInteger(out, event.getRetryCount());
-  out += runs.properties;
+  // The fixed text and the two integers take at most 112 bytes; the properties are guessed at (a
+  // longer text makes more room as it goes).
+  constexpr size_t kPropertyGuess = 32;
+  TextWriter text(out, 112 + event.getName().size() + event.getUniqueId().size() + kPropertyGuess * properties.size());
+  text.raw(kMemberStart<'{', JSON_KEY_EVENT_NAME>);
+  text.string(event.getName());
+  text.raw(kMemberStart<',', JSON_KEY_EVENT_TIMESTAMP>);
+  text.integer(event.getTimestamp());
+  text.raw(kMemberStart<',', JSON_KEY_EVENT_UNIQUE_ID>);
+  text.string(event.getUniqueId());
+  text.raw(kMemberStart<',', JSON_KEY_EVENT_RETRY_COUNT>);
+  text.integer(event.getRetryCount());
+  text.raw(kMemberStart<',', JSON_KEY_EVENT_PROPERTIES>);
+  text.raw('{');
   bool first = true;
   for (const auto& [name, value] : properties) {
-    if (!first) out += ',';
+    if (!first) text.raw(',');
     first = false;
-    appendString(out, name);
-    out += ':';
+    text.string(name);
+    text.raw(':');
     if (value) {
-      appendString(out, *value);
+      text.string(*value);
     } else {
-      out += "null";
+      text.raw("null");
     }
   }
-  out += "}}";
+  text.raw("}}");
+  text.finish();
 }
 
 void AnalyticsQueueJson::closeQueue(std::string& out) { out += "]}"; }

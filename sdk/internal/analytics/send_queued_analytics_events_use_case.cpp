@@ -1,5 +1,6 @@
 #include "sdk/internal/analytics/send_queued_analytics_events_use_case.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -55,22 +56,24 @@ struct Batches {
   AnalyticsEventList oversized;
 };
 
-Batches batchesOf(const AnalyticsEventList& events) {
+// Moves the events into their batches; a new batch makes room at once for as many events as it may
+// take of those left.
+Batches batchesOf(AnalyticsEventList events) {
   using UseCase = SendQueuedAnalyticsEventsUseCase;
   Batches result;
   size_t bytes = 0;
-  for (const auto& event : events) {
-    const size_t size = ThriftyAnalyticsConverter::encodedSize(*event);
+  for (size_t i = 0; i < events.size(); ++i) {
+    const size_t size = ThriftyAnalyticsConverter::encodedSize(*events[i]);
     if (size > UseCase::MAX_BATCH_BYTES) {
-      result.oversized.push_back(event);
+      result.oversized.push_back(std::move(events[i]));
       continue;
     }
     if (result.batches.empty() || result.batches.back().size() == UseCase::MAX_BATCH_EVENTS ||
         bytes + size > UseCase::MAX_BATCH_BYTES) {
-      result.batches.emplace_back();
+      result.batches.emplace_back().reserve(std::min(events.size() - i, UseCase::MAX_BATCH_EVENTS));
       bytes = 0;
     }
-    result.batches.back().push_back(event);
+    result.batches.back().push_back(std::move(events[i]));
     bytes += size;
   }
   return result;

@@ -1,10 +1,13 @@
 #include "sdk/internal/analytics/thrifty_analytics_converter.h"
 
-#include <thrift/protocol/TBinaryProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
+#include <thrift/protocol/TEnum.h>
 
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 
@@ -13,12 +16,11 @@ namespace tellovant::sdk::internal::analytics {
 namespace {
 
 using apache::thrift::protocol::T_I64;
-using apache::thrift::protocol::T_LIST;
 using apache::thrift::protocol::T_MAP;
+using apache::thrift::protocol::T_STOP;
 using apache::thrift::protocol::T_STRING;
 using apache::thrift::protocol::T_STRUCT;
-using apache::thrift::transport::TMemoryBuffer;
-using Protocol = apache::thrift::protocol::TBinaryProtocolT<TMemoryBuffer>;
+using apache::thrift::protocol::TType;
 using generated::thrifty::THAnalyticsBaseEvent;
 
 void requireEvent(const AnalyticsEventPtr& event) {
@@ -31,27 +33,62 @@ constexpr int16_t idOf() {
   return std::tuple_element_t<I, decltype(THAnalyticsBaseEvent::fields())>::id;
 }
 
-// Writes the wire record of `event` as WireCodec writes convert(event): every field is present.
-void writeRecord(Protocol& protocol, const AnalyticsEvent& event) {
-  const auto& properties = *event.getProperties();
-  uint32_t present = 0;
-  for (const auto& entry : properties) present += entry.second ? 1 : 0;
-  protocol.writeFieldBegin("customProperties", T_MAP, idOf<0>());
-  protocol.writeMapBegin(T_STRING, T_STRING, present);
-  for (const auto& [key, value] : properties) {
-    if (!value) continue;
-    protocol.writeString(key);
-    protocol.writeString(*value);
+// Writes the binary protocol into a buffer sized for what it writes: a type is one byte, an integer
+// its bytes in network order, a string its length as an i32, then its bytes.
+class WireWriter {
+ public:
+  explicit WireWriter(char* at) : at_(at) {}
+
+  char* end() const { return at_; }
+  void type(TType type) { *at_++ = static_cast<char>(type); }
+  void fieldBegin(TType type, int16_t id) {
+    this->type(type);
+    bigEndian(static_cast<uint16_t>(id));
   }
-  protocol.writeFieldBegin("deviceTime", T_I64, idOf<1>());
-  protocol.writeI64(event.getTimestamp());
-  protocol.writeFieldBegin("name", T_STRING, idOf<2>());
-  protocol.writeString(event.getName());
-  protocol.writeFieldBegin("id", T_STRING, idOf<3>());
-  protocol.writeString(event.getUniqueId());
-  protocol.writeFieldBegin("retryCount", T_I64, idOf<4>());
-  protocol.writeI64(event.getRetryCount());
-  protocol.writeFieldStop();
+  void i32(int32_t value) { bigEndian(static_cast<uint32_t>(value)); }
+  void i64(int64_t value) { bigEndian(static_cast<uint64_t>(value)); }
+  void string(std::string_view value) {
+    i32(static_cast<int32_t>(value.size()));
+    std::memcpy(at_, value.data(), value.size());
+    at_ += value.size();
+  }
+
+ private:
+  template <class Unsigned>
+  void bigEndian(Unsigned value) {
+    for (int shift = 8 * static_cast<int>(sizeof(Unsigned)) - 8; shift >= 0; shift -= 8) {
+      *at_++ = static_cast<char>(value >> shift);
+    }
+  }
+
+  char* at_;
+};
+
+// Writes the wire record of `event` as WireCodec writes convert(event): every field is present. The
+// properties are written in one pass, their count put in front of them after it.
+void writeRecord(WireWriter& out, const AnalyticsEvent& event) {
+  out.fieldBegin(T_MAP, idOf<0>());  // customProperties
+  out.type(T_STRING);
+  out.type(T_STRING);
+  WireWriter count = out;
+  out.i32(0);
+  int32_t present = 0;
+  for (const auto& [key, value] : *event.getProperties()) {
+    if (!value) continue;
+    out.string(key);
+    out.string(*value);
+    ++present;
+  }
+  count.i32(present);
+  out.fieldBegin(T_I64, idOf<1>());  // deviceTime
+  out.i64(event.getTimestamp());
+  out.fieldBegin(T_STRING, idOf<2>());  // name
+  out.string(event.getName());
+  out.fieldBegin(T_STRING, idOf<3>());  // id
+  out.string(event.getUniqueId());
+  out.fieldBegin(T_I64, idOf<4>());  // retryCount
+  out.i64(event.getRetryCount());
+  out.type(T_STOP);
 }
 
 }  // namespace
@@ -84,12 +121,13 @@ ThriftyAnalyticsConverter::EncodedBatch ThriftyAnalyticsConverter::encode(const 
     requireEvent(event);
     size += encodedSize(*event);
   }
-  auto buffer = std::make_shared<TMemoryBuffer>(static_cast<uint32_t>(size));
-  Protocol protocol(buffer);
-  protocol.writeListBegin(T_STRUCT, static_cast<uint32_t>(events.size()));
-  for (const auto& event : events) writeRecord(protocol, *event);
-  protocol.writeListEnd();
-  return EncodedBatch{std::make_shared<const std::string>(buffer->getBufferAsString())};
+  std::string bytes(size, '\0');
+  WireWriter out(bytes.data());
+  out.type(T_STRUCT);
+  out.i32(static_cast<int32_t>(events.size()));
+  for (const auto& event : events) writeRecord(out, *event);
+  assert(out.end() == bytes.data() + bytes.size());
+  return EncodedBatch{std::make_shared<const std::string>(std::move(bytes))};
 }
 
 size_t ThriftyAnalyticsConverter::encodedSize(const AnalyticsEvent& event) {

@@ -24,8 +24,9 @@ class ThriftyAnalyticsConverter {
   // A new map with every entry whose value is present; empty texts are kept.
   static std::unordered_map<std::string, std::string> dropEmptyValues(const AnalyticsEvent::Properties& properties);
   // The list of the events' wire records (convert of each, in order) in the binary protocol, written
-  // straight from the events: no record is built and no property copied. The properties go in the
-  // order of the event's map. A null event raises NullPointerException as convert does.
+  // straight from the events into a buffer of its encoded size: no record is built and no property
+  // copied. The properties go in the order of the event's map. A null event raises
+  // NullPointerException as convert does.
   static EncodedBatch encode(const AnalyticsEventList& events);
   // The bytes the event's wire record takes in the binary protocol, computed without building it.
   static size_t encodedSize(const AnalyticsEvent& event);

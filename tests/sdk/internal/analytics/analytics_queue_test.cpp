@@ -187,6 +187,26 @@ TEST(AnalyticsQueueJsonTest, ABytePastPlainTextIsFoundAtAnyPosition) {
   }
 }
 
+// A text shorter than a word is read as one word padded with spaces, a longer one by words, the last
+// of which overlaps the one before: every length comes back whole, and a byte past plain text is
+// found wherever it stands.
+TEST(AnalyticsQueueJsonTest, TextOfAnyLengthIsCopiedWholeAndCheckedToItsLastByte) {
+  const std::string plain = "abcdefghijklmnopq";
+  const std::string specials[] = {"\"", "\\", "\x1f", std::string(1, '\0'), "\xc3\xa9"};
+  for (size_t length = 0; length <= plain.size(); ++length) {
+    const std::string text = plain.substr(0, length);
+    EXPECT_EQ(Json::parse(analytics::AnalyticsQueueJson::write(text, {})).at("queue_userid"), text);
+    for (const auto& special : specials) {
+      for (size_t at = 0; at <= length; ++at) {
+        std::string mixed = text;
+        mixed.insert(at, special);
+        EXPECT_EQ(Json::parse(analytics::AnalyticsQueueJson::write(mixed, {})).at("queue_userid"), mixed)
+            << "byte " << int(static_cast<unsigned char>(special[0])) << " at " << at << " of " << mixed.size();
+      }
+    }
+  }
+}
+
 TEST_F(QueueTest, EachWriteNamesTheUserStoredWhenItRuns) {
   storeUser("A");
   queue->queueEvent(event("e"));
