@@ -8,7 +8,7 @@ namespace tellovant::sdk::internal::analytics {
 
 namespace {
 
-std::string requireName(std::optional<std::string> name) {
+std::string requireName(std::optional<std::string>& name) {
   if (!name) throw core::exception::IllegalArgumentException(std::string("Can not create AnalyticsEvent with null name"));
   return std::move(*name);
 }
@@ -17,17 +17,11 @@ std::string requireName(std::optional<std::string> name) {
 
 AnalyticsEvent::AnalyticsEvent(std::optional<std::string> name, std::shared_ptr<Properties> properties,
                                int64_t timestamp, std::string uniqueId, int64_t retryCount)
-    : name_(requireName(std::move(name))),
+    : name_(requireName(name)),
       properties_(properties ? std::move(properties) : std::make_shared<Properties>()),
       timestamp_(timestamp),
       uniqueId_(std::move(uniqueId)),
       retryCount_(retryCount) {}
-
-std::shared_ptr<AnalyticsEvent> AnalyticsEvent::create(std::optional<std::string> name,
-                                                       std::shared_ptr<Properties> properties, int64_t timestamp,
-                                                       std::string uniqueId) {
-  return create(std::move(name), std::move(properties), timestamp, std::move(uniqueId), 0);
-}
 
 std::shared_ptr<AnalyticsEvent> AnalyticsEvent::create(std::optional<std::string> name,
                                                        std::shared_ptr<Properties> properties, int64_t timestamp,

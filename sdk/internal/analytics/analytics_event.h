@@ -30,11 +30,9 @@ class AnalyticsEvent {
   AnalyticsEvent(const AnalyticsEvent&) = delete;
   AnalyticsEvent& operator=(const AnalyticsEvent&) = delete;
 
-  // A new event with retry count 0, or with the given retry count; raises as the constructor.
+  // A new event with the given retry count (0 unless given); raises as the constructor.
   static std::shared_ptr<AnalyticsEvent> create(std::optional<std::string> name, std::shared_ptr<Properties> properties,
-                                                int64_t timestamp, std::string uniqueId);
-  static std::shared_ptr<AnalyticsEvent> create(std::optional<std::string> name, std::shared_ptr<Properties> properties,
-                                                int64_t timestamp, std::string uniqueId, int64_t retryCount);
+                                                int64_t timestamp, std::string uniqueId, int64_t retryCount = 0);
 
   const std::string& getName() const { return name_; }
   // The event's own map, never null.

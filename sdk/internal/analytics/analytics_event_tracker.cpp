@@ -1,6 +1,7 @@
 #include "sdk/internal/analytics/analytics_event_tracker.h"
 
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "sdk/error_code.h"
@@ -117,7 +118,13 @@ void AnalyticsEventTracker::trackPurchaseData(const std::shared_ptr<iap::Purchas
 }
 
 void AnalyticsEventTracker::addNetworkState(AnalyticsEvent& event) {
-  put(*event.getProperties(), Key::IS_ONLINE, internetConnectivity_->isInternetAvailable() ? "true" : "false");
+  using namespace std::string_view_literals;
+  const auto online = internetConnectivity_->isInternetAvailable() ? "true"sv : "false"sv;
+  // One descent of the tree for the usual case, an event without the property: its node is made with
+  // key and value in place. A caller's own value is replaced.
+  auto [property, added] = event.getProperties()->emplace(
+      std::piecewise_construct, std::forward_as_tuple(Key::IS_ONLINE), std::forward_as_tuple(std::in_place, online));
+  if (!added) property->second.emplace(online);
 }
 
 std::string AnalyticsEventTracker::priceText(float price) { return core::util::FloatText::of(price); }

@@ -30,15 +30,14 @@ TimestampCalculatorImpl::TimestampCalculatorImpl(std::shared_ptr<core::SessionSt
 }
 
 int64_t TimestampCalculatorImpl::calculateEventTimestamp() {
-  return createTimeStampCalculator()->calculateEventTimestamp();
+  if (sessionStateChecker_->isInitialized()) {
+    return InjectorClass::create<ServerTimeStampCalculator>()->calculateEventTimestamp();
+  }
+  // Asked where it is kept: a counted copy of the pointer would cost two atomic operations per event.
+  return localCalculator()->calculateEventTimestamp();
 }
 
 int64_t TimestampCalculatorImpl::calculateLocalTimestamp() { return localCalculator()->calculateEventTimestamp(); }
-
-std::shared_ptr<TimestampCalculator> TimestampCalculatorImpl::createTimeStampCalculator() {
-  if (sessionStateChecker_->isInitialized()) return InjectorClass::create<ServerTimeStampCalculator>();
-  return localCalculator();
-}
 
 const std::shared_ptr<TimestampCalculator>& TimestampCalculatorImpl::localCalculator() {
   // It holds only the process's platform service, so one serves every call; a failed injection is

@@ -19,14 +19,12 @@ class TimestampCalculatorImpl final : public TimestampCalculator {
   // `sessionStateChecker` is required (NullPointerException).
   explicit TimestampCalculatorImpl(std::shared_ptr<core::SessionStateChecker> sessionStateChecker);
 
+  // By a new ServerTimeStampCalculator when the session is initialised, injected by the default
+  // injector so that it reads the repositories of the session current now; else by the
+  // LocalTimeStampCalculator, made and injected once.
   int64_t calculateEventTimestamp() override;
   // The device clock, whatever the session's state.
   int64_t calculateLocalTimestamp() override;
-
-  // A new ServerTimeStampCalculator when the session is initialised, injected by the default injector
-  // so that it reads the repositories of the session current now; else the LocalTimeStampCalculator,
-  // made and injected once.
-  std::shared_ptr<TimestampCalculator> createTimeStampCalculator();
 
   static auto injection() {
     return core::component::describe<TimestampCalculatorImpl>().injectConstructor(

@@ -37,13 +37,30 @@ TEST(UuidTest, VersionFourTextsThatDoNotRepeatAcrossBlocksAndThreads) {
   other.join();
 
   std::set<std::string> seen;
+  std::array<std::set<std::string>, 16> valuesOfByte;  // each byte's two digits, as seen
   for (const auto* ids : {&first, &second}) {
     for (const auto& id : *ids) {
       ASSERT_TRUE(std::regex_match(id, version4())) << id;
       seen.insert(id);
+      std::string digits = id;
+      std::erase(digits, '-');
+      for (size_t i = 0; i < valuesOfByte.size(); ++i) valuesOfByte[i].insert(digits.substr(2 * i, 2));
     }
   }
   EXPECT_EQ(seen.size(), 2 * kPerThread);
+
+  // Each byte takes about every value it can among so many ids (fewer than 241 of 256 by chance is
+  // below 1e-15), so no byte value is written with lost or wrong bits: the version byte has 16 values
+  // left, the variant byte 64.
+  for (size_t i = 0; i < valuesOfByte.size(); ++i) {
+    if (i == 6) {
+      EXPECT_EQ(valuesOfByte[i].size(), 16u) << "the version byte";
+    } else if (i == 8) {
+      EXPECT_EQ(valuesOfByte[i].size(), 64u) << "the variant byte";
+    } else {
+      EXPECT_GT(valuesOfByte[i].size(), 240u) << "byte " << i;
+    }
+  }
 }
 
 TEST(UuidTest, AForkedChildDoesNotRepeatItsParentsNextIds) {
