@@ -48,6 +48,9 @@ struct ThriftOlvexClientFactory::Channel {
 // The channels between calls, the most recently used last. Thread-safe.
 class ThriftOlvexClientFactory::IdleChannels {
  public:
+  // Room for every channel kept, so that parking one never allocates.
+  IdleChannels() { channels_.reserve(MAX_IDLE_CHANNELS); }
+
   // The most recently kept channel to `endpoint`, taken out, or none.
   std::optional<Channel> take(const OlvexConfiguration& endpoint) {
     std::lock_guard guard(lock_);
@@ -60,10 +63,9 @@ class ThriftOlvexClientFactory::IdleChannels {
     return std::nullopt;
   }
 
-  // Keeps `channel`, its connection given back, for a later call; drops it when MAX_IDLE_CHANNELS are
-  // kept or its buffers hold more than MAX_KEPT_CHANNEL_BYTES.
-  void park(Channel channel) {
-    channel.transport->close();
+  // Keeps `channel`, whose client has given its connection back, for a later call; drops it when
+  // MAX_IDLE_CHANNELS are kept or its buffers hold more than MAX_KEPT_CHANNEL_BYTES.
+  void park(Channel channel) noexcept {
     if (channel.transport->heldBytes() > MAX_KEPT_CHANNEL_BYTES) return;
     std::lock_guard guard(lock_);
     if (channels_.size() < MAX_IDLE_CHANNELS) channels_.push_back(std::move(channel));
