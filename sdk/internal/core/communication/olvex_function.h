@@ -1,6 +1,7 @@
 // The body of one server call: performs the service call on a client and returns its reply. Subclasses
-// (one per operation) implement callUnsafe, which may fail in any way; call translates the failures so
-// that the pipeline can tell them apart. Whether a body may run on several threads at once is up to
+// (one per operation) implement callUnsafe, which may fail in any way, and may implement answerUnsafe
+// to give the server's error record back as a value; call translates the failures so that the pipeline
+// can tell them apart. Whether a body may run on several threads at once is up to
 // the subclass; the pipeline runs each on the thread that subscribes its call.
 #pragma once
 
@@ -44,10 +45,30 @@ class OlvexFunction : public functional::Func1<std::shared_ptr<generated::thrift
   // raised as call raises it.
   Outcome attempt(Client client) {
     if (!client) throw exception::NullPointerException(std::string("client can not be null"));
+    auto answer = translatedAnswer(*client);
+    if (auto* errors = std::get_if<generated::thrifty::THErrors>(&answer)) {
+      return Outcome(std::in_place_index<1>, TellovantThriftyExceptionAdapter::adapt(*errors).exceptionPtr());
+    }
+    return Outcome(std::in_place_index<0>, std::move(std::get<T>(answer)));
+  }
+
+ protected:
+  // The service call itself.
+  virtual T callUnsafe(generated::thrifty::OlvexSync& client) = 0;
+  // The same call giving a reported error record back instead of raising it; callUnsafe's answer unless
+  // overridden.
+  virtual generated::thrifty::Answer<T> answerUnsafe(generated::thrifty::OlvexSync& client) {
+    return generated::thrifty::Answer<T>(std::in_place_index<0>, callUnsafe(client));
+  }
+
+ private:
+  // answerUnsafe with its failures sorted: a raised error record comes back as the answer, the errors
+  // that call passes unchanged are raised again, anything else is raised wrapped in a RuntimeException.
+  generated::thrifty::Answer<T> translatedAnswer(generated::thrifty::OlvexSync& client) {
     try {
-      return Outcome(std::in_place_index<0>, callUnsafe(*client));
-    } catch (const generated::thrifty::THErrors& errors) {
-      return Outcome(std::in_place_index<1>, TellovantThriftyExceptionAdapter::adapt(errors).exceptionPtr());
+      return answerUnsafe(client);
+    } catch (generated::thrifty::THErrors& errors) {
+      return generated::thrifty::Answer<T>(std::in_place_index<1>, std::move(errors));
     } catch (const exception::SocketTimeoutException&) {
       throw;
     } catch (const exception::RuntimeException&) {
@@ -61,10 +82,6 @@ class OlvexFunction : public functional::Func1<std::shared_ptr<generated::thrift
       throw exception::RuntimeException(exception::messageOf(error), error);
     }
   }
-
- protected:
-  // The service call itself.
-  virtual T callUnsafe(generated::thrifty::OlvexSync& client) = 0;
 };
 
 }  // namespace tellovant::sdk::internal::core::communication

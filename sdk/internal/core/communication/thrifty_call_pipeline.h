@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,7 +36,12 @@ std::string errorText(const std::exception_ptr& error);
 std::shared_ptr<func::RetryFunc> newCallRetryPolicy(bool reauthenticate,
                                                     func::InvalidSessionHandlerFunc::Factory& sessionPolicies);
 
-// A call body over a callable taking the client.
+// Whether a callable on the client gives the client's Answer<T> rather than a T.
+template <class T, class F>
+constexpr bool answers = std::is_same_v<std::invoke_result_t<F&, thrifty::OlvexSync&>, thrifty::Answer<T>>;
+
+// A call body over a callable taking the client and giving the reply, or giving the client's answer
+// (the reply or the server's error record, which call then raises and attempt passes on as a value).
 template <class T, class F>
 std::shared_ptr<OlvexFunction<T>> body(F f) {
   class Body final : public OlvexFunction<T> {
@@ -43,7 +49,20 @@ std::shared_ptr<OlvexFunction<T>> body(F f) {
     explicit Body(F g) : f_(std::move(g)) {}
 
    protected:
-    T callUnsafe(thrifty::OlvexSync& client) override { return f_(client); }
+    T callUnsafe(thrifty::OlvexSync& client) override {
+      if constexpr (answers<T, F>) {
+        return thrifty::resultOf(f_(client));
+      } else {
+        return f_(client);
+      }
+    }
+    thrifty::Answer<T> answerUnsafe(thrifty::OlvexSync& client) override {
+      if constexpr (answers<T, F>) {
+        return f_(client);
+      } else {
+        return OlvexFunction<T>::answerUnsafe(client);
+      }
+    }
 
    private:
     F f_;
@@ -86,15 +105,27 @@ const W& argument(const std::shared_ptr<W>& record) {
   return *record;
 }
 
+// The reply type of a client operation that gives R: R itself, or T for an Answer<T>.
+template <class R>
+struct ReplyOf {
+  using type = R;
+};
+template <class T>
+struct ReplyOf<thrifty::Answer<T>> {
+  using type = T;
+};
+
 // A call body that calls `function` with the session id read when the body runs, followed by the held
-// values. Every run sends the same held values.
-template <class T, class... Wire, class... Held>
-std::shared_ptr<OlvexFunction<T>> sessionBody(std::shared_ptr<CoreSessionRepoHolder> holder,
-                                              T (thrifty::OlvexSync::*function)(thrifty::Arg<std::string>, Wire...),
-                                              Held... held) {
-  return body<T>([holder = std::move(holder), function, ... held = std::move(held)](thrifty::OlvexSync& client) {
-    return (client.*function)(sessionIdOf(*holder), argument(held)...);
-  });
+// values. Every run sends the same held values. A function that answers (see body) keeps the server's
+// error record a value on the way to attempt.
+template <class R, class... Wire, class... Held>
+std::shared_ptr<OlvexFunction<typename ReplyOf<R>::type>> sessionBody(
+    std::shared_ptr<CoreSessionRepoHolder> holder, R (thrifty::OlvexSync::*function)(thrifty::Arg<std::string>, Wire...),
+    Held... held) {
+  return body<typename ReplyOf<R>::type>(
+      [holder = std::move(holder), function, ... held = std::move(held)](thrifty::OlvexSync& client) {
+        return (client.*function)(sessionIdOf(*holder), argument(held)...);
+      });
 }
 
 }  // namespace tellovant::sdk::internal::core::communication::pipeline

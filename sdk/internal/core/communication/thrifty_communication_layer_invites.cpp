@@ -75,7 +75,7 @@ ThriftyCommunicationLayer::Observable<std::shared_ptr<invites::ReferralData>> Th
   auto wire = std::shared_ptr<const thrifty::THProcessAppOpenRequest>(std::move(request));
   auto call = Call<thrifty::THTokenInfo>::to(ThriftyMethods::PROCESS_APP_OPEN)
                   .with(Params::pair("appOpenRequest", wire))
-                  .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::processAppOpen, wire))
+                  .make(sessionBody(sessionRepoHolder_, &thrifty::OlvexSync::answerProcessAppOpen, wire))
                   .map(newMapper<ReferralDataMapper>());
   call.silentErrorIf(isNoReferrerMatch());  // after the mapper, which starts a new description
   return makeCall(call);

@@ -37,6 +37,8 @@ class TvLog final : public Log {
 
   const std::string& tag() const { return tag_; }
   const Level& currentLogLevel() const { return *level_; }
+  // Whether a message of `level` is written, so that a caller can skip building one that is not.
+  bool isLogAllowed(const Level& level) const { return level_->value() >= level.value(); }
 
   using Log::log;
   void log(const Level& level, const std::optional<std::string>& message) override;
@@ -46,7 +48,6 @@ class TvLog final : public Log {
 
  private:
   TvLog(std::string tag, const Level& level, std::shared_ptr<Printer> printer);
-  bool isLogAllowed(const Level& level) const { return level_->value() >= level.value(); }
   void print(const Level& level, const std::string& format, std::span<const LogArg> args);
 
   const std::string tag_;

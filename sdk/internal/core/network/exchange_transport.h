@@ -7,6 +7,7 @@
 
 #include <thrift/transport/TBufferTransports.h>
 
+#include <cstddef>
 #include <string>
 
 namespace tellovant::sdk::internal::core::network {
@@ -27,6 +28,9 @@ class ExchangeTransport : public apache::thrift::transport::TMemoryBuffer {
     resetBuffer();
     exchange(request_);
   }
+
+  // The memory this transport keeps between exchanges: its buffer and the last request's copy.
+  size_t heldBytes() const { return getBufferSize() + request_.capacity(); }
 
  protected:
   // Sends `request` and appends the reply with write(). Failures are exceptions.

@@ -1,5 +1,5 @@
 // Idle HttpConnections kept for reuse, so consecutive server calls share kept-alive connections while
-// each call still gets a transport and client of its own. At most `maxIdle` connections are kept; one
+// each call holds one of its own for as long as it runs. At most `maxIdle` connections are kept; one
 // handed back beyond that is closed. Thread-safe.
 #pragma once
 

@@ -7,8 +7,8 @@
 //
 // Failures of flush: SocketTimeoutException for a connect or read time-out; IOException for anything
 // else, a reply status of 400 or more included (its message names the requested address), and a
-// failure to keep the reply's bytes (with that failure as the cause). A transport belongs to one call
-// on one thread.
+// failure to keep the reply's bytes (with that failure as the cause). A transport serves one call at a
+// time, on that call's thread; connect and close may start it again for a later call.
 #pragma once
 
 #include <curl/curl.h>

@@ -1,6 +1,10 @@
 #include "sdk/internal/core/network/thrift_olvex_client_factory.h"
 
+#include <iterator>
+#include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "sdk/error_code.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
@@ -11,9 +15,12 @@
 
 namespace tellovant::sdk::internal::core::network {
 
+using generated::thrifty::OlvexSyncClient;
+using Protocol = OlvexSyncClient::Protocol;
+
 namespace {
 
-log::Log& logger() {
+log::TvLog& logger() {
   return log::TvLog::of<ThriftOlvexClientFactory>();
 }
 
@@ -24,6 +31,60 @@ std::shared_ptr<T> required(std::shared_ptr<T> value, const char* name) {
 }
 
 }  // namespace
+
+// A transport to one endpoint with its protocol. Between calls it holds no connection and waits in
+// IdleChannels; during a call it belongs to that call's client alone.
+struct ThriftOlvexClientFactory::Channel {
+  std::string host;
+  bool isSecure = false;
+  std::shared_ptr<HttpTransport> transport;
+  std::shared_ptr<Protocol> protocol;
+
+  bool reaches(const OlvexConfiguration& endpoint) const {
+    return isSecure == endpoint.isSecureConnection() && host == endpoint.getHost();
+  }
+};
+
+// The channels between calls, the most recently used last. Thread-safe.
+class ThriftOlvexClientFactory::IdleChannels {
+ public:
+  // Room for every channel kept, so that parking one never allocates.
+  IdleChannels() { channels_.reserve(MAX_IDLE_CHANNELS); }
+
+  // The most recently kept channel to `endpoint`, taken out, or none.
+  std::optional<Channel> take(const OlvexConfiguration& endpoint) {
+    std::lock_guard guard(lock_);
+    for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) {
+      if (!it->reaches(endpoint)) continue;
+      Channel channel = std::move(*it);
+      channels_.erase(std::next(it).base());
+      return channel;
+    }
+    return std::nullopt;
+  }
+
+  // Keeps `channel`, whose client has given its connection back, for a later call; drops it when
+  // MAX_IDLE_CHANNELS are kept or its buffers hold more than MAX_KEPT_CHANNEL_BYTES.
+  void park(Channel channel) noexcept {
+    if (channel.transport->heldBytes() > MAX_KEPT_CHANNEL_BYTES) return;
+    std::lock_guard guard(lock_);
+    if (channels_.size() < MAX_IDLE_CHANNELS) channels_.push_back(std::move(channel));
+  }
+
+  // The protocol of `channel` for one client: when that client lets go of it, having closed its
+  // transport, the channel goes back to `channels` (when they are still there).
+  static std::shared_ptr<Protocol> lease(Channel channel, std::weak_ptr<IdleChannels> channels) {
+    Protocol* protocol = channel.protocol.get();
+    return std::shared_ptr<Protocol>(
+        protocol, [channel = std::move(channel), channels = std::move(channels)](Protocol*) mutable {
+          if (const auto idle = channels.lock()) idle->park(std::move(channel));
+        });
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<Channel> channels_;
+};
 
 ThriftOlvexClientFactory::ThriftOlvexClientFactory(
     std::shared_ptr<InternetConnectivity> internetConnectivity,
@@ -40,7 +101,8 @@ ThriftOlvexClientFactory::ThriftOlvexClientFactory(
       userAgent_(required(std::move(userAgent), "userAgent")),
       connectionTimeout_(connectionTimeoutMillis),
       readTimeout_(readTimeoutMillis),
-      connections_(std::make_shared<HttpConnectionPool>()) {}
+      connections_(std::make_shared<HttpConnectionPool>()),
+      idleChannels_(std::make_shared<IdleChannels>()) {}
 
 std::shared_ptr<generated::thrifty::OlvexSync> ThriftOlvexClientFactory::create() { return getClient(); }
 
@@ -53,8 +115,16 @@ std::shared_ptr<generated::thrifty::OlvexSync> ThriftOlvexClientFactory::getClie
 
 std::shared_ptr<generated::thrifty::OlvexSync> ThriftOlvexClientFactory::createNewClient(
     const OlvexConfiguration& configuration) {
-  logger().debug("Connecting to %s isSecure = [%s]", configuration.getHost(),
-                 configuration.isSecureConnection());
+  if (logger().isLogAllowed(log::Log::Level::DEBUG)) {
+    logger().debug("Connecting to %s isSecure = [%s]", configuration.getHost(), configuration.isSecureConnection());
+  }
+  auto kept = idleChannels_->take(configuration);
+  Channel channel = kept ? std::move(*kept) : newChannel(configuration);
+  channel.transport->connect();
+  return std::make_shared<OlvexSyncClient>(IdleChannels::lease(std::move(channel), idleChannels_));
+}
+
+ThriftOlvexClientFactory::Channel ThriftOlvexClientFactory::newChannel(const OlvexConfiguration& configuration) const {
   auto transport = HttpTransport::Builder(configuration.getHost())
                        .setIsSecure(configuration.isSecureConnection())
                        .setConnectionTimeout(connectionTimeout_)
@@ -62,10 +132,9 @@ std::shared_ptr<generated::thrifty::OlvexSync> ThriftOlvexClientFactory::createN
                        .setUserAgent(*userAgent_)
                        .setConnectionPool(connections_)
                        .build();
-  transport->connect();
-  auto protocol =
-      std::make_shared<generated::thrifty::OlvexSyncClient::Protocol>(transport, 0, 0, false, false);
-  return std::make_shared<generated::thrifty::OlvexSyncClient>(std::move(protocol));
+  auto protocol = std::make_shared<Protocol>(transport, 0, 0, false, false);
+  return Channel{configuration.getHost(), configuration.isSecureConnection(), std::move(transport),
+                 std::move(protocol)};
 }
 
 }  // namespace tellovant::sdk::internal::core::network

@@ -1,5 +1,6 @@
 #include "sdk/internal/core/repository/repository_pool.h"
 
+#include <source_location>
 #include <vector>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
@@ -46,12 +47,13 @@ void RepositoryPool::validateRepositoryClass(const TypeHandle& type) {
   } else if (type.canCreateWithoutArguments() || type.isInterface()) {
     publicConstructors = 1;
   }
-  const std::string prefix = "Can't instantiate [" + type.toString() + "]. ";
-  if (publicConstructors == 0 && !type.isInterface()) {
-    throw RuntimeException(prefix + "It must not have a private constructor.");
-  }
-  if (publicConstructors > 1) throw RuntimeException(prefix + "It must not have multiple constructors");
-  if (withArguments) throw RuntimeException(prefix + "Constructor must have no arguments.");
+  // The message names the type; it is made only for a refusal, whose frame is this function's.
+  const auto refusal = [&](const char* reason, std::source_location where = std::source_location::current()) {
+    return RuntimeException("Can't instantiate [" + type.toString() + "]. " + reason, where);
+  };
+  if (publicConstructors == 0 && !type.isInterface()) throw refusal("It must not have a private constructor.");
+  if (publicConstructors > 1) throw refusal("It must not have multiple constructors");
+  if (withArguments) throw refusal("Constructor must have no arguments.");
 }
 
 RepositoryPool::Entry RepositoryPool::create(const TypeHandle& type) {

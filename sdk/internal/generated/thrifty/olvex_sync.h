@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "sdk/internal/generated/thrifty/th_activities_query.h"
@@ -51,6 +53,17 @@ using Arg = std::optional<T>;
 // Binary values (receipts, signatures) travel as byte strings.
 using ByteString = std::string;
 
+// What the server answered a call with: its result, or the error record it refused the call with.
+template <class T>
+using Answer = std::variant<T, THErrors>;
+
+// The answer's result; its error record is raised.
+template <class T>
+T resultOf(Answer<T>&& answer) {
+  if (auto* errors = std::get_if<THErrors>(&answer)) throw std::move(*errors);
+  return std::move(std::get<T>(answer));
+}
+
 class OlvexSync {
  public:
   virtual ~OlvexSync() = default;
@@ -91,6 +104,11 @@ class OlvexSync {
                                                 Arg<THCreateTokenRequest> request) = 0;
   virtual THInviteProviders getInviteProviders(Arg<std::string> sessionId) = 0;
   virtual THTokenInfo processAppOpen(Arg<std::string> sessionId, Arg<THProcessAppOpenRequest> request) = 0;
+  // processAppOpen with the server's error record given back instead of raised: every app start
+  // without a referral is answered with one, and a caller that passes errors on as values saves
+  // the unwind.
+  virtual Answer<THTokenInfo> answerProcessAppOpen(Arg<std::string> sessionId,
+                                                   Arg<THProcessAppOpenRequest> request) = 0;
   virtual std::vector<THPublicUser> getReferredUsers(Arg<std::string> sessionId) = 0;
   virtual std::vector<THActivityPost> getActivities(Arg<std::string> sessionId, Arg<std::string> feed,
                                                     Arg<THActivitiesQuery> query) = 0;

@@ -112,12 +112,13 @@ Reply<Call> readReply(Reader& reader, TMemoryBuffer& buffer, int32_t sequenceId)
   return reply;
 }
 
-// The reply's result: its value, else the error record it reports, else MISSING_RESULT.
+// The reply's answer: its value, else the error record it reports, else MISSING_RESULT.
 template <class Call>
-typename Call::Result resultOf(Reply<Call>& reply) {
-  if (reply.success) return std::move(*reply.success);
+Answer<typename Call::Result> answerOf(Reply<Call>& reply) {
+  using Result = typename Call::Result;
+  if (reply.success) return Answer<Result>(std::in_place_index<0>, std::move(*reply.success));
   if constexpr (Call::REPORTS_ERRORS) {
-    if (reply.errors) throw *reply.errors;
+    if (reply.errors) return Answer<Result>(std::in_place_index<1>, std::move(*reply.errors));
   }
   throw TApplicationException(TApplicationException::MISSING_RESULT, "Missing result");
 }
@@ -144,9 +145,14 @@ void OlvexSyncClient::close() {
 
 template <class Call>
 typename Call::Result OlvexSyncClient::execute(Call call) {
-  // The exchange runs in the guard; the reply's outcome is taken after it. Both a reported error record
-  // and MISSING_RESULT are of the types the guard passes unchanged, so raising them outside it changes
-  // nothing but the second unwind that passing them on would cost.
+  return resultOf(answer(std::move(call)));
+}
+
+template <class Call>
+Answer<typename Call::Result> OlvexSyncClient::answer(Call call) {
+  // The exchange runs in the guard; the reply's answer is taken after it. MISSING_RESULT is of a type
+  // the guard passes unchanged, so raising it outside changes nothing but the second unwind that
+  // passing it on would cost.
   auto reply = [&] {
     try {
       requireArguments(call);
@@ -175,7 +181,7 @@ typename Call::Result OlvexSyncClient::execute(Call call) {
       throw RuntimeException(std::string("Unexpected exception"), std::current_exception());
     }
   }();
-  return resultOf<Call>(reply);
+  return answerOf<Call>(reply);
 }
 
 std::string OlvexSyncClient::echo(Arg<std::string> text) { return execute(EchoSyncCall{std::move(text)}); }
@@ -283,6 +289,11 @@ THInviteProviders OlvexSyncClient::getInviteProviders(Arg<std::string> sessionId
 THTokenInfo OlvexSyncClient::processAppOpen(Arg<std::string> sessionId,
                                             Arg<THProcessAppOpenRequest> request) {
   return execute(ProcessAppOpenSyncCall{std::move(sessionId), std::move(request)});
+}
+
+Answer<THTokenInfo> OlvexSyncClient::answerProcessAppOpen(Arg<std::string> sessionId,
+                                                          Arg<THProcessAppOpenRequest> request) {
+  return answer(ProcessAppOpenSyncCall{std::move(sessionId), std::move(request)});
 }
 
 std::vector<THPublicUser> OlvexSyncClient::getReferredUsers(Arg<std::string> sessionId) {

@@ -73,6 +73,8 @@ class OlvexSyncClient final : public OlvexSync {
                                         Arg<THCreateTokenRequest> request) override;
   THInviteProviders getInviteProviders(Arg<std::string> sessionId) override;
   THTokenInfo processAppOpen(Arg<std::string> sessionId, Arg<THProcessAppOpenRequest> request) override;
+  Answer<THTokenInfo> answerProcessAppOpen(Arg<std::string> sessionId,
+                                           Arg<THProcessAppOpenRequest> request) override;
   std::vector<THPublicUser> getReferredUsers(Arg<std::string> sessionId) override;
   std::vector<THActivityPost> getActivities(Arg<std::string> sessionId, Arg<std::string> feed,
                                             Arg<THActivitiesQuery> query) override;
@@ -110,8 +112,12 @@ class OlvexSyncClient final : public OlvexSync {
                         Arg<std::string> checkpoint) override;
 
  private:
+  // The call's result; a reported error record is raised.
   template <class Call>
   typename Call::Result execute(Call call);
+  // The call's answer: its result or the error record the server reported. Every other failure is raised.
+  template <class Call>
+  Answer<typename Call::Result> answer(Call call);
 
   std::shared_ptr<Protocol> protocol_;
   int32_t sequenceId_ = 0;

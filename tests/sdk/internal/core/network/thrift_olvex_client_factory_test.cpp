@@ -6,6 +6,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "emulator/src/emulator_server.h"
 #include "sdk/error_code.h"
@@ -20,6 +22,7 @@
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
+#include "tests/support/log_recording_environment.h"
 #include "tests/support/network_io_failure.h"
 
 namespace thrift_olvex_client_factory_test {
@@ -46,6 +49,10 @@ using tellovant::test_support::FakeLocalStorage;
 using tellovant::test_support::FakeSuperProperties;
 using tellovant::test_support::InjectionScopedDefaultInjector;
 using tellovant::test_support::ioFailureMessage;
+using tellovant::test_support::LogRecordingEnvironment;
+using tellovant::test_support::recordingLogPrinter;
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new LogRecordingEnvironment);
 
 class SwitchableConnectivity final : public InternetConnectivity {
  public:
@@ -57,10 +64,11 @@ class SwitchableConnectivity final : public InternetConnectivity {
 class ThriftOlvexClientFactoryTest : public ::testing::Test {
  protected:
   ThriftOlvexClientFactoryTest() {
+    recordingLogPrinter()->clear();
     server_.start();
-    const std::string host = "127.0.0.1:" + std::to_string(server_.port()) + "/sdk";
+    host_ = "127.0.0.1:" + std::to_string(server_.port()) + "/sdk";
     provider_ = std::make_shared<OlvexConfigurationProvider>(
-        storage_, std::array<OlvexConfiguration, 3>{OlvexConfiguration(host, false),
+        storage_, std::array<OlvexConfiguration, 3>{OlvexConfiguration(host_, false),
                                                     OlvexConfiguration("127.0.0.1:1/sdk", false),
                                                     OlvexConfiguration("127.0.0.1:1/sdk", false)});
   }
@@ -80,7 +88,16 @@ class ThriftOlvexClientFactoryTest : public ::testing::Test {
     return request;
   }
 
+  // How many "Connecting to" lines name this test's endpoint.
+  size_t connectingLines() const {
+    const std::string line = "Connecting to " + host_ + " isSecure = [false]";
+    size_t count = 0;
+    for (const auto& each : recordingLogPrinter()->lines()) count += each.find(line) != std::string::npos;
+    return count;
+  }
+
   EmulatorServer server_;
+  std::string host_;
   std::shared_ptr<FakeLocalStorage> storage_ = std::make_shared<FakeLocalStorage>();
   std::shared_ptr<SwitchableConnectivity> connectivity_ = std::make_shared<SwitchableConnectivity>();
   std::shared_ptr<OlvexConfigurationProvider> provider_;
@@ -103,6 +120,30 @@ TEST_F(ThriftOlvexClientFactoryTest, EachCallGetsAFreshClientSpeakingToTheEmulat
     EXPECT_EQ(request.header("User-Agent"), "Agent/7");
     EXPECT_EQ(request.header("Content-Type"), "application/x-thrift");
   }
+  EXPECT_EQ(connectingLines(), 3u);  // one per client, whether its transport is new or kept
+}
+
+// Clients in use at once never share a transport: each thread's replies answer its own requests.
+TEST_F(ThriftOlvexClientFactoryTest, ClientsInUseAtOnceKeepTheirRepliesApart) {
+  auto clients = factory();
+  const auto first = clients->create();
+  const auto second = clients->create();
+  EXPECT_EQ(first->echo("first"), "first");
+  EXPECT_EQ(second->echo("second"), "second");
+
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        const std::string text = "thread " + std::to_string(t) + " call " + std::to_string(i);
+        if (clients->create()->echo(text) != text) ++wrong;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(server_.requests().of("echo").size(), 102u);
 }
 
 TEST_F(ThriftOlvexClientFactoryTest, OfflineFailsWith702BeforeAnythingIsSent) {
@@ -128,7 +169,10 @@ TEST_F(ThriftOlvexClientFactoryTest, TheStoredEndpointAppliesToTheNextCall) {
 
 TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErrors) {
   server_.faults().arm(Fault::delay(std::chrono::milliseconds(1500)).forFunction("echo"));
-  EXPECT_THROW(factory(100)->create()->echo("slow"), SocketTimeoutException);
+  auto impatient = factory(100);
+  EXPECT_THROW(impatient->create()->echo("slow"), SocketTimeoutException);
+  // The next call of the same factory, on the transport the failed one left, gets its own reply.
+  EXPECT_TRUE(impatient->create()->authenticateSdk(anonymous()).sessionId.has_value());
 
   // Another function: on a slow machine the abandoned echo may reach the server only now.
   server_.faults().arm(Fault::httpStatus(502).forFunction("getFriendsCount"));

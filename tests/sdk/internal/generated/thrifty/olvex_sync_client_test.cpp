@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "OlvexService.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
@@ -364,6 +365,38 @@ TEST(OlvexSyncClientTest, RaisesTheServersErrorsWhenThereIsNoResult) {
   ASSERT_TRUE(errors.errors.has_value());
   EXPECT_EQ(errors.errors->front().errorMsg, "nope");
   EXPECT_EQ(errors.errors->front().errorCode, THErrorCode::EMNotFound);
+}
+
+// The answering form of processAppOpen gives the server's errors back as a value, and its result as
+// processAppOpen would; what is not an answer (no result, a foreign reply) is still raised.
+TEST(OlvexSyncClientTest, TheAppOpenAnswerHoldsTheServersErrorsInsteadOfRaisingThem) {
+  const auto answerTo = [](const std::string& reply) {
+    auto transport = std::make_shared<FakeExchangeTransport>([&](const std::string&) { return reply; });
+    return clientOver(transport)->answerProcessAppOpen("s", sampleValue<THProcessAppOpenRequest>(2));
+  };
+  const auto refused =
+      answerTo(replyMessage("processAppOpen", 1, resultStruct([](Protocol& p) { errorsField(p, "no match"); })));
+  ASSERT_TRUE(std::holds_alternative<THErrors>(refused));
+  ASSERT_TRUE(std::get<THErrors>(refused).errors.has_value());
+  EXPECT_EQ(std::get<THErrors>(refused).errors->front().errorMsg, "no match");
+
+  const auto token = sampleValue<THTokenInfo>(4);
+  const auto answered = answerTo(replyMessage("processAppOpen", 1, resultStruct([&](Protocol& p) {
+                                                p.writeFieldBegin("", apache::thrift::protocol::T_STRUCT, 0);
+                                                WireCodec::write(p, token);
+                                                p.writeFieldEnd();
+                                              })));
+  ASSERT_TRUE(std::holds_alternative<THTokenInfo>(answered));
+  EXPECT_EQ(std::get<THTokenInfo>(answered), token);
+
+  EXPECT_EQ(thrownBy<TApplicationException>([&] {
+              answerTo(replyMessage("processAppOpen", 1, resultStruct([](Protocol& p) { i32Field(p, 3, 1); })));
+            }).getType(),
+            TApplicationException::MISSING_RESULT);
+  EXPECT_EQ(thrownBy<TApplicationException>([&] {
+              answerTo(replyMessage("getFriendsCount", 1, resultStruct([](Protocol& p) { errorsField(p, "x"); })));
+            }).getType(),
+            TApplicationException::WRONG_METHOD_NAME);
 }
 
 TEST(OlvexSyncClientTest, RefusesRepliesThatDoNotAnswerTheCall) {
