@@ -180,6 +180,22 @@ TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErro
   EXPECT_NE(message.value_or("").find("502"), std::string::npos);
 }
 
+// A call that fails part way leaves nothing behind for the next call on the kept transport: neither
+// the unread rest of a reply it could not decode nor a request it did not send.
+TEST_F(ThriftOlvexClientFactoryTest, AFailedCallLeavesNoBytesForTheNextOne) {
+  auto clients = factory();
+  server_.faults().arm(Fault::garbageBody().forFunction("echo"));
+  EXPECT_ANY_THROW(clients->create()->echo("garbled"));
+  server_.faults().arm(Fault::truncatedBody().forFunction("echo"));
+  EXPECT_ANY_THROW(clients->create()->echo("cut short"));
+  EXPECT_EQ(clients->create()->echo("whole"), "whole");
+  // The request went out as a client on a new transport sends it.
+  EXPECT_EQ(factory()->create()->echo("whole"), "whole");
+  const auto echoes = server_.requests().of("echo");
+  ASSERT_EQ(echoes.size(), 4u);
+  EXPECT_EQ(echoes[2].body, echoes[3].body);
+}
+
 TEST(ThriftOlvexClientFactoryInjectionTest, TheCoreTableBuildsItFromTheRegisteredServices) {
   auto resolverOwner = std::make_shared<ComponentResolver>();
   auto& resolver = *resolverOwner;
