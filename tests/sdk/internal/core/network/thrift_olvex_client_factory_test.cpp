@@ -169,10 +169,11 @@ TEST_F(ThriftOlvexClientFactoryTest, TheStoredEndpointAppliesToTheNextCall) {
 
 TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErrors) {
   server_.faults().arm(Fault::delay(std::chrono::milliseconds(1500)).forFunction("echo"));
-  auto impatient = factory(100);
+  // Well under the delay, and well over a plain echo's round trip even under a sanitizer on a busy machine.
+  auto impatient = factory(500);
   EXPECT_THROW(impatient->create()->echo("slow"), SocketTimeoutException);
   // The next call of the same factory, on the transport the failed one left, gets its own reply.
-  EXPECT_TRUE(impatient->create()->authenticateSdk(anonymous()).sessionId.has_value());
+  EXPECT_EQ(impatient->create()->echo("on time"), "on time");
 
   // Another function: on a slow machine the abandoned echo may reach the server only now.
   server_.faults().arm(Fault::httpStatus(502).forFunction("getFriendsCount"));
