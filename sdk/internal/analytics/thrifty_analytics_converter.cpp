@@ -2,7 +2,6 @@
 
 #include <thrift/protocol/TEnum.h>
 
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -33,14 +32,21 @@ constexpr int16_t idOf() {
   return std::tuple_element_t<I, decltype(THAnalyticsBaseEvent::fields())>::id;
 }
 
+// A batch's events are sized, then written: an event whose properties changed in between would
+// make the two disagree.
+[[noreturn]] void throwChangedWhileEncoded() {
+  throw core::exception::IllegalStateException(std::string("An analytics event changed while its batch was encoded"));
+}
+
 // Writes the binary protocol into a buffer sized for what it writes: a type is one byte, an integer
-// its bytes in network order, a string its length as an i32, then its bytes.
+// its bytes in network order, a string its length as an i32, then its bytes. A write that would pass
+// the buffer's end raises instead: the events changed between sizing and writing.
 class WireWriter {
  public:
-  explicit WireWriter(char* at) : at_(at) {}
+  WireWriter(char* at, char* end) : at_(at), end_(end) {}
 
-  char* end() const { return at_; }
-  void type(TType type) { *at_++ = static_cast<char>(type); }
+  char* at() const { return at_; }
+  void type(TType type) { *take(1) = static_cast<char>(type); }
   void fieldBegin(TType type, int16_t id) {
     this->type(type);
     bigEndian(static_cast<uint16_t>(id));
@@ -49,19 +55,25 @@ class WireWriter {
   void i64(int64_t value) { bigEndian(static_cast<uint64_t>(value)); }
   void string(std::string_view value) {
     i32(static_cast<int32_t>(value.size()));
-    std::memcpy(at_, value.data(), value.size());
-    at_ += value.size();
+    std::memcpy(take(value.size()), value.data(), value.size());
   }
 
  private:
   template <class Unsigned>
   void bigEndian(Unsigned value) {
+    char* to = take(sizeof(Unsigned));
     for (int shift = 8 * static_cast<int>(sizeof(Unsigned)) - 8; shift >= 0; shift -= 8) {
-      *at_++ = static_cast<char>(value >> shift);
+      *to++ = static_cast<char>(value >> shift);
     }
+  }
+  // The next `size` bytes of the buffer.
+  char* take(size_t size) {
+    if (static_cast<size_t>(end_ - at_) < size) [[unlikely]] throwChangedWhileEncoded();
+    return std::exchange(at_, at_ + size);
   }
 
   char* at_;
+  char* const end_;
 };
 
 // Writes the wire record of `event` as WireCodec writes convert(event): every field is present. The
@@ -122,11 +134,11 @@ ThriftyAnalyticsConverter::EncodedBatch ThriftyAnalyticsConverter::encode(const 
     size += encodedSize(*event);
   }
   std::string bytes(size, '\0');
-  WireWriter out(bytes.data());
+  WireWriter out(bytes.data(), bytes.data() + bytes.size());
   out.type(T_STRUCT);
   out.i32(static_cast<int32_t>(events.size()));
   for (const auto& event : events) writeRecord(out, *event);
-  assert(out.end() == bytes.data() + bytes.size());
+  if (out.at() != bytes.data() + bytes.size()) throwChangedWhileEncoded();
   return EncodedBatch{std::make_shared<const std::string>(std::move(bytes))};
 }
 
