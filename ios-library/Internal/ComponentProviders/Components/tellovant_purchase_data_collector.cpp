@@ -7,7 +7,7 @@
 
 #include "hostkit/bundle.h"
 #include "hostkit/file_manager.h"
-#include "ios-library/Internal/Utils/tellovant_log.h"
+#include "hostkit/system_log.h"
 #include "ios-library/Internal/Utils/tellovant_utils.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
 
@@ -27,15 +27,16 @@ std::string describeDate(double secondsSince1970) {
   return text;
 }
 
-// The app's App Store receipt; empty when it has none. Logs the receipt's date at debug level, never its
-// content.
+// The app's App Store receipt; empty when it has none. Notes the receipt's date and the current date on
+// the system console, as the platform's own diagnostics do, not through the library's logger; never the
+// receipt's content.
 ReceiptValidationQueue::Receipt readReceipt() {
   const auto path = hostkit::Bundle::mainBundle()->appStoreReceiptURL();
-  const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  TellovantLog::log<TellovantPurchaseDataCollector>(TellovantLogLevel::Debug, "readReceipt", "Receipt update date: %s",
-                                                    describeDate(hostkit::FileManager::modificationDate(path)));
-  TellovantLog::log<TellovantPurchaseDataCollector>(TellovantLogLevel::Debug, "readReceipt", "Current date: %s",
-                                                    describeDate(now));
+  if (!path.empty()) {
+    const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    hostkit::SystemLog::log("Receipt update date: " + describeDate(hostkit::FileManager::modificationDate(path)));
+    hostkit::SystemLog::log("Current date: " + describeDate(now));
+  }
   const auto bytes = hostkit::FileManager::readIfExists(path);
   if (!bytes) return {};
   return ReceiptValidationQueue::Receipt(bytes->begin(), bytes->end());

@@ -3,9 +3,12 @@
 // per product) and are tracked, and a failure leaves the checkpoint for the next validation.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "hostkit/main_queue.h"
 #include "hostkit/payment_queue.h"
 #include "hostkit/products_request.h"
+#include "hostkit/system_log.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_purchase_data_collector.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/purchase_receipts_validator.h"
@@ -183,21 +187,34 @@ TEST_F(PurchaseDataCollectorTest, WithoutAReceiptFileAnEmptyReceiptIsSent) {
   EXPECT_EQ(validator->sent[0].receipt, "");
 }
 
-TEST_F(PurchaseDataCollectorTest, TheReceiptsDatesAreLoggedAtDebugLevelAndNotPrintedOnTheConsole) {
+TEST_F(PurchaseDataCollectorTest, TheReceiptsDatesGoToTheSystemConsoleAndNotThroughTheLibrarysLogger) {
+  // 2024-05-01 12:00:00 UTC.
+  const auto receiptTime = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1714564800)));
+  std::filesystem::last_write_time(app.container()->mainBundle()->appStoreReceiptURL(), receiptTime);
   validator->replies = {{{}, "cp-1"}};
   auto collector = makeCollector();
   test_support::recordingLogPrinter()->clear();
-  ::testing::internal::CaptureStderr();
+  std::vector<std::string> console;
+  const auto previousSink = hostkit::SystemLog::setSink([&](const std::string& line) { console.push_back(line); });
   collector->readPurchaseHistory();
   main.drain();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  std::vector<std::string> dates;
-  for (const auto& line : test_support::recordingLogPrinter()->lines()) {
-    if (line.find("date: ") != std::string::npos) dates.push_back(line.substr(0, line.find("date: ") + 6));
+  hostkit::SystemLog::setSink(previousSink);
+
+  // Each line after the console's own prefix ("<date> <time> <process>[<pid>:<tid>] ").
+  const std::regex line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [^\[]+\[\d+:\d+\] (.*)$)");
+  std::vector<std::string> messages;
+  for (const auto& text : console) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+    messages.push_back(match[1]);
   }
-  EXPECT_EQ(dates, (std::vector<std::string>{
-                       "[DEBUG] Tellovant_[iOS - TellovantPurchaseDataCollector]: [readReceipt] - Receipt update date: ",
-                       "[DEBUG] Tellovant_[iOS - TellovantPurchaseDataCollector]: [readReceipt] - Current date: "}));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "Receipt update date: 2024-05-01 12:00:00 +0000");
+  EXPECT_TRUE(std::regex_match(messages[1], std::regex(R"(Current date: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \+0000)")))
+      << messages[1];
+  for (const auto& logged : test_support::recordingLogPrinter()->lines()) {
+    EXPECT_EQ(logged.find("date: "), std::string::npos) << logged;
+  }
 }
 
 TEST_F(PurchaseDataCollectorTest, ASecondStartReplacesTheWatchAndADeviceThatCannotPayIsNeverWatched) {
