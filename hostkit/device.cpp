@@ -15,6 +15,7 @@
 
 #include "hostkit/app_container.h"
 #include "hostkit/file_manager.h"
+#include "sdk/internal/core/util/uuid.h"
 
 namespace tellovant::hostkit {
 
@@ -59,16 +60,6 @@ std::optional<Screen> connectedDisplay() {
     }
   }
   return std::nullopt;
-}
-
-bool isUuid(std::string_view text) {
-  if (text.size() != 36) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
 }
 
 std::string randomUuid() {
@@ -234,7 +225,7 @@ std::optional<std::string> Device::identifierForVendor() {
   const auto library = AppContainer::current()->libraryDirectory();
   const auto file = library / "vendor_identifier";
   try {
-    if (auto stored = FileManager::readIfExists(file); stored && isUuid(*stored)) return *stored;
+    if (auto stored = FileManager::readIfExists(file); stored && sdk::internal::core::util::Uuid::isText(*stored)) return *stored;
     auto identifier = randomUuid();
     FileManager::createPrivateDirectory(library);
     FileManager::writeAtomically(file, identifier, 0600);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -34,6 +36,41 @@ void writeAll(int fd, const char* bytes, size_t size, uint64_t offset, const std
   }
 }
 
+// The paths of the stores this process owns. A path joins before its file is made and leaves after the
+// file is gone, and removeAbandoned checks and deletes under the lock, so it never deletes the file of
+// a store that is being made at that moment. Never destroyed: uploads may run while the process exits.
+struct OwnedStores {
+  std::mutex lock;
+  std::set<std::filesystem::path> paths;  // guarded by lock
+};
+
+OwnedStores& ownedStores() {
+  static auto* owned = new OwnedStores();
+  return *owned;
+}
+
+void disown(const std::filesystem::path& path) {
+  auto& owned = ownedStores();
+  std::lock_guard guard(owned.lock);
+  owned.paths.erase(path.lexically_normal());
+}
+
+// Whether the file at `path` begins as every store, of this form or the earlier one, does.
+bool beginsAsAStore(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  std::string start(kMagicLine.size(), '\0');
+  ssize_t got = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    do {
+      got = ::pread(fd, start.data(), start.size(), 0);
+    } while (got < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  return got == static_cast<ssize_t>(start.size()) && start == kMagicLine;
+}
+
 std::optional<uint64_t> parseNumber(std::string_view text) {
   uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -47,6 +84,7 @@ TusUploadStore::TusUploadStore(std::filesystem::path path) : path_(std::move(pat
 
 TusUploadStore::~TusUploadStore() {
   if (fd_ >= 0) ::close(fd_);
+  if (owned_) disown(path_);
 }
 
 int TusUploadStore::descriptor() const {
@@ -61,6 +99,11 @@ int TusUploadStore::descriptor() const {
 void TusUploadStore::create(uint64_t length) {
   std::error_code ignored;
   std::filesystem::create_directories(path_.parent_path(), ignored);
+  if (!owned_) {
+    auto& owned = ownedStores();
+    std::lock_guard guard(owned.lock);
+    owned_ = owned.paths.insert(path_.lexically_normal()).second;
+  }
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd_ < 0) failWithErrno("cannot create the upload store", path_);
   try {
@@ -139,6 +182,16 @@ void TusUploadStore::remove() {
     fd_ = -1;
   }
   if (::unlink(path_.c_str()) != 0 && errno != ENOENT) failWithErrno("cannot remove the upload store", path_);
+  if (owned_) {
+    disown(path_);
+    owned_ = false;
+  }
+}
+
+bool TusUploadStore::removeAbandoned(const std::filesystem::path& path) {
+  auto& owned = ownedStores();
+  std::lock_guard guard(owned.lock);
+  return !owned.paths.contains(path.lexically_normal()) && beginsAsAStore(path) && ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace tellovant::hostkit

@@ -2,8 +2,10 @@
 // the URL the server gave it and how many bytes the server has confirmed. The bytes themselves stay
 // with the caller. Layout: a state block of STATE_BLOCK_SIZE bytes (text lines "tus-upload-store 1",
 // "length N", "offset N" and, once created, "url U", padded with zero bytes). Stores written by earlier
-// versions carry the bytes after the block; they are read alike and the bytes left alone. Not
-// thread-safe: a store belongs to one upload.
+// versions carry the bytes after the block; they are read alike and the bytes left alone. A store
+// is owned from create until remove or its destruction; removeAbandoned removes the store files no
+// store of this process owns. Not thread-safe: a store belongs to one upload (removeAbandoned is safe
+// from any thread).
 #pragma once
 
 #include <cstddef>
@@ -30,7 +32,7 @@ class TusUploadStore {
 
   // A store at `path`; nothing is written until create.
   explicit TusUploadStore(std::filesystem::path path);
-  // Closes the file, which stays on disk until remove.
+  // Closes the file, which stays on disk until remove, and gives up owning it.
   ~TusUploadStore();
   TusUploadStore(const TusUploadStore&) = delete;
   TusUploadStore& operator=(const TusUploadStore&) = delete;
@@ -50,11 +52,17 @@ class TusUploadStore {
   // Closes and deletes the file; does nothing when there is none.
   void remove();
 
+  // Deletes the file at `path` when it holds a store, of this form or the earlier one, that no store
+  // of this process owns: one that an upload killed or ended without removing it left behind. Returns
+  // whether it did; a file it cannot read or delete is left.
+  static bool removeAbandoned(const std::filesystem::path& path);
+
  private:
   int descriptor() const;
 
   const std::filesystem::path path_;
   int fd_ = -1;
+  bool owned_ = false;  // the path is among the process's owned stores
 };
 
 }  // namespace tellovant::hostkit

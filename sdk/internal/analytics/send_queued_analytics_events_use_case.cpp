@@ -50,35 +50,6 @@ int64_t maxRetryCountOf(const std::shared_ptr<core::communication::CoreSessionRe
   }
 }
 
-// The queued events cut into batches in queue order, and the events too large for any batch.
-struct Batches {
-  std::vector<AnalyticsEventList> batches;
-  AnalyticsEventList oversized;
-};
-
-// Moves the events into their batches; a new batch makes room at once for as many events as it may
-// take of those left.
-Batches batchesOf(AnalyticsEventList events) {
-  using UseCase = SendQueuedAnalyticsEventsUseCase;
-  Batches result;
-  size_t bytes = 0;
-  for (size_t i = 0; i < events.size(); ++i) {
-    const size_t size = ThriftyAnalyticsConverter::encodedSize(*events[i]);
-    if (size > UseCase::MAX_BATCH_BYTES) {
-      result.oversized.push_back(std::move(events[i]));
-      continue;
-    }
-    if (result.batches.empty() || result.batches.back().size() == UseCase::MAX_BATCH_EVENTS ||
-        bytes + size > UseCase::MAX_BATCH_BYTES) {
-      result.batches.emplace_back().reserve(std::min(events.size() - i, UseCase::MAX_BATCH_EVENTS));
-      bytes = 0;
-    }
-    result.batches.back().push_back(std::move(events[i]));
-    bytes += size;
-  }
-  return result;
-}
-
 // Removes the events no batch can hold, each with a warning.
 void dropOversized(AnalyticsQueueComponent& queue, const AnalyticsEventList& oversized) {
   if (oversized.empty()) return;
@@ -112,13 +83,16 @@ std::exception_ptr send(const AnalyticsEventList& batch) {
 }
 
 // Whether the server refused the batch in a way that means it can never accept it: an argument error
-// about the batch, or a body too large for it (HTTP 413). Other refusals (an expired session, an app
-// not allowed to send now...) may pass later.
+// about the batch. Other refusals (an expired session, an app not allowed to send now...) may pass
+// later.
 bool refusedForGood(const std::exception_ptr& error) {
   const auto failure = core::exception::TellovantExceptionAdapter::upgradeToTellovantException(error);
-  if (dynamic_cast<const TellovantApiException*>(failure.get()) != nullptr) {
-    return failure->getErrorCode() == ErrorCode::ILLEGAL_ARGUMENT;
-  }
+  return dynamic_cast<const TellovantApiException*>(failure.get()) != nullptr &&
+         failure->getErrorCode() == ErrorCode::ILLEGAL_ARGUMENT;
+}
+
+// Whether the server, or a proxy before it, refused the request's body as too large (HTTP 413).
+bool refusedAsTooLarge(const std::exception_ptr& error) {
   for (auto cause = error; cause; cause = core::exception::causeOf(cause)) {
     try {
       std::rethrow_exception(cause);
@@ -156,6 +130,103 @@ bool applyFailureRules(AnalyticsQueueComponent& queue, const AnalyticsEventList&
   return refused;
 }
 
+// One send of the queued events, batch after batch.
+class Sending {
+ public:
+  Sending(AnalyticsQueueComponent& queue, AnalyticsBatchBound& bound,
+          std::shared_ptr<core::communication::CoreSessionRepoHolder> holder, bool applyFailureRules)
+      : queue_(queue), bound_(bound), holder_(std::move(holder)), applyFailureRules_(applyFailureRules) {}
+
+  // Sends `queued` in order, in batches cut to the bound as it is when each is cut; returns the first
+  // failure, or null.
+  std::exception_ptr run(AnalyticsEventList queued) {
+    AnalyticsEventList oversized;
+    events_.reserve(queued.size());
+    sizes_.reserve(queued.size());
+    for (auto& event : queued) {
+      const size_t size = ThriftyAnalyticsConverter::encodedSize(*event);
+      if (size > SendQueuedAnalyticsEventsUseCase::MAX_BATCH_BYTES) {
+        oversized.push_back(std::move(event));
+      } else {
+        events_.push_back(std::move(event));
+        sizes_.push_back(size);
+      }
+    }
+    dropOversized(queue_, oversized);
+    for (size_t from = 0; from < events_.size();) {
+      // As many events as the bound lets in, one at least.
+      const size_t bound = bound_.bytes();
+      size_t to = from;
+      size_t bytes = 0;
+      while (to < events_.size() && to - from < SendQueuedAnalyticsEventsUseCase::MAX_BATCH_EVENTS &&
+             (to == from || bytes + sizes_[to] <= bound)) {
+        bytes += sizes_[to++];
+      }
+      if (!sendBatch(from, to, bytes)) break;
+      from = to;
+    }
+    return failure_;
+  }
+
+ private:
+  // Sends the events [from, to), of `bytes` in all, as one batch, or in halves while the server refuses
+  // them as too large. Returns whether the batches behind may still be sent.
+  bool sendBatch(size_t from, size_t to, size_t bytes) {
+    const AnalyticsEventList batch(events_.begin() + static_cast<std::ptrdiff_t>(from),
+                                   events_.begin() + static_cast<std::ptrdiff_t>(to));
+    auto error = send(batch);
+    if (!error) {
+      queue_.dequeueEvents(batch);
+      return true;
+    }
+    if (refusedAsTooLarge(error)) {
+      bound_.lowerAfterRefusalOf(bytes);
+      if (batch.size() > 1) {
+        const auto [middle, firstBytes] = halve(from, to, bytes);
+        logger().debug("Analytics batch of %d events (%d bytes) refused as too large, sending it in halves",
+                       static_cast<int64_t>(batch.size()), static_cast<int64_t>(bytes));
+        return sendBatch(from, middle, firstBytes) && sendBatch(middle, to, bytes - firstBytes);
+      }
+      if (applyFailureRules_) {
+        dropRefusedAlone(batch.front(), bytes, error);
+        return true;
+      }
+    }
+    if (!failure_) failure_ = error;
+    return applyFailureRules_ && applyFailureRules(queue_, batch, error, maxRetryCountOf(holder_));
+  }
+
+  // Where to cut the events [from, to), two at least, of `bytes` in all: the cut whose larger part
+  // takes the fewest bytes. Returns it with the bytes of the events before it.
+  std::pair<size_t, size_t> halve(size_t from, size_t to, size_t bytes) const {
+    std::pair<size_t, size_t> best{from + 1, sizes_[from]};
+    size_t before = 0;
+    for (size_t cut = from + 1; cut < to; ++cut) {
+      before += sizes_[cut - 1];
+      if (std::max(before, bytes - before) < std::max(best.second, bytes - best.second)) best = {cut, before};
+    }
+    return best;
+  }
+
+  // Drops an event that the server refused to take even alone, with a warning.
+  void dropRefusedAlone(const AnalyticsEventPtr& event, size_t bytes, const std::exception_ptr& error) {
+    queue_.dequeueEvents({event});
+    const auto failure = core::exception::TellovantExceptionAdapter::upgradeToTellovantException(error);
+    logger().warn("Dropped analytics event %s#%s: it takes %d bytes, more than the server accepts (%s)",
+                  event->getName(), event->getUniqueId(), static_cast<int64_t>(bytes),
+                  failure->message().value_or("no message"));
+  }
+
+  AnalyticsQueueComponent& queue_;
+  AnalyticsBatchBound& bound_;
+  const std::shared_ptr<core::communication::CoreSessionRepoHolder> holder_;
+  const bool applyFailureRules_;
+  // The events a batch may hold, in queue order, and their encoded sizes.
+  AnalyticsEventList events_;
+  std::vector<size_t> sizes_;
+  std::exception_ptr failure_;
+};
+
 }  // namespace
 
 void SendQueuedAnalyticsEventsUseCase::execute() {
@@ -174,22 +245,14 @@ int64_t SendQueuedAnalyticsEventsUseCase::getMaxRetryCount() { return maxRetryCo
 SendQueuedAnalyticsEventsUseCase::Observable<Void> SendQueuedAnalyticsEventsUseCase::sendQueued(
     bool applyFailureRulesOnError) {
   core::component::requireInjected(analyticsQueueComponent_, "analyticsQueueComponent");
-  return Observable<Void>::create([queue = analyticsQueueComponent_, holder = coreSessionRepoHolder_,
+  core::component::requireInjected(analyticsBatchBound_, "analyticsBatchBound");
+  return Observable<Void>::create([queue = analyticsQueueComponent_, bound = analyticsBatchBound_,
+                                   holder = coreSessionRepoHolder_,
                                    applyFailureRulesOnError](const std::shared_ptr<Subscriber<Void>>& subscriber) {
     std::exception_ptr failure;
     {
       std::lock_guard sending(sendLock());
-      auto [batches, oversized] = batchesOf(queue->getQueuedEvents());
-      dropOversized(*queue, oversized);
-      for (const auto& batch : batches) {
-        auto error = send(batch);
-        if (!error) {
-          queue->dequeueEvents(batch);
-          continue;
-        }
-        if (!failure) failure = error;
-        if (!applyFailureRulesOnError || !applyFailureRules(*queue, batch, error, maxRetryCountOf(holder))) break;
-      }
+      failure = Sending(*queue, *bound, holder, applyFailureRulesOnError).run(queue->getQueuedEvents());
     }
     if (failure) {
       subscriber->onError(failure);

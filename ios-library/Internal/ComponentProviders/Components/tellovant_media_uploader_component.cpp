@@ -1,6 +1,8 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 
+#include <cstdint>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "hostkit/app_container.h"
@@ -133,6 +135,7 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
     const auto endpoint = uploadEndpoint(dependencies);
     const auto metadata = metadataFor(purpose, dependencies);
     const auto folder = storeFolder_ ? *storeFolder_ : hostkit::AppContainer::current()->applicationSupportDirectory();
+    removeAbandonedStoresOnce(folder);
     store = std::make_shared<hostkit::TusUploadStore>(folder / sdk::internal::core::util::Uuid::randomText());
     auto upload = hostkit::TusUpload::createFromData(endpoint, store, content->contentView(), content, {}, metadata);
     upload->setRetryCount(MediaUploadSettings::UPLOAD_RETRY_COUNT);
@@ -163,6 +166,20 @@ void TellovantMediaUploaderComponent::execute(std::shared_ptr<sdk::internal::med
     logLine(TellovantLogLevel::Debug, "Media upload failed: %s", std::string(error.what()));
     fail(callback, error.what());
   }
+}
+
+void TellovantMediaUploaderComponent::removeAbandonedStoresOnce(const std::filesystem::path& folder) {
+  std::lock_guard guard(sweepLock_);
+  if (!sweptFolders_.insert(folder).second) return;
+  int64_t removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (sdk::internal::core::util::Uuid::isText(entry->path().filename().native()) &&
+        hostkit::TusUploadStore::removeAbandoned(entry->path())) {
+      ++removed;
+    }
+  }
+  if (removed > 0) logLine(TellovantLogLevel::Debug, "Removed %d upload stores left by earlier uploads", removed);
 }
 
 }  // namespace tellovant::ios

@@ -2,7 +2,9 @@
 // app's Application Support folder, and goes to the session's upload endpoint over the tus
 // resumable-upload protocol (hostkit::TusUpload) with UPLOAD_RETRY_COUNT retries and seven metadata
 // entries (purpose, owner, os_version, sdk_version, network_type, platform, app). The store is
-// removed when the transfer ends, whatever its outcome. The uploaded resource is then polled, on the
+// removed when the transfer ends, whatever its outcome; the first upload into a folder also removes
+// the stores there that no upload of this process owns, which killed uploads of earlier launches left
+// (those of earlier versions hold the whole media). The uploaded resource is then polled, on the
 // upload's thread, with a TUSReadyChecker of READY_CHECK_RETRY_COUNT attempts, and the callback gets
 // its media URLs. Every failure, a missing session endpoint or current user included, reaches the
 // callback as a TellovantException MEDIAUPLOAD_RESOURCE_NOT_READY (801); only http and https endpoints
@@ -16,7 +18,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "hostkit/tus_upload.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
@@ -59,8 +63,13 @@ class TellovantMediaUploaderComponent final : public sdk::internal::core::MediaU
  private:
   TellovantMediaUploaderComponent(DependencySource dependencies, std::optional<std::filesystem::path> storeFolder);
 
+  // Removes the abandoned stores of `folder` the first time it is asked for that folder.
+  void removeAbandonedStoresOnce(const std::filesystem::path& folder);
+
   const DependencySource dependencies_;
   const std::optional<std::filesystem::path> storeFolder_;  // none: the app container's
+  std::mutex sweepLock_;
+  std::set<std::filesystem::path> sweptFolders_;  // guarded by sweepLock_
 };
 
 }  // namespace tellovant::ios

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "sdk/iap/receipt_validation_queue.h"
+#include "sdk/internal/analytics/analytics_batch_bound.h"
 #include "sdk/internal/analytics/analytics_dispatcher.h"
 #include "sdk/internal/analytics/analytics_dispatcher_impl.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
@@ -73,6 +74,10 @@ void SharedComponentHelper::registerSharedComponentProviders(ComponentResolver& 
   if (resolver.canRegisterComponent<util::ScheduledExecutor>()) {
     resolver.injectComponentInstance<util::ScheduledExecutor>(std::make_shared<util::ThreadScheduledExecutor>());
   }
+
+  // The byte bound of analytics batches, lowered for the rest of the process when the server refuses one
+  // as too large.
+  registerComponentIfCan<analytics::AnalyticsBatchBound, analytics::AnalyticsBatchBound>(resolver);
 
   // The one queue through which automatic purchase tracking has receipts validated.
   registerComponentIfCan<iap::ReceiptValidationQueue, iap::ReceiptValidationQueue>(resolver);

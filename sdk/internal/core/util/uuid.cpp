@@ -1,6 +1,7 @@
 #include "sdk/internal/core/util/uuid.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -31,6 +32,16 @@ std::string Uuid::randomText() {
   std::string text(36, '-');
   for (size_t i = 0; i < bytes.size(); ++i) std::memcpy(text.data() + kDigitsAt[i], kHexPairs[bytes[i]].data(), 2);
   return text;
+}
+
+bool Uuid::isText(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
 }
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tellovant::sdk::internal::core::util {
 
@@ -13,6 +14,9 @@ class Uuid {
 
   // A new random UUID text. Raises RuntimeException when the random source fails.
   static std::string randomText();
+  // Whether `text` has a UUID's text form: 36 characters, hexadecimal digits of either case with
+  // dashes at 8, 13, 18 and 23.
+  static bool isText(std::string_view text);
 };
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -57,7 +57,7 @@ class HookedFactory final : public core::network::OlvexClientFactory {
 
 class SendingTest : public AnalyticsFixture {
  protected:
-  SendingTest() {
+  explicit SendingTest(EmulatorServer::Options options = {}) : server(std::move(options)) {
     mainQueue.bindToCurrentThread();
     resolver->overrideComponentInstance<tellovant::sdk::internal::functional::reactive::Scheduler>(
         std::make_shared<tellovant::ios::TellovantRXSchedulerComponent>(mainQueue));
@@ -83,6 +83,14 @@ class SendingTest : public AnalyticsFixture {
   void allowRetries(const std::string& count) {
     session->setApplicationInfo(std::make_shared<core::ApplicationInfo>(
         std::string("app"), std::nullopt, core::ApplicationInfo::Properties{{"retry_count", count}}));
+  }
+  // Starts the emulator's HTTP server and sends the calls to it over the real HTTP path.
+  void sendOverHttp() {
+    server.start();
+    const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
+    resolver->overrideComponentInstance<core::communication::CommunicationLayer>(std::make_shared<ThriftyCommunicationLayer>(
+        tellovant::demo::localClientFactory(host, std::make_shared<tellovant::demo::MemoryStorage>(), superProperties),
+        resolver->getComponent<CoreSessionRepoHolder>()));
   }
   std::vector<ReceivedAnalyticsEvent> received() {
     return server.analytics().eventsOf(EmulatorServer::kDefaultAppId, userId);
@@ -202,7 +210,6 @@ TEST_F(SendingTest, OnlyARefusalTheBatchCanNeverGetPastCountsRetriesOthersKeepIt
       {"HTTP 503", Fault::httpStatus(503), false},
       {"invalid properties (204)", Fault::serverError(Code::EMInvalidProperties, "bad event"), true},
       {"a missing field (204)", Fault::serverError(Code::MissingFields, "events[0].id"), true},
-      {"HTTP 413, body too large", Fault::httpStatus(413), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -274,11 +281,7 @@ TEST_F(SendingTest, AnEventNoBatchCanHoldIsDroppedWithAWarningAndTheRestGo) {
 
 TEST_F(SendingTest, AQueueBeyondTheBodyAServerTakesArrivesOverHttp) {
   // The emulator's HTTP server refuses request bodies over 4 MiB; five events of 900 kB go past that.
-  server.start();
-  const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
-  resolver->overrideComponentInstance<core::communication::CommunicationLayer>(std::make_shared<ThriftyCommunicationLayer>(
-      tellovant::demo::localClientFactory(host, std::make_shared<tellovant::demo::MemoryStorage>(), superProperties),
-      resolver->getComponent<CoreSessionRepoHolder>()));
+  sendOverHttp();
   for (int i = 0; i < 5; ++i) track("big-" + std::to_string(i), props({{"payload", std::string(900000, 'x')}}));
   sendNow();
   EXPECT_EQ(received().size(), 5u);
@@ -381,6 +384,99 @@ TEST_F(SendingTest, TheDispatcherSendsEveryPeriodWhileOnlineAndOn) {
   clock->advance(1min);
   EXPECT_EQ(batchesSent(), 2u);
   EXPECT_EQ(clock->pending(), 0u);
+}
+
+TEST_F(SendingTest, ABatchRefusedAsTooLargeGoesInHalvesEachLeavingTheQueueOnceAccepted) {
+  for (int i = 0; i < 8; ++i) track("e" + std::to_string(i));
+  // The whole batch is refused as too large; its first half is accepted; its second half meets a
+  // failure that keeps the batches as they are.
+  server.faults().arm(Fault::httpStatus(413).forFunction("trackAnalyticsEvents").times(1));
+  int calls = 0;
+  factory->beforeCall = [&] {
+    if (++calls == 3) server.faults().arm(Fault::httpStatus(503).forFunction("trackAnalyticsEvents").times(1));
+  };
+  sendNow();
+  ASSERT_EQ(calls, 3);
+  EXPECT_EQ(namesOf(queue->getQueuedEvents()), (std::vector<std::string>{"e4", "e5", "e6", "e7"}));
+  EXPECT_EQ(retryCounts(), std::vector<int64_t>(4, 0));
+
+  // An app killed now starts again with the unsent half, unchanged.
+  queue->flush();
+  const auto restarted = makeQueue()->getQueuedEvents();
+  EXPECT_EQ(namesOf(restarted), (std::vector<std::string>{"e4", "e5", "e6", "e7"}));
+  EXPECT_EQ(restarted[0]->getRetryCount(), 0);
+
+  sendNow();
+  std::vector<std::string> names;
+  for (const auto& event : received()) {
+    names.push_back(event.event.name);
+    EXPECT_EQ(event.receipts, 1) << event.event.name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7"}));
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  EXPECT_THAT(linesWith("Dropped"), IsEmpty());
+}
+
+// Sends over HTTP to an emulator that refuses request bodies over 512 KiB, half the batch bound.
+class CappedBodyTest : public SendingTest {
+ protected:
+  CappedBodyTest() : SendingTest(cappedOptions()) { sendOverHttp(); }
+  ~CappedBodyTest() override { server.stop(); }
+
+  static EmulatorServer::Options cappedOptions() {
+    EmulatorServer::Options options;
+    options.maxRequestBytes = 512 * 1024;
+    return options;
+  }
+  void trackLarge(const std::string& name, size_t bytes) { track(name, props({{"payload", std::string(bytes, 'x')}})); }
+  // The names of the events the server received, in order; each must have arrived once.
+  std::vector<std::string> receivedOnce() {
+    std::vector<std::string> names;
+    for (const auto& event : received()) {
+      names.push_back(event.event.name);
+      EXPECT_EQ(event.receipts, 1) << event.event.name;
+    }
+    return names;
+  }
+};
+
+TEST_F(CappedBodyTest, EveryEventThatFitsAloneArrivesOnceAndLaterBatchesKeepToTheSmallerBound) {
+  std::vector<std::string> tracked;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first send: refused, then halved" : "second send: cut to the remembered bound");
+    tellovant::test_support::recordingLogPrinter()->clear();
+    for (int i = 0; i < 5; ++i) {
+      tracked.push_back("big-" + std::to_string(round) + "-" + std::to_string(i));
+      trackLarge(tracked.back(), 150000);
+    }
+    for (int i = 0; i < 20; ++i) {
+      tracked.push_back("small-" + std::to_string(round) + "-" + std::to_string(i));
+      track(tracked.back());
+    }
+    sendNow();
+    EXPECT_EQ(receivedOnce(), tracked);
+    EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+    EXPECT_THAT(linesWith("Dropped"), IsEmpty());
+    EXPECT_EQ(linesWith("refused as too large").empty(), round == 1);
+  }
+}
+
+TEST_F(CappedBodyTest, AnEventLargerThanTheCapIsDroppedAloneWithItsWarningAndTheRestArrive) {
+  track("small-0");
+  trackLarge("big-0", 150000);
+  trackLarge("huge", 600000);
+  trackLarge("big-1", 150000);
+  track("small-1");
+  const std::string hugeId = queue->getQueuedEvents()[2]->getUniqueId();
+  sendNow();
+
+  EXPECT_EQ(receivedOnce(), (std::vector<std::string>{"small-0", "big-0", "big-1", "small-1"}));
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  EXPECT_THAT(linesWith("Dropped"),
+              ElementsAre(::testing::AllOf(
+                  ::testing::StartsWith("[WARN] Tellovant_SendQueuedAnalyticsEventsUseCase: Dropped analytics event huge#" +
+                                        hugeId + ": it takes 600"),
+                  ::testing::HasSubstr("bytes, more than the server accepts (Server returned HTTP response code: 413"))));
 }
 
 }  // namespace analytics_test

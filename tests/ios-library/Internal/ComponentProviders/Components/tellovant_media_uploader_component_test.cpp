@@ -1,12 +1,20 @@
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_media_uploader_component.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "hostkit/device.h"
@@ -14,6 +22,7 @@
 #include "sdk/internal/generated/tellovant_build_config.h"
 #include "sdk/internal/core/component/component_resolver.h"
 #include "sdk/internal/core/component/injector.h"
+#include "sdk/internal/core/util/uuid.h"
 #include "tests/support/cutting_tcp_proxy.h"
 #include "tests/support/fake_sleeper.h"
 #include "tests/support/fake_super_properties.h"
@@ -58,6 +67,37 @@ class AwaitedCallback final : public sdk::Callback<std::shared_ptr<MediaUrlColle
   }
   std::atomic<int> answers_{0};
   std::promise<std::pair<std::shared_ptr<MediaUrlCollection>, sdk::TellovantExceptionPtr>> promise_;
+};
+
+// A loopback port that takes connections and never answers them, so an upload sent there runs until
+// the port closes, which resets the connections it holds.
+class SilentPort {
+ public:
+  SilentPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen on loopback");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentPort() { close(); }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/files/"; }
+  void close() {
+    if (listener_ >= 0) ::close(listener_);
+    listener_ = -1;
+  }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
 };
 
 std::vector<uint8_t> jpegBytes(size_t size, uint8_t fill) {
@@ -244,6 +284,82 @@ TEST_F(TellovantMediaUploaderComponentTest, OverlappingUploadsEachAnswerTheirOwn
     const auto fetched = media.Get(urls->getImageUrl()->substr(server.baseUrl().size()).c_str());
     EXPECT_EQ(fetched->body, std::string(bytes.begin(), bytes.end()));
   }
+}
+
+TEST_F(TellovantMediaUploaderComponentTest, AnUploaderStartingRemovesTheStoresKilledUploadsLeftAndKeepsRunningOnes) {
+  namespace fs = std::filesystem;
+  using sdk::internal::core::util::Uuid;
+  fs::create_directories(folder);
+  const auto place = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return name;
+  };
+  // Left by uploads killed in earlier launches: a store of this version, and one of an earlier version,
+  // which holds the media after its state block.
+  std::set<std::string> abandoned;
+  {
+    const std::string name = Uuid::randomText();
+    hostkit::TusUploadStore store(folder / name);
+    store.create(5000);
+    store.save({5000, 2000, "http://127.0.0.1:1/files/0123"});
+    abandoned.insert(name);
+  }
+  std::string earlierForm = "tus-upload-store 1\nlength 5000\noffset 0\n";
+  earlierForm.resize(hostkit::TusUploadStore::STATE_BLOCK_SIZE, '\0');
+  earlierForm += std::string(5000, 'm');
+  abandoned.insert(place(Uuid::randomText(), earlierForm));
+  // Not upload stores: a UUID-named file of other bytes, a store's bytes under another name, a folder.
+  place(Uuid::randomText(), "the host's own file");
+  place("notes", earlierForm);
+  fs::create_directory(folder / Uuid::randomText());
+  const auto namesInFolder = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  std::set<std::string> others = namesInFolder();
+  for (const auto& name : abandoned) others.erase(name);
+  ASSERT_EQ(others.size(), 3u);
+
+  // Uploaders start at the same moment, each with an upload that runs until the port closes.
+  SilentPort silent;
+  session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>(silent.url(), std::nullopt));
+  constexpr int kUploaders = 6;
+  std::vector<std::unique_ptr<TellovantMediaUploaderComponent>> uploaders;
+  std::vector<std::shared_ptr<AwaitedCallback>> running;
+  for (int i = 0; i < kUploaders; ++i) {
+    uploaders.push_back(std::make_unique<TellovantMediaUploaderComponent>(
+        [this] { return TellovantMediaUploaderComponent::Dependencies{session, users, properties}; }, folder));
+    running.push_back(std::make_shared<AwaitedCallback>());
+  }
+  {
+    std::barrier start(kUploaders);
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kUploaders; ++i) {
+      threads.emplace_back([&, i] {
+        start.arrive_and_wait();
+        uploaders[i]->execute(MediaContent::withImageData(jpegBytes(300, 'r')), Purpose::CHAT, running[i]);
+      });
+    }
+  }
+  const auto runningStores = [&] {
+    std::set<std::string> names = namesInFolder();
+    for (const auto& name : others) names.erase(name);
+    return names;
+  };
+  const auto kept = runningStores();
+  EXPECT_EQ(kept.size(), static_cast<size_t>(kUploaders)) << "each running upload keeps its store";
+  for (const auto& name : abandoned) EXPECT_FALSE(kept.contains(name)) << name << " is left";
+
+  // One more uploader starts and uploads while they run.
+  session->setMediaUploadSettings(std::make_shared<MediaUploadSettings>(server.baseUrl() + "/files/", std::nullopt));
+  const auto [urls, error] = upload(jpegBytes(300, 'n'));
+  ASSERT_FALSE(error) << error->what();
+  EXPECT_EQ(runningStores(), kept);
+
+  silent.close();
+  for (const auto& callback : running) EXPECT_TRUE(callback->get().second);
+  EXPECT_EQ(namesInFolder(), others);
 }
 
 }  // namespace
