@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
-  world().sdk.mainQueue.drain();  // what the last start's steps after its success posted
+  world().sdk.settle();
   const double sdk = reporter.median("init/sdk");
   const int status = tellovant::bench::finish(
       world().check, {{"init ratio sdk/raw (raw: the round trips on one thread)", sdk, reporter.median("init/raw")},

@@ -44,7 +44,7 @@ StartedSdkWorld& signedIn() {
   static StartedSdkWorld& instance = []() -> StartedSdkWorld& {
     auto& world = StartedSdkWorld::make({});
     world.resolver->getComponent<analytics::AnalyticsDispatcher>()->stopDispatching();
-    world.mainQueue.drain();
+    world.settle();
     return world;
   }();
   return instance;
@@ -161,7 +161,6 @@ int main(int argc, char** argv) {
       check, {{"track ratio sdk/append (before a session)", reporter.median("trackAnalyticsEvent/sdk"), append},
               {"track ratio sdk-signed-in/append (after start-up, server time)",
                reporter.median("trackAnalyticsEvent/sdk-signed-in"), append}});
-  signedIn().mainQueue.drain();
   signedIn().close();
   return status;
 }

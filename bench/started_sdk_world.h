@@ -3,9 +3,8 @@
 // the thread that makes the world, and the schedulers factory production uses), with the sample
 // platform services of tests/support, against an in-process emulator; a first launch has made the user.
 // `start` starts the library as an app's later launches do. The world is made once per process and
-// never destroyed, as an app's library lives until the process exits: the best-effort steps that follow
-// a start's success may still run on the library's threads when the program ends. Use it from the
-// thread that made it.
+// never destroyed, as an app's library lives until the process exits. Use it from the thread that made
+// it.
 #pragma once
 
 #include <chrono>
@@ -73,6 +72,13 @@ class StartedSdkWorld {
   // The session id the library holds, or empty.
   std::string sessionId() const {
     return resolver->getRepository<core::repository::CoreSessionRepo>()->getSessionId().value_or("");
+  }
+
+  // Runs the main queue for `time`. The best-effort steps that follow a start's success run on the
+  // library's threads for microseconds and end by posting to it; this lets them end before the program
+  // changes the library's default injector or ends, unless the machine holds a thread back longer.
+  void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200)) {
+    mainQueue.runUntil([] { return false; }, time);
   }
 
   // Stops the emulator and lets go of the library's default injector.
