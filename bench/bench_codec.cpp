@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,20 +233,22 @@ void encodeLoop(benchmark::State& state, const std::string& name, const Value& v
   output()[name] = buffer->getBufferAsString();
 }
 
-// Every iteration reads a new value, which replaces (and frees) the one before; the last is kept.
+// Every iteration reads a new value, freed at its end; the last iteration's is kept for the check.
 template <class Read, class Write>
 void decodeLoop(benchmark::State& state, const std::string& name, const std::string& bytes, Read read,
                 Write write) {
   auto buffer = std::make_shared<TMemoryBuffer>();
   Protocol protocol(buffer);
-  decltype(read(protocol)) last{};
+  std::optional<decltype(read(protocol))> last;
+  benchmark::IterationCount done = 0;
   for (auto _ : state) {
     buffer->resetBuffer(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())), uint32_t(bytes.size()));
-    last = read(protocol);
-    benchmark::DoNotOptimize(&last);
+    auto value = read(protocol);
+    benchmark::DoNotOptimize(&value);
     buffer->readEnd();  // ends the message, as a server loop would, so its size budget starts afresh
+    if (++done == state.max_iterations) last = std::move(value);
   }
-  output()[name] = bytesOf(last, write);
+  if (last) output()[name] = bytesOf(*last, write);
 }
 
 // Each benchmark is registered with its name, under which it leaves its output.
@@ -280,15 +283,18 @@ const Row kRows[] = {
 };
 const char* const kSides[] = {"sdk", "generated", "templated"};
 
-// Whether what every benchmark that ran left reads, in the plain generated records, as the workload's
-// records; notes the first that does not in `check`.
-void checkOutput(tellovant::bench::WorkCheck& check) {
-  if (output().empty()) check.fail("no benchmark ran");
+// Whether every benchmark that ran (has a time in `reporter`) left output that reads, in the plain
+// generated records, as the workload's records; notes the first that did not in `check`.
+void checkOutput(const tellovant::bench::MedianReporter& reporter, tellovant::bench::WorkCheck& check) {
   for (const auto& row : kRows) {
     for (const char* side : kSides) {
       const std::string name = std::string(row.workload) + "/" + side;
+      if (reporter.median(name) <= 0) continue;
       const auto found = output().find(name);
-      if (found == output().end()) continue;
+      if (found == output().end()) {
+        check.fail(name + " left no output");
+        continue;
+      }
       try {
         const bool same = row.posts ? valueOf<Plain::Posts>(found->second, Plain::readPosts) == workload().plain.posts
                                     : valueOf<Plain::Auth>(found->second, Plain::readAuth) == workload().plain.auth;
@@ -331,7 +337,7 @@ int main(int argc, char** argv) {
       totals["templated"] > 0 && (totals["generated"] <= 0 || totals["templated"] < totals["generated"]);
   const char* faster = templatedFaster ? "templated" : "generated";
   tellovant::bench::WorkCheck check;
-  checkOutput(check);
+  checkOutput(reporter, check);
   return tellovant::bench::finish(
       check, {{"codec ratio sdk/generated (plain mode)", totals["sdk"], totals["generated"]},
               {"codec ratio sdk/templated (templated mode)", totals["sdk"], totals["templated"]},
