@@ -44,8 +44,7 @@ namespace core = sdk::internal::core;
 class StartedSdkWorld {
  public:
   // The world on the calling thread, its emulator made with `options`; the first launch made the user.
-  // Raises std::runtime_error when that launch does not succeed.
-  // Call it once.
+  // Raises std::runtime_error when that launch does not succeed. Call it once per process.
   static StartedSdkWorld& make(emulator::EmulatorServer::Options options) {
     return *new StartedSdkWorld(std::move(options));
   }
