@@ -1,10 +1,13 @@
 // What the analytics benchmarks share: the SDK wired as an app runs it for analytics (the shared table
-// over the sample app's platform services, the queue persisting to in-memory user defaults, the real
-// HTTP path) against an in-process emulator with an authenticated session.
+// over the sample app's platform services, the queue persisting to the given storage, in-memory user
+// defaults unless told otherwise, the real HTTP path) against an in-process emulator with an
+// authenticated session. The library's default injector is the world's own once it is made; a program
+// with two worlds makes its world's the default (`injector`) before using it.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "emulator/src/emulator_server.h"
 #include "sdk/internal/analytics/analytics_event_tracker.h"
@@ -32,7 +35,8 @@ class BeforeSession final : public core::SessionStateChecker {
 };
 
 struct AnalyticsWorld {
-  AnalyticsWorld() {
+  explicit AnalyticsWorld(std::shared_ptr<core::LocalStorage> queueStorage = std::make_shared<demo::MemoryStorage>())
+      : storage(std::move(queueStorage)) {
     server.start();
     const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
     auto factory = demo::localClientFactory(host, std::make_shared<demo::MemoryStorage>(), properties);
@@ -55,7 +59,7 @@ struct AnalyticsWorld {
     resolver->injectComponentInstance<sdk::internal::functional::reactive::Scheduler>(
         sdk::internal::functional::reactive::SyncScheduler::INSTANCE());
     core::component::SharedComponentHelper::registerSharedComponentProviders(*resolver);
-    core::component::InjectorClass::setDefaultInjector(std::make_shared<core::component::Injector>(resolver));
+    core::component::InjectorClass::setDefaultInjector(injector);
     tracker = resolver->getComponent<analytics::AnalyticsEventTracker>();
     queue = resolver->getComponent<analytics::AnalyticsQueueComponent>();
   }
@@ -70,11 +74,12 @@ struct AnalyticsWorld {
     return options;
   }()};
   std::shared_ptr<demo::DemoSuperProperties> properties = std::make_shared<demo::DemoSuperProperties>();
-  std::shared_ptr<demo::MemoryStorage> storage = std::make_shared<demo::MemoryStorage>();
+  std::shared_ptr<core::LocalStorage> storage;
   std::shared_ptr<core::repository::CoreSessionRepo> session = std::make_shared<core::repository::CoreSessionRepo>();
   std::shared_ptr<core::communication::CoreSessionRepoHolder> holder =
       std::make_shared<core::communication::CoreSessionRepoHolder>();
   std::shared_ptr<core::component::ComponentResolver> resolver = std::make_shared<core::component::ComponentResolver>();
+  std::shared_ptr<core::component::Injector> injector = std::make_shared<core::component::Injector>(resolver);
   std::shared_ptr<analytics::AnalyticsEventTracker> tracker;
   std::shared_ptr<analytics::AnalyticsQueueComponent> queue;
   std::string userId;

@@ -1,17 +1,26 @@
 // The SDK's record codec against the Thrift compiler's generated code, on the same data and the same
 // protocol over a memory buffer: a feed reply of 20 posts (author, content, mentions) and an
-// authentication reply (user, platform settings, application info), each encoded and decoded.
-// The last line is the ratio of the SDK's total median time to the generated code's.
+// authentication reply (user, platform settings, application info), each encoded and decoded. Two
+// baselines: the compiler's plain mode, whose records read and write through virtual protocol calls,
+// and its templated mode, whose records call the protocol directly. After the runs the program checks
+// every side's work: what each encoder wrote and what each decoder read (written out again by the
+// same code) must read back, in the plain generated records, as the workload's records, field by field;
+// it prints FAILED and exits 1 otherwise. The last line is the ratio of the SDK's total median time to
+// that of the faster baseline.
 #include <benchmark/benchmark.h>
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "olvex_templated_types.h"
 #include "olvex_types.h"
 #include "sdk/internal/generated/thrifty/th_activity_post.h"
 #include "sdk/internal/generated/thrifty/th_sdk_auth_response.h"
@@ -105,15 +114,12 @@ THSdkAuthResponse authReply() {
   return reply;
 }
 
-template <class T>
-std::string sdkBytes(const T& value) {
-  auto buffer = std::make_shared<TMemoryBuffer>();
-  Protocol protocol(buffer);
-  WireCodec::write(protocol, value);
-  return buffer->getBufferAsString();
+std::shared_ptr<TMemoryBuffer> readerOf(const std::string& bytes) {
+  return std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
+                                         uint32_t(bytes.size()));
 }
 
-// The generated code's own way of writing and reading a list result.
+// The generated code's own way of writing and reading a list result; `G` is a record of either mode.
 template <class G>
 void writeGeneratedList(Protocol& protocol, const std::vector<G>& list) {
   protocol.writeListBegin(T_STRUCT, uint32_t(list.size()));
@@ -132,33 +138,75 @@ void readGeneratedList(Protocol& protocol, std::vector<G>& list) {
   protocol.readListEnd();
 }
 
-// The same data in the generated types: our bytes read by the generated code.
-template <class G>
-G generatedFrom(const std::string& bytes) {
-  auto buffer = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
-                                                uint32_t(bytes.size()));
+// How each codec writes and reads the two replies.
+struct Sdk {
+  using Posts = std::vector<THActivityPost>;
+  using Auth = THSdkAuthResponse;
+  static void writePosts(Protocol& p, const Posts& posts) { WireCodec::write(p, posts); }
+  static Posts readPosts(Protocol& p) { return WireCodec::read<Posts>(p); }
+  static void writeAuth(Protocol& p, const Auth& reply) { THSdkAuthResponse::write(p, reply); }
+  static Auth readAuth(Protocol& p) { return THSdkAuthResponse::read(p); }
+};
+
+template <class Post, class AuthReply>
+struct Generated {
+  using Posts = std::vector<Post>;
+  using Auth = AuthReply;
+  static void writePosts(Protocol& p, const Posts& posts) { writeGeneratedList(p, posts); }
+  static Posts readPosts(Protocol& p) {
+    Posts posts;
+    readGeneratedList(p, posts);
+    return posts;
+  }
+  static void writeAuth(Protocol& p, const Auth& reply) { reply.write(&p); }
+  static Auth readAuth(Protocol& p) {
+    Auth reply;
+    reply.read(&p);
+    return reply;
+  }
+};
+using Plain = Generated<olvex::THActivityPost, olvex::THSdkAuthResponse>;
+using Templated = Generated<olvex_templated::THActivityPost, olvex_templated::THSdkAuthResponse>;
+
+template <class Value, class Write>
+std::string bytesOf(const Value& value, Write write) {
+  auto buffer = std::make_shared<TMemoryBuffer>();
   Protocol protocol(buffer);
-  G record;
-  record.read(&protocol);
-  return record;
+  write(protocol, value);
+  return buffer->getBufferAsString();
 }
 
-std::vector<olvex::THActivityPost> generatedFeedReply(const std::string& bytes) {
-  auto buffer = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
-                                                uint32_t(bytes.size()));
-  Protocol protocol(buffer);
-  std::vector<olvex::THActivityPost> posts;
-  readGeneratedList(protocol, posts);
-  return posts;
+template <class Value, class Read>
+Value valueOf(const std::string& bytes, Read read) {
+  Protocol protocol(readerOf(bytes));
+  return read(protocol);
 }
+
+// The data of each reply in every codec's records: built in the SDK's, read from the SDK's bytes by the
+// generated code of either mode.
+template <class Codec>
+struct Records {
+  explicit Records(const std::string& postsBytes, const std::string& authBytes)
+      : posts(valueOf<typename Codec::Posts>(postsBytes, Codec::readPosts)),
+        auth(valueOf<typename Codec::Auth>(authBytes, Codec::readAuth)) {}
+  typename Codec::Posts posts;
+  typename Codec::Auth auth;
+};
 
 struct Workload {
   std::vector<THActivityPost> posts = feedReply();
   THSdkAuthResponse auth = authReply();
-  std::string postsBytes = sdkBytes(posts);
-  std::string authBytes = sdkBytes(auth);
-  std::vector<olvex::THActivityPost> generatedPosts = generatedFeedReply(postsBytes);
-  olvex::THSdkAuthResponse generatedAuth = generatedFrom<olvex::THSdkAuthResponse>(authBytes);
+  std::string postsBytes = bytesOf(posts, Sdk::writePosts);
+  std::string authBytes = bytesOf(auth, Sdk::writeAuth);
+  Records<Plain> plain{postsBytes, authBytes};
+  Records<Templated> templated{postsBytes, authBytes};
+
+  const std::vector<THActivityPost>& postsOf(Sdk) const { return posts; }
+  const THSdkAuthResponse& authOf(Sdk) const { return auth; }
+  const Plain::Posts& postsOf(Plain) const { return plain.posts; }
+  const Plain::Auth& authOf(Plain) const { return plain.auth; }
+  const Templated::Posts& postsOf(Templated) const { return templated.posts; }
+  const Templated::Auth& authOf(Templated) const { return templated.auth; }
 };
 
 const Workload& workload() {
@@ -166,90 +214,132 @@ const Workload& workload() {
   return kWorkload;
 }
 
-template <class Write>
-void encodeLoop(benchmark::State& state, Write write) {
+// What each benchmark left after its runs: the bytes its encoder wrote last, or the value its decoder
+// read last written out again by the same codec.
+std::map<std::string, std::string>& output() {
+  static std::map<std::string, std::string> all;
+  return all;
+}
+
+template <class Value, class Write>
+void encodeLoop(benchmark::State& state, const std::string& name, const Value& value, Write write) {
   auto buffer = std::make_shared<TMemoryBuffer>(4096);
   Protocol protocol(buffer);
   for (auto _ : state) {
     buffer->resetBuffer();
-    write(protocol);
+    write(protocol, value);
     benchmark::DoNotOptimize(buffer->available_read());
   }
+  output()[name] = buffer->getBufferAsString();
 }
 
-template <class Read>
-void decodeLoop(benchmark::State& state, const std::string& bytes, Read read) {
+// Every iteration reads a new value, freed at its end; the last iteration's is kept for the check.
+template <class Read, class Write>
+void decodeLoop(benchmark::State& state, const std::string& name, const std::string& bytes, Read read,
+                Write write) {
   auto buffer = std::make_shared<TMemoryBuffer>();
   Protocol protocol(buffer);
+  std::optional<decltype(read(protocol))> last;
+  benchmark::IterationCount done = 0;
   for (auto _ : state) {
     buffer->resetBuffer(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())), uint32_t(bytes.size()));
-    read(protocol);
+    auto value = read(protocol);
+    benchmark::DoNotOptimize(&value);
     buffer->readEnd();  // ends the message, as a server loop would, so its size budget starts afresh
+    if (++done == state.max_iterations) last = std::move(value);
+  }
+  if (last) output()[name] = bytesOf(*last, write);
+}
+
+// Each benchmark is registered with its name, under which it leaves its output.
+template <class Codec>
+void encodePosts(benchmark::State& state, const std::string& name) {
+  encodeLoop(state, name, workload().postsOf(Codec{}), Codec::writePosts);
+}
+template <class Codec>
+void decodePosts(benchmark::State& state, const std::string& name) {
+  decodeLoop(state, name, workload().postsBytes, Codec::readPosts, Codec::writePosts);
+}
+template <class Codec>
+void encodeAuth(benchmark::State& state, const std::string& name) {
+  encodeLoop(state, name, workload().authOf(Codec{}), Codec::writeAuth);
+}
+template <class Codec>
+void decodeAuth(benchmark::State& state, const std::string& name) {
+  decodeLoop(state, name, workload().authBytes, Codec::readAuth, Codec::writeAuth);
+}
+
+using Fn = void (*)(benchmark::State&, const std::string&);
+struct Row {
+  const char* workload;
+  bool posts;  // else the authentication reply
+  Fn sdk, plain, templated;
+};
+const Row kRows[] = {
+    {"encode 20 posts", true, encodePosts<Sdk>, encodePosts<Plain>, encodePosts<Templated>},
+    {"decode 20 posts", true, decodePosts<Sdk>, decodePosts<Plain>, decodePosts<Templated>},
+    {"encode auth reply", false, encodeAuth<Sdk>, encodeAuth<Plain>, encodeAuth<Templated>},
+    {"decode auth reply", false, decodeAuth<Sdk>, decodeAuth<Plain>, decodeAuth<Templated>},
+};
+const char* const kSides[] = {"sdk", "generated", "templated"};
+
+// Whether every benchmark that ran (has a time in `reporter`) left output that reads, in the plain
+// generated records, as the workload's records; notes the first that did not in `check`.
+void checkOutput(const tellovant::bench::MedianReporter& reporter, tellovant::bench::WorkCheck& check) {
+  for (const auto& row : kRows) {
+    for (const char* side : kSides) {
+      const std::string name = std::string(row.workload) + "/" + side;
+      if (reporter.median(name) <= 0) continue;
+      const auto found = output().find(name);
+      if (found == output().end()) {
+        check.fail(name + " left no output");
+        continue;
+      }
+      try {
+        const bool same = row.posts ? valueOf<Plain::Posts>(found->second, Plain::readPosts) == workload().plain.posts
+                                    : valueOf<Plain::Auth>(found->second, Plain::readAuth) == workload().plain.auth;
+        if (!same) check.fail(name + " left other values than the workload's");
+      } catch (const std::exception& error) {
+        check.fail(name + " left bytes that do not read back: " + error.what());
+      }
+    }
   }
 }
-
-void encodePostsSdk(benchmark::State& state) {
-  encodeLoop(state, [](Protocol& p) { WireCodec::write(p, workload().posts); });
-}
-void encodePostsGenerated(benchmark::State& state) {
-  encodeLoop(state, [](Protocol& p) { writeGeneratedList(p, workload().generatedPosts); });
-}
-void decodePostsSdk(benchmark::State& state) {
-  decodeLoop(state, workload().postsBytes, [](Protocol& p) {
-    auto posts = WireCodec::read<std::vector<THActivityPost>>(p);
-    benchmark::DoNotOptimize(posts.data());
-  });
-}
-void decodePostsGenerated(benchmark::State& state) {
-  decodeLoop(state, workload().postsBytes, [](Protocol& p) {
-    std::vector<olvex::THActivityPost> posts;
-    readGeneratedList(p, posts);
-    benchmark::DoNotOptimize(posts.data());
-  });
-}
-void encodeAuthSdk(benchmark::State& state) {
-  encodeLoop(state, [](Protocol& p) { THSdkAuthResponse::write(p, workload().auth); });
-}
-void encodeAuthGenerated(benchmark::State& state) {
-  encodeLoop(state, [](Protocol& p) { workload().generatedAuth.write(&p); });
-}
-void decodeAuthSdk(benchmark::State& state) {
-  decodeLoop(state, workload().authBytes, [](Protocol& p) {
-    auto reply = THSdkAuthResponse::read(p);
-    benchmark::DoNotOptimize(&reply);
-  });
-}
-void decodeAuthGenerated(benchmark::State& state) {
-  decodeLoop(state, workload().authBytes, [](Protocol& p) {
-    olvex::THSdkAuthResponse reply;
-    reply.read(&p);
-    benchmark::DoNotOptimize(&reply);
-  });
-}
-
-const char* const kWorkloads[] = {"encode 20 posts", "decode 20 posts", "encode auth reply", "decode auth reply"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using Fn = void (*)(benchmark::State&);
-  const Fn sdk[] = {encodePostsSdk, decodePostsSdk, encodeAuthSdk, decodeAuthSdk};
-  const Fn generated[] = {encodePostsGenerated, decodePostsGenerated, encodeAuthGenerated, decodeAuthGenerated};
-  for (size_t i = 0; i < std::size(kWorkloads); ++i) {
-    benchmark::RegisterBenchmark((std::string(kWorkloads[i]) + "/sdk").c_str(), sdk[i]);
-    benchmark::RegisterBenchmark((std::string(kWorkloads[i]) + "/generated").c_str(), generated[i]);
+  for (const auto& row : kRows) {
+    const Fn sides[] = {row.sdk, row.plain, row.templated};
+    for (size_t i = 0; i < std::size(kSides); ++i) {
+      const std::string name = std::string(row.workload) + "/" + kSides[i];
+      benchmark::RegisterBenchmark(name.c_str(), sides[i], name);
+    }
   }
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Cpu);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
 
-  double sdkTotal = 0, generatedTotal = 0;
-  for (const char* name : kWorkloads) {
-    const double ours = reporter.median(std::string(name) + "/sdk");
-    const double theirs = reporter.median(std::string(name) + "/generated");
-    if (ours > 0 && theirs > 0) std::printf("%s: sdk/generated %.3f\n", name, ours / theirs);
-    sdkTotal += ours;
-    generatedTotal += theirs;
+  std::map<std::string, double> totals;
+  for (const auto& row : kRows) {
+    std::map<std::string, double> times;
+    for (const char* side : kSides) {
+      times[side] = reporter.median(std::string(row.workload) + "/" + side);
+      totals[side] += times[side];
+    }
+    for (const char* baseline : {"generated", "templated"}) {
+      if (times["sdk"] > 0 && times[baseline] > 0) {
+        std::printf("%s: sdk/%s %.3f\n", row.workload, baseline, times["sdk"] / times[baseline]);
+      }
+    }
   }
-  tellovant::bench::printRatio("codec ratio sdk/generated", sdkTotal, generatedTotal);
-  return 0;
+  // The last line holds against the faster baseline of those that ran.
+  const bool templatedFaster =
+      totals["templated"] > 0 && (totals["generated"] <= 0 || totals["templated"] < totals["generated"]);
+  const char* faster = templatedFaster ? "templated" : "generated";
+  tellovant::bench::WorkCheck check;
+  checkOutput(reporter, check);
+  return tellovant::bench::finish(
+      check, {{"codec ratio sdk/generated (plain mode)", totals["sdk"], totals["generated"]},
+              {"codec ratio sdk/templated (templated mode)", totals["sdk"], totals["templated"]},
+              {std::string("codec ratio sdk/faster-generated (") + faster + ")", totals["sdk"], totals[faster]}});
 }

@@ -1,18 +1,30 @@
-// Initialisation end to end against the sum of its server round trips made raw. The SDK side starts the
-// library as an app's later launches do (stored credentials, a new process state): the facade's init,
-// the initialiser's network check, the initialisation chain with its repository transaction, the
-// authentication, the invite channel list and the app-open request over HTTP, the commit, and the success delivered on the
-// main thread. The raw side posts the same requests, byte for byte, with libcurl on a kept-alive
-// connection, one after the other. Both run interleaved against one in-process emulator; afterwards the
-// program checks that both sides got the same answers (every sign-in the same user, the same channel
-// list and app-open answer). The last line is the ratio of the SDK's median time to the raw one's.
+// Initialisation end to end against the sum of its server round trips made raw, twice. The SDK side
+// starts the library as an app's later launches do (stored credentials, a new process state): the
+// facade's init, the initialiser's network check, the initialisation chain with its repository
+// transaction, the authentication, the invite channel list and the app-open request over HTTP, the
+// commit, and the success delivered on the main thread; the library runs with the schedulers factory
+// production uses. Its path hands the start over four times: to the reachability poller's thread, which
+// executes the use case, to the use case's own executor (its subscription), to the new scheduler of the
+// Google Play referrer step, which makes the app-open request, and, with the success, to the main
+// thread. Two raw sides post the same requests, byte for byte, with libcurl on a kept-alive
+// connection: "raw" makes them one after the other on the benchmark's thread; "raw-hand-offs" makes
+// the same hand-offs with plain threads and task queues, the main thread waiting on its own queue for
+// the success. All run interleaved against one in-process emulator. Every start is checked: the SDK's
+// made exactly the three calls, the emulator took each and the library holds the session the sign-in
+// gave, for the same user; each raw reply is the one the SDK's requests got (the sign-in's, for the
+// same user). Unless all hold, the program prints FAILED and exits 1. The last two lines are the
+// SDK's median time over each raw side's, the hand-offs' last.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <thrift/protocol/TBinaryProtocol.h>
@@ -21,50 +33,20 @@
 #include "OlvexService.h"
 #include "bench/bench_ratio.h"
 #include "bench/raw_post.h"
-#include "emulator/src/emulator_server.h"
-#include "hostkit/main_queue.h"
-#include "ios-library/Internal/ComponentProviders/Components/tellovant_rx_scheduler_component.h"
-#include "ios-library/Internal/ComponentProviders/Components/tellovant_ui_thread_handler.h"
-#include "sdk/internal/core/component/component_resolver.h"
-#include "sdk/internal/core/component/injector.h"
-#include "sdk/internal/core/component/injector_class.h"
-#include "sdk/internal/core/component/shared_component_helper.h"
-#include "sdk/internal/core/fingerprint.h"
-#include "sdk/internal/core/link_handler.h"
+#include "bench/started_sdk_world.h"
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/network/user_agent_string_provider.h"
-#include "sdk/internal/core/purchase_data_collector.h"
-#include "sdk/internal/core/repository/core_app_repo.h"
-#include "sdk/internal/core/repository/core_session_repo.h"
-#include "sdk/internal/core/util/platform.h"
-#include "sdk/pushnotifications/push_registrator.h"
-#include "sdk/tellovant_shared.h"
-#include "sdk/usermanagement/user_management_user_repo.h"
+#include "sdk/invites/invites_session_repo.h"
 #include "tests/integration/recorded_arguments.h"
-#include "tests/support/fake_local_storage.h"
-#include "tests/support/fake_meta_data_reader.h"
-#include "tests/support/fake_super_properties.h"
-#include "tests/support/fixed_fingerprint.h"
-#include "tests/support/local_emulator_client.h"
-#include "tests/support/tracking_schedulers_factory.h"
 
 namespace {
 
 namespace core = tellovant::sdk::internal::core;
-using core::repository::RepositoryScope;
+using tellovant::bench::StartedSdkWorld;
 using tellovant::emulator::EmulatorServer;
 using tellovant::emulator::MaskedSecret;
 
-// The platform services the start-up touches after its success, doing nothing.
-class Quiet final : public core::LinkHandler,
-                    public core::PurchaseDataCollector,
-                    public tellovant::sdk::pushnotifications::PushRegistrator {
- public:
-  void openUrl(std::string_view) override {}
-  void startPurchaseInterceptor() override {}
-  void readPurchaseHistory() override {}
-  void registerForPushNotifications(bool) override {}
-};
+const char* const kCalls[] = {"authenticateSdk", "getInviteProviders", "processAppOpen"};
 
 // One call as the layer encodes it: a non-strict header with sequence id 1, then the arguments.
 template <class Args>
@@ -78,54 +60,76 @@ std::string encode(const std::string& function, const Args& args) {
   return buffer->getBufferAsString();
 }
 
-// The emulator, the library wired as an app wires it (shared table, platform services of this machine,
-// main queue on this thread), a first launch that created the user, and the raw request bytes.
-struct World {
-  World() {
-    server.start();
-    const std::string host = "127.0.0.1:" + std::to_string(server.port()) + "/sdk";
-    mainQueue.bindToCurrentThread();
-    auto quiet = std::make_shared<Quiet>();
-    resolver->injectComponentInstance<core::LocalStorage>(storage);
-    resolver->injectComponentInstance<core::SuperProperties>(properties);
-    resolver->injectComponentInstance<core::MetaDataReader>(std::make_shared<tellovant::test_support::FakeMetaDataReader>());
-    resolver->injectComponentInstance<core::network::InternetConnectivity>(std::make_shared<tellovant::demo::AlwaysOnline>());
-    resolver->injectComponentInstance<tellovant::sdk::internal::functional::reactive::Scheduler>(
-        std::make_shared<tellovant::ios::TellovantRXSchedulerComponent>(mainQueue));
-    resolver->injectComponentInstance<tellovant::sdk::internal::functional::reactive::SchedulersFactory>(schedulers);
-    resolver->injectComponentInstance<core::UiThreadHandler>(
-        std::make_shared<tellovant::ios::TellovantUiThreadHandler>(mainQueue));
-    resolver->injectComponentInstance<core::LinkHandler>(quiet);
-    resolver->injectComponentInstance<core::PurchaseDataCollector>(quiet);
-    resolver->injectComponentInstance<tellovant::sdk::pushnotifications::PushRegistrator>(quiet);
-    resolver->injectComponentInstance(std::make_shared<core::util::Platform>(core::util::Platform::IOS));
-    resolver->injectComponentInstance<core::Fingerprint>(std::make_shared<tellovant::test_support::FixedFingerprint>());
-    resolver->injectComponentInstance<core::network::OlvexClientFactory>(
-        tellovant::demo::localClientFactory(host, storage, properties));
-    core::component::SharedComponentHelper::registerSharedComponentProviders(*resolver);
-    core::component::InjectorClass::setDefaultInjector(std::make_shared<core::component::Injector>(resolver));
-    facade = resolver->getComponent<tellovant::sdk::TellovantShared>();
+// A plain task queue: any thread posts, the thread that runs it takes the tasks in order.
+class TaskQueue {
+ public:
+  void post(std::function<void()> task) {
+    {
+      std::lock_guard guard(lock_);
+      tasks_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+  }
+  // Waits for the next task and runs it; false when the task was an empty one.
+  bool runNext() {
+    std::function<void()> task;
+    {
+      std::unique_lock guard(lock_);
+      ready_.wait(guard, [&] { return !tasks_.empty(); });
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    if (!task) return false;
+    task();
+    return true;
+  }
 
-    initialize();  // the first launch creates the user
-    server.requests().clear();
-    initialize();  // a later launch signs in with the stored credentials
-    url = "http://" + host;
-    userAgent = core::network::UserAgentStringProvider::compose(properties);
+ private:
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+// A plain thread running the tasks of its queue until it is destroyed.
+class Worker {
+ public:
+  Worker() : thread_([this] {
+      while (queue_.runNext()) {
+      }
+    }) {}
+  ~Worker() {
+    queue_.post(nullptr);
+    thread_.join();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+  void post(std::function<void()> task) { queue_.post(std::move(task)); }
+
+ private:
+  TaskQueue queue_;
+  std::thread thread_;
+};
+
+// The started library, the raw request bytes and the replies they must get.
+struct World {
+  World() : sdk(StartedSdkWorld::make([] {
+              EmulatorServer::Options options;
+              options.requestLogCapacity = 16;
+              return options;
+            }())) {
+    sdk.server.requests().clear();
+    sdk.start();  // a later launch signs in with the stored credentials
+    url = "http://" + sdk.host;
+    userAgent = core::network::UserAgentStringProvider::compose(sdk.properties);
     requests = rawRequests();
-    userId = currentUserId();
+    userId = sdk.currentUserId();
     tellovant::bench::RawPoster poster(url, userAgent);
     for (const auto& request : requests) {
       if (!poster.post(request)) throw std::runtime_error("a raw request failed");
       rawReplies.push_back(poster.reply());
     }
     if (signedInUserOf(rawReplies.at(0)) != userId) throw std::runtime_error("the raw sign-in signs in another user");
-    server.requests().clear();
-  }
-
-  // The id of the user the library has signed in, or empty.
-  std::string currentUserId() {
-    auto user = resolver->getRepository<tellovant::sdk::usermanagement::UserManagementUserRepo>()->getPrivateUser();
-    return user ? user->getId().value_or("") : "";
+    sdk.server.requests().clear();
   }
 
   // The id of the user an authenticateSdk reply signs in, or empty when it signs in none.
@@ -136,64 +140,64 @@ struct World {
     return tellovant::bench::readAnswer(reply, result) ? response.user.id : "";
   }
 
-  // One start of the library as a new process makes it: back to uninitialised, storage kept.
-  void initialize() {
-    auto appRepo = resolver->getRepository<core::repository::CoreAppRepo>();
-    appRepo->initializationFailed(RepositoryScope::SESSION);
-    appRepo->initializationFailed(RepositoryScope::USER);
-    bool ready = false;
-    facade->whenInitialized([&] { ready = true; });
-    facade->init(std::string(EmulatorServer::kDefaultAppId));
-    if (!mainQueue.runUntil([&] { return ready; }, std::chrono::seconds(10))) {
-      throw std::runtime_error("the initialisation did not succeed");
-    }
-  }
-
   // The requests of the last start, as the layer sent them: the logged bodies with their secrets put back,
   // checked to read back as the logged ones once masked again.
   std::vector<std::string> rawRequests() {
-    const auto password = storage->getString(core::LocalStorageKey::PASSWORD).value_or("");
-    const auto sessionId = resolver->getRepository<core::repository::CoreSessionRepo>()->getSessionId().value_or("");
-    const auto signIn = server.requests().of("authenticateSdk").at(0);
+    const auto password = sdk.storage->getString(core::LocalStorageKey::PASSWORD).value_or("");
+    const auto sessionId = sdk.sessionId();
+    auto& log = sdk.server.requests();
+    const auto signIn = log.of("authenticateSdk").at(0);
     auto auth = tellovant::integration::argumentsOf<olvex::OlvexService_authenticateSdk_args>(signIn);
     if (encode("authenticateSdk", auth) != signIn.body) throw std::runtime_error("the sign-in would differ");
     auth.request.__set_password(password);
 
     olvex::OlvexService_getInviteProviders_args channels;
     channels.sessionId = MaskedSecret::of(sessionId).text();
-    if (encode("getInviteProviders", channels) != server.requests().of("getInviteProviders").at(0).body) {
+    if (encode("getInviteProviders", channels) != log.of("getInviteProviders").at(0).body) {
       throw std::runtime_error("the channel request would differ");
     }
     channels.sessionId = sessionId;
 
-    const auto open = server.requests().of("processAppOpen").at(0);
+    const auto open = log.of("processAppOpen").at(0);
     auto appOpen = tellovant::integration::argumentsOf<olvex::OlvexService_processAppOpen_args>(open);
     if (encode("processAppOpen", appOpen) != open.body) throw std::runtime_error("the app-open request would differ");
     appOpen.sessionId = sessionId;
     return {encode("authenticateSdk", auth), encode("getInviteProviders", channels), encode("processAppOpen", appOpen)};
   }
 
-  // Lets the steps a start runs after its success end, so that the library can go.
-  void awaitRunsEnded() {
-    if (!mainQueue.runUntil([&] { return schedulers->allRunsEnded(); }, std::chrono::seconds(10))) {
-      throw std::runtime_error("a start did not end");
+  // Why the SDK's last start, whose calls are all the emulator logged since it was cleared, did not
+  // do the whole work; empty when it did: exactly the three calls, in order, each taken by the emulator
+  // (a logged body), the last two with the session the library now holds, which the emulator keeps for
+  // the user, and the channel list the second one answered.
+  std::string sdkStartFault() {
+    const auto calls = sdk.server.requests().all();
+    std::string names;
+    for (const auto& call : calls) names += (names.empty() ? "" : ", ") + call.function;
+    if (calls.size() != std::size(kCalls)) return "the emulator logged " + names;
+    const std::string sessionId = sdk.sessionId();
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].function != kCalls[i] || calls[i].body.empty()) return "the emulator logged " + names;
+      if (i > 0 && !(calls[i].sessionId && *calls[i].sessionId == sessionId)) {
+        return calls[i].function + " was not made with the session the library holds";
+      }
     }
+    const auto session = sdk.server.state().findSession(sessionId);
+    if (!session || session->userId != userId || sdk.currentUserId() != userId) {
+      return "the library does not hold a session of the user";
+    }
+    if (!sdk.resolver->getRepository<tellovant::sdk::invites::InvitesSessionRepo>()->getInviteChannelsDescriptor()) {
+      return "the library holds no channel list";
+    }
+    return "";
   }
 
-  EmulatorServer server{[] {
-    EmulatorServer::Options options;
-    options.requestLogCapacity = 16;
-    return options;
-  }()};
-  tellovant::hostkit::MainQueue mainQueue;
-  std::shared_ptr<tellovant::test_support::FakeLocalStorage> storage =
-      std::make_shared<tellovant::test_support::FakeLocalStorage>();
-  std::shared_ptr<tellovant::test_support::FakeSuperProperties> properties =
-      std::make_shared<tellovant::test_support::FakeSuperProperties>();
-  std::shared_ptr<tellovant::test_support::TrackingSchedulersFactory> schedulers =
-      std::make_shared<tellovant::test_support::TrackingSchedulersFactory>(mainQueue);
-  std::shared_ptr<core::component::ComponentResolver> resolver = std::make_shared<core::component::ComponentResolver>();
-  std::shared_ptr<tellovant::sdk::TellovantShared> facade;
+  // Whether `reply`, the answer to raw request `i`, is the one the SDK's request got: the same bytes,
+  // or, for a sign-in, which answers with a new session, one for the same user (decoded in the set-up).
+  bool rawReplyRight(size_t i, const std::string& reply) const {
+    return i == 0 ? reply.find(userId) != std::string::npos : reply == rawReplies[i];
+  }
+
+  StartedSdkWorld& sdk;
   std::string url;
   std::string userAgent;
   std::vector<std::string> requests;
@@ -209,16 +213,20 @@ World& world() {
 
 void sdkInit(benchmark::State& state) {
   auto& w = world();
+  w.sdk.server.requests().clear();
   for (auto _ : state) {
     try {
-      w.initialize();
+      w.sdk.start();
     } catch (const std::exception& error) {
       w.check.fail(std::string("an SDK start failed: ") + error.what());
       state.SkipWithError("an SDK start failed");
       return;
     }
+    state.PauseTiming();
+    if (auto fault = w.sdkStartFault(); !fault.empty()) w.check.fail("an SDK start: " + fault);
+    w.sdk.server.requests().clear();
+    state.ResumeTiming();
   }
-  if (w.currentUserId() != w.userId) w.check.fail("the SDK signed in another user");
 }
 
 void rawInit(benchmark::State& state) {
@@ -232,12 +240,52 @@ void rawInit(benchmark::State& state) {
         w.check.fail("a raw POST failed");
         return;
       }
-      // A sign-in answers with a new session, so it is checked for the user only (decoded in the set-up).
-      const bool same = i == 0 ? poster.reply().find(w.userId) != std::string::npos : poster.reply() == w.rawReplies[i];
-      if (!same) ++wrong;
+      if (!w.rawReplyRight(i, poster.reply())) ++wrong;
     }
   }
   if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw replies differ from the SDK's");
+}
+
+// The same requests with the start-up's four hand-offs: the benchmark's thread hands the start to a
+// "reachability" thread, which hands it to a "use case" thread (sign-in, channel list), which hands it to
+// a "referrer step" thread (app-open), which posts the success to the benchmark thread's queue. The
+// threads live across starts, as the library's pooled threads do.
+void rawInitWithHandOffs(benchmark::State& state) {
+  auto& w = world();
+  tellovant::bench::RawPoster poster(w.url, w.userAgent);  // used by one thread at a time
+  Worker reachability, useCase, referrerStep;
+  TaskQueue mainQueue;
+  int wrong = 0;
+  bool failed = false;  // each written before a hand-off, read after it
+  // Posts raw request `i` and checks its reply.
+  auto call = [&](size_t i) {
+    if (failed) return;
+    if (!poster.post(w.requests[i])) {
+      failed = true;
+    } else if (!w.rawReplyRight(i, poster.reply())) {
+      ++wrong;
+    }
+  };
+  for (auto _ : state) {
+    bool done = false;
+    reachability.post([&] {
+      useCase.post([&] {
+        call(0);
+        call(1);
+        referrerStep.post([&] {
+          call(2);
+          mainQueue.post([&] { done = true; });
+        });
+      });
+    });
+    while (!done) mainQueue.runNext();
+    if (failed) {
+      state.SkipWithError("raw POST failed");
+      w.check.fail("a raw POST with hand-offs failed");
+      return;
+    }
+  }
+  if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw replies with hand-offs differ from the SDK's");
 }
 
 }  // namespace
@@ -247,14 +295,17 @@ int main(int argc, char** argv) {
   world();  // start the emulator and make the user before timing
   benchmark::RegisterBenchmark("init/sdk", sdkInit)->UseRealTime();
   benchmark::RegisterBenchmark("init/raw", rawInit)->UseRealTime();
+  benchmark::RegisterBenchmark("init/raw-hand-offs", rawInitWithHandOffs)->UseRealTime();
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
-  world().awaitRunsEnded();
-  const int status =
-      tellovant::bench::finish("init ratio sdk/raw", reporter.median("init/sdk"), reporter.median("init/raw"), world().check);
-  core::component::InjectorClass::setDefaultInjector(nullptr);
-  world().server.stop();
+  world().sdk.settle();
+  const double sdk = reporter.median("init/sdk");
+  const int status = tellovant::bench::finish(
+      world().check, {{"init ratio sdk/raw (raw: the round trips on one thread)", sdk, reporter.median("init/raw")},
+                      {"init ratio sdk/raw-hand-offs (raw: the same four hand-offs, plain threads)", sdk,
+                       reporter.median("init/raw-hand-offs")}});
+  world().sdk.close();
   curl_global_cleanup();
   return status;
 }

@@ -99,15 +99,29 @@ class WorkCheck {
   std::string why_;
 };
 
-// Prints the last line as printRatio does when `check` passed, else "<label>: FAILED, the sides did not
-// do the same work: <why>". Returns the program's exit status: 0, or 1 when the check failed.
-inline int finish(const char* label, double ours, double theirs, const WorkCheck& check) {
+// One ratio line: "<label>: R" with R = ours / theirs.
+struct Ratio {
+  std::string label;
+  double ours = 0;
+  double theirs = 0;
+};
+
+// Prints each of `ratios` as printRatio does, in order, when `check` passed; else the one line "<label of
+// the last>: FAILED, the sides did not do the same work: <why>". Returns the program's exit status: 0, or
+// 1 when the check failed.
+inline int finish(const WorkCheck& check, const std::vector<Ratio>& ratios) {
   if (!check.passed()) {
-    std::printf("%s: FAILED, the sides did not do the same work: %s\n", label, check.why().c_str());
+    std::printf("%s: FAILED, the sides did not do the same work: %s\n",
+                ratios.empty() ? "ratio" : ratios.back().label.c_str(), check.why().c_str());
     return 1;
   }
-  printRatio(label, ours, theirs);
+  for (const auto& ratio : ratios) printRatio(ratio.label.c_str(), ratio.ours, ratio.theirs);
   return 0;
+}
+
+// finish with the one ratio `label`.
+inline int finish(const char* label, double ours, double theirs, const WorkCheck& check) {
+  return finish(check, {{label, ours, theirs}});
 }
 
 }  // namespace tellovant::bench

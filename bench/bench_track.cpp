@@ -1,38 +1,60 @@
 // The cost of one trackAnalyticsEvent on the caller's thread (unique id, event time, connectivity,
 // the event's own record, the queue with its debounced write scheduled, never a wait for storage or the
 // network) against the floor of keeping an event at all: the same event record appended to a list
-// under a lock. Each side counts the events it kept; unless both kept one per iteration, the program
-// says so and fails; otherwise the last line is the ratio of the two median times.
+// under a lock. Two SDK rows: before a session exists, when the event time is the device's; and after a
+// start-up signed the user in on the emulator, as apps track, when each event asks the session's
+// server-time calculator (made and injected per event from the current session's repositories). The
+// signed-in library's periodic dispatch is stopped, so that the queue keeps what is tracked. Each side
+// counts the events it kept, and the signed-in row checks that every one carries the server time of its
+// session; unless every side kept one event per iteration, with the right times, the program prints
+// FAILED and exits 1. The last two lines are each SDK row's median time over the append's.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "bench/analytics_bench_world.h"
 #include "bench/bench_ratio.h"
+#include "bench/started_sdk_world.h"
+#include "sdk/internal/analytics/analytics_dispatcher.h"
 
 namespace {
 
+namespace analytics = tellovant::sdk::internal::analytics;
+using analytics::AnalyticsEvent;
 using tellovant::bench::AnalyticsWorld;
-using tellovant::sdk::internal::analytics::AnalyticsEvent;
+using tellovant::bench::StartedSdkWorld;
 using Properties = AnalyticsEvent::Properties;
 
 // Stays well below the queue's bound, so no run pays for dropping old events.
 constexpr int64_t kClearEvery = 5000;
 
-AnalyticsWorld& world() {
+AnalyticsWorld& beforeSession() {
   static AnalyticsWorld instance;
   return instance;
 }
 
-// Per side, the iterations run and the events kept.
+// The started library, its periodic dispatch stopped.
+StartedSdkWorld& signedIn() {
+  static StartedSdkWorld& instance = []() -> StartedSdkWorld& {
+    auto& world = StartedSdkWorld::make({});
+    world.resolver->getComponent<analytics::AnalyticsDispatcher>()->stopDispatching();
+    world.settle();
+    return world;
+  }();
+  return instance;
+}
+
+// Per side, the iterations run, the events kept and those of them with a wrong time.
 struct Count {
   int64_t iterations = 0;
   int64_t kept = 0;
+  int64_t wrongTime = 0;
 };
 std::map<std::string, Count>& counts() {
   static std::map<std::string, Count> all;
@@ -43,23 +65,47 @@ std::shared_ptr<Properties> properties() {
   return std::make_shared<Properties>(Properties{{"screen", "home"}, {"source", "user"}});
 }
 
-void sdkTrack(benchmark::State& state) {
-  auto& w = world();
-  auto& count = counts()["sdk"];
-  w.queue->clearQueue();
+// Counts the events `queue` kept, with those whose time is not `time` (when given), and empties it.
+void takeKept(analytics::AnalyticsQueueComponent& queue, std::optional<int64_t> time, Count& count) {
+  const auto events = queue.getQueuedEvents();
+  count.kept += static_cast<int64_t>(events.size());
+  if (time) {
+    for (const auto& event : events) count.wrongTime += event->getTimestamp() != *time;
+  }
+  queue.clearQueue();
+}
+
+// Tracks one event per iteration through `tracker` into `queue`, with the library's default injector
+// `injector` (the one the world's tracker makes its pieces with).
+void trackLoop(benchmark::State& state, const std::shared_ptr<tellovant::sdk::internal::core::component::Injector>& injector,
+               analytics::AnalyticsEventTracker& tracker, analytics::AnalyticsQueueComponent& queue,
+               std::optional<int64_t> time, Count& count) {
+  tellovant::sdk::internal::core::component::InjectorClass::setDefaultInjector(injector);
+  queue.clearQueue();
   int64_t tracked = 0;
   for (auto _ : state) {
-    w.tracker->trackAnalyticsEvent(std::string("bench_event"), properties());
+    tracker.trackAnalyticsEvent(std::string("bench_event"), properties());
     if (++tracked % kClearEvery == 0) {
       state.PauseTiming();
-      count.kept += w.queue->getQueueSize();
-      w.queue->clearQueue();
+      takeKept(queue, time, count);
       state.ResumeTiming();
     }
   }
-  count.kept += w.queue->getQueueSize();
+  takeKept(queue, time, count);
   count.iterations += static_cast<int64_t>(state.iterations());
-  w.queue->clearQueue();
+}
+
+void sdkTrack(benchmark::State& state) {
+  auto& w = beforeSession();
+  trackLoop(state, w.injector, *w.tracker, *w.queue, std::nullopt, counts()["sdk"]);
+}
+
+void sdkTrackSignedIn(benchmark::State& state) {
+  auto& w = signedIn();
+  auto& resolver = *w.resolver;
+  const int64_t serverTime = resolver.getRepository<tellovant::sdk::internal::core::repository::CoreSessionRepo>()->getServerTime();
+  trackLoop(state, w.injector, *resolver.getComponent<analytics::AnalyticsEventTracker>(),
+            *resolver.getComponent<analytics::AnalyticsQueueComponent>(), serverTime, counts()["sdk signed in"]);
 }
 
 void appendOnly(benchmark::State& state) {
@@ -82,33 +128,39 @@ void appendOnly(benchmark::State& state) {
   count.iterations += static_cast<int64_t>(state.iterations());
 }
 
-// Whether each side ran and kept one event per iteration; says which did not otherwise.
-bool sameWorkDone() {
-  for (const char* side : {"sdk", "append"}) {
+// Notes in `check` a side that did not run, did not keep one event per iteration, or kept events with a
+// wrong time.
+void checkCounts(tellovant::bench::WorkCheck& check) {
+  for (const char* side : {"sdk", "sdk signed in", "append"}) {
     const Count count = counts()[side];
     if (count.iterations == 0 || count.kept != count.iterations) {
-      std::fprintf(stderr, "track: the %s side kept %lld events in %lld iterations\n", side,
-                   static_cast<long long>(count.kept), static_cast<long long>(count.iterations));
-      return false;
+      check.fail(std::string("the ") + side + " side kept " + std::to_string(count.kept) + " events in " +
+                 std::to_string(count.iterations) + " iterations");
+    } else if (count.wrongTime > 0) {
+      check.fail(std::string("the ") + side + " side kept " + std::to_string(count.wrongTime) +
+                 " events without the session's server time");
     }
   }
-  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  world();
+  beforeSession();
+  signedIn();  // the default injector is each row's own while it runs
   benchmark::RegisterBenchmark("trackAnalyticsEvent/sdk", sdkTrack)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("trackAnalyticsEvent/sdk-signed-in", sdkTrackSignedIn)->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("trackAnalyticsEvent/append", appendOnly)->Unit(benchmark::kNanosecond);
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
-  if (!sameWorkDone()) {
-    std::printf("track ratio sdk/append: FAILED (the two sides did not do the same work)\n");
-    return 1;
-  }
-  tellovant::bench::printRatio("track ratio sdk/append", reporter.median("trackAnalyticsEvent/sdk"),
-                               reporter.median("trackAnalyticsEvent/append"));
-  return 0;
+  tellovant::bench::WorkCheck check;
+  checkCounts(check);
+  const double append = reporter.median("trackAnalyticsEvent/append");
+  const int status = tellovant::bench::finish(
+      check, {{"track ratio sdk/append (before a session)", reporter.median("trackAnalyticsEvent/sdk"), append},
+              {"track ratio sdk-signed-in/append (after start-up, server time)",
+               reporter.median("trackAnalyticsEvent/sdk-signed-in"), append}});
+  signedIn().close();
+  return status;
 }
