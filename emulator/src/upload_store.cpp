@@ -181,13 +181,14 @@ std::string UploadStore::create(uint64_t length, Metadata metadata) {
 void UploadStore::endAppend(const std::string& id) {
   const Time at = state_.currentTime();
   std::unique_lock lock(mutex_);
-  Upload& upload = uploads_.at(id);
-  if (upload.finished() && unfinished_.count(id)) {
+  // The file is named by the store's own id of the upload, not by the text a request named it with.
+  auto& [storedId, upload] = *uploads_.find(id);
+  if (upload.finished() && unfinished_.count(storedId)) {
     // Still appending: no other request changes or forgets the upload while the lock is let go.
     lock.unlock();
-    auto failure = writeMedia(id, upload.info.bytes);
+    auto failure = writeMedia(storedId, upload.info.bytes);
     lock.lock();
-    storedLocked(id, upload, std::move(failure));
+    storedLocked(storedId, upload, std::move(failure));
   }
   upload.appending = false;
   upload.touchedAt = at;
