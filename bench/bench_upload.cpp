@@ -114,7 +114,7 @@ struct World {
     core::util::Sleeper::setDefault(std::make_shared<NoWaitSleeper>());
     session->setAppId(core::AppId(std::string(tellovant::emulator::EmulatorServer::kDefaultAppId)));
     session->setMediaUploadSettings(std::make_shared<core::MediaUploadSettings>(server.baseUrl() + "/files/", std::nullopt));
-    // The emulator takes uploads only from a user with an open session, as both sides upload for.
+    // The emulator takes uploads only from a user who signed in, as both sides upload for.
     users->setPrivateUser(
         tellovant::sdk::usermanagement::PrivateUser::Builder(tellovant::test_support::signInNewUser(server.state()))
             .build());

@@ -578,13 +578,10 @@ std::vector<SessionInfo> EmulatorState::sessionsOf(const std::string& userId) co
   return found;
 }
 
-bool EmulatorState::hasOpenSession(const std::string& appId, const std::string& userId) const {
-  const auto at = now();
+bool EmulatorState::hasSignedIn(const std::string& appId, const std::string& userId) const {
   std::lock_guard lock(mutex_);
   const auto user = users_.find(userId);
-  if (user == users_.end() || user->second.appId != appId) return false;
-  return std::any_of(user->second.sessions.begin(), user->second.sessions.end(),
-                     [&](const std::string& id) { return sessions_.at(id).expiresAt > at; });
+  return user != users_.end() && user->second.appId == appId && user->second.sessionsOpened > 0;
 }
 
 void EmulatorState::expireSession(const std::string& sessionId) {

@@ -166,8 +166,8 @@ class EmulatorState {
   std::optional<SessionInfo> findSession(const std::string& sessionId) const;
   // The sessions of the user `userId` still kept, expired or not, in session id order.
   std::vector<SessionInfo> sessionsOf(const std::string& userId) const;
-  // Whether the user `userId` of `appId` has a session that has not expired.
-  bool hasOpenSession(const std::string& appId, const std::string& userId) const;
+  // Whether `userId` is a user of `appId` who signed in at least once, whatever their sessions now.
+  bool hasSignedIn(const std::string& appId, const std::string& userId) const;
   // Makes one session, or every session, expire now.
   void expireSession(const std::string& sessionId);
   void expireAllSessions();

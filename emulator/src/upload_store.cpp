@@ -1,12 +1,15 @@
 #include "emulator/src/upload_store.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
-#include <iterator>
-#include <vector>
+#include <cerrno>
+#include <cstdlib>
 #include <random>
+#include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace tellovant::emulator {
@@ -60,28 +63,45 @@ std::pair<std::string, std::string> formatOf(std::string_view bytes) {
   return {"jpg", "application/octet-stream"};
 }
 
+// A new folder of the current user's alone under the system's temporary folder.
+std::filesystem::path makeMediaFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tellovant-emulator-media-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), "cannot make the emulator's media folder " + pattern);
+  }
+  return pattern;
+}
+
+// What went wrong with `path`, from errno.
+std::string fileError(const char* what, const std::filesystem::path& path) {
+  const int error = errno;
+  return std::string(what) + " " + path.string() + ": " + std::generic_category().message(error);
+}
+
 }  // namespace
+
+UploadStore::UploadStore(EmulatorState& state, Limits limits)
+    : state_(state), limits_(limits), folder_(makeMediaFolder()) {}
+
+UploadStore::~UploadStore() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
 
 UploadStore::Append::Append(Append&& other) noexcept : store_(other.store_), id_(std::move(other.id_)) {
   other.store_ = nullptr;
 }
 
 UploadStore::Append::~Append() {
-  if (store_ == nullptr) return;
-  const Time at = store_->state_.currentTime();
-  {
-    std::lock_guard lock(store_->mutex_);
-    Upload& upload = store_->uploads_.at(id_);
-    upload.appending = false;
-    upload.touchedAt = at;
-  }
-  store_->appendEnded_.notify_all();
+  if (store_ != nullptr) store_->endAppend(id_);
 }
 
 bool UploadStore::Append::write(const char* data, size_t size) {
   std::lock_guard lock(store_->mutex_);
   auto& info = store_->uploads_.at(id_).info;
   if (size > info.length - info.offset) return false;
+  if (size == 0) return true;
   // One allocation of the final size rather than a chain of doublings.
   if (info.bytes.capacity() < info.length) info.bytes.reserve(info.length);
   info.bytes.append(data, size);
@@ -134,20 +154,94 @@ std::string UploadStore::create(uint64_t length, Metadata metadata) {
                                " bytes");
   }
   const auto owner = metadata.find("owner");
-  if (owner == metadata.end() || !state_.hasOpenSession(app->appId, owner->second)) {
-    throw UploadError(403, "The upload's owner has no open session of the app");
+  if (owner == metadata.end() || !state_.hasSignedIn(app->appId, owner->second)) {
+    throw UploadError(403, "The upload's owner is not a user of the app who signed in");
   }
   const Time at = state_.currentTime();
-  std::lock_guard lock(mutex_);
-  if (!makeRoomLocked(length, at)) throw UploadError(507, "The uploads in progress fill the emulator's upload budget");
   std::string id = newUploadId();
   Upload upload;
   upload.info.length = length;
   upload.info.metadata = std::move(metadata);
   upload.touchedAt = at;
+  if (length == 0) {
+    // Finished as made: its empty file is written before anyone can see the upload.
+    auto failure = writeMedia(id, {});
+    std::lock_guard lock(mutex_);
+    storedLocked(id, uploads_.emplace(id, std::move(upload)).first->second, std::move(failure));
+    return id;
+  }
+  std::lock_guard lock(mutex_);
+  if (!makeRoomLocked(length, at)) throw UploadError(507, "The uploads in progress fill the emulator's upload budget");
   uploads_.emplace(id, std::move(upload));
+  unfinished_.insert(id);
   bytes_ += length;
   return id;
+}
+
+void UploadStore::endAppend(const std::string& id) {
+  const Time at = state_.currentTime();
+  std::unique_lock lock(mutex_);
+  // The file is named by the store's own id of the upload, not by the text a request named it with.
+  auto& [storedId, upload] = *uploads_.find(id);
+  if (upload.finished() && unfinished_.count(storedId)) {
+    // Still appending: no other request changes or forgets the upload while the lock is let go.
+    lock.unlock();
+    auto failure = writeMedia(storedId, upload.info.bytes);
+    lock.lock();
+    storedLocked(storedId, upload, std::move(failure));
+  }
+  upload.appending = false;
+  upload.touchedAt = at;
+  lock.unlock();
+  appendEnded_.notify_all();
+}
+
+void UploadStore::storedLocked(const std::string& id, Upload& upload, std::optional<std::string> failure) {
+  if (failure) {
+    upload.lostBecause = std::move(*failure);
+  } else {
+    upload.stored = true;
+    std::tie(upload.format, upload.contentType) = formatOf(upload.info.bytes);
+  }
+  std::string().swap(upload.info.bytes);
+  if (unfinished_.erase(id) > 0) bytes_ -= upload.info.length;
+}
+
+std::optional<std::string> UploadStore::writeMedia(const std::string& id, const std::string& bytes) const {
+  const auto path = folder_ / id;
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file < 0) return fileError("cannot create", path);
+  std::optional<std::string> failure;
+  for (size_t written = 0; written < bytes.size() && !failure;) {
+    const ssize_t count = ::write(file, bytes.data() + written, bytes.size() - written);
+    if (count > 0) {
+      written += static_cast<size_t>(count);
+    } else if (count == 0 || errno != EINTR) {
+      if (count == 0) errno = ENOSPC;
+      failure = fileError("cannot write", path);
+    }
+  }
+  if (::close(file) != 0 && !failure) failure = fileError("cannot write", path);
+  if (failure) ::unlink(path.c_str());
+  return failure;
+}
+
+std::optional<std::string> UploadStore::readMedia(const std::string& id, uint64_t length) const {
+  const int file = ::open((folder_ / id).c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::string bytes(length, '\0');
+  size_t read = 0;
+  while (read < bytes.size()) {
+    const ssize_t count = ::read(file, bytes.data() + read, bytes.size() - read);
+    if (count > 0) {
+      read += static_cast<size_t>(count);
+    } else if (count == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(file);
+  if (read < bytes.size()) return std::nullopt;
+  return bytes;
 }
 
 bool UploadStore::expiredLocked(const Upload& upload, Time at) const {
@@ -155,27 +249,18 @@ bool UploadStore::expiredLocked(const Upload& upload, Time at) const {
 }
 
 void UploadStore::forgetLocked(std::map<std::string, Upload>::iterator upload) {
-  bytes_ -= upload->second.info.length;
+  if (unfinished_.erase(upload->first) > 0) bytes_ -= upload->second.info.length;
   uploads_.erase(upload);
 }
 
 bool UploadStore::makeRoomLocked(uint64_t length, Time at) {
   if (length > limits_.bytes || limits_.uploads == 0) return false;
-  const auto fits = [&] { return uploads_.size() < limits_.uploads && bytes_ <= limits_.bytes - length; };
+  const auto fits = [&] { return unfinished_.size() < limits_.uploads && bytes_ <= limits_.bytes - length; };
   if (fits()) return true;
-  std::vector<std::map<std::string, Upload>::iterator> finished;
-  for (auto it = uploads_.begin(); it != uploads_.end();) {
-    const auto next = std::next(it);
-    if (expiredLocked(it->second, at)) {
-      forgetLocked(it);
-    } else if (it->second.finished() && !it->second.appending) {
-      finished.push_back(it);
-    }
-    it = next;
+  for (auto next = unfinished_.begin(); next != unfinished_.end();) {
+    const auto upload = uploads_.find(*next++);
+    if (expiredLocked(upload->second, at)) forgetLocked(upload);
   }
-  std::sort(finished.begin(), finished.end(),
-            [](const auto& a, const auto& b) { return a->second.touchedAt < b->second.touchedAt; });
-  for (auto oldest = finished.begin(); !fits() && oldest != finished.end(); ++oldest) forgetLocked(*oldest);
   return fits();
 }
 
@@ -220,20 +305,25 @@ UploadStore::Readiness UploadStore::checkReadiness(const std::string& id) {
   const Time at = state_.currentTime();
   std::lock_guard lock(mutex_);
   Upload& upload = liveUploadLocked(id, at);
-  if (upload.info.offset < upload.info.length || upload.appending) return {};
+  if (!upload.lostBecause.empty()) throw UploadError(507, "The upload's bytes could not be kept: " + upload.lostBecause);
+  if (!upload.stored || upload.appending) return {};
   if (upload.info.readinessChecks++ < notReadyAnswers_) return {};
   upload.ready = true;
-  const auto format = formatOf(upload.info.bytes).first;
-  return {true, {{format, baseUrl_ + "/media/" + id + "." + format}}};
+  return {true, {{upload.format, baseUrl_ + "/media/" + id + "." + upload.format}}};
 }
 
 std::optional<UploadStore::Media> UploadStore::media(const std::string& id, const std::string& format) const {
-  std::lock_guard lock(mutex_);
-  auto found = uploads_.find(id);
-  if (found == uploads_.end() || !found->second.ready) return std::nullopt;
-  const auto [servedFormat, contentType] = formatOf(found->second.info.bytes);
-  if (format != servedFormat) return std::nullopt;
-  return Media{contentType, found->second.info.bytes};
+  std::unique_lock lock(mutex_);
+  const auto found = uploads_.find(id);
+  if (found == uploads_.end() || !found->second.ready || format != found->second.format) return std::nullopt;
+  // The file name comes from the store's own id; files change only in clear(), which runs alone.
+  const std::string storedId = found->first;
+  const uint64_t length = found->second.info.length;
+  std::string contentType = found->second.contentType;
+  lock.unlock();
+  auto bytes = readMedia(storedId, length);
+  if (!bytes) return std::nullopt;
+  return Media{std::move(contentType), std::move(*bytes)};
 }
 
 void UploadStore::setNotReadyAnswers(int count) {
@@ -242,10 +332,15 @@ void UploadStore::setNotReadyAnswers(int count) {
 }
 
 std::optional<UploadStore::UploadInfo> UploadStore::find(const std::string& id) const {
-  std::lock_guard lock(mutex_);
-  auto found = uploads_.find(id);
+  std::unique_lock lock(mutex_);
+  const auto found = uploads_.find(id);
   if (found == uploads_.end()) return std::nullopt;
-  return found->second.info;
+  UploadInfo info = found->second.info;
+  if (!found->second.stored) return info;
+  const std::string storedId = found->first;
+  lock.unlock();
+  info.bytes = readMedia(storedId, info.length).value_or("");
+  return info;
 }
 
 size_t UploadStore::size() const {
@@ -255,7 +350,11 @@ size_t UploadStore::size() const {
 
 void UploadStore::clear() {
   std::lock_guard lock(mutex_);
+  for (const auto& [id, upload] : uploads_) {
+    if (upload.stored) ::unlink((folder_ / id).c_str());
+  }
   uploads_.clear();
+  unfinished_.clear();
   bytes_ = 0;
 }
 

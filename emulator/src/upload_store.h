@@ -2,21 +2,29 @@
 // upload with its length and metadata, telling its offset, appending bytes at that offset), the
 // readiness check the SDK polls once an upload is complete, and the uploaded media, which the
 // emulator serves back unprocessed. An upload's metadata must name a known app ("app"), whose upload
-// size limit bounds its length, and its owner ("owner"), a user of that app with an open session.
-// Everything is kept in memory, within a budget of bytes (the declared lengths) and of uploads; an
-// unfinished upload expires when no bytes reached it for a while, on the emulator's clock.
+// size limit bounds its length, and its owner ("owner"), a user of that app who signed in at least
+// once: the upload carries no session, so it does not depend on the owner's sessions being open.
 //
-// Thread-safe: one lock guards the uploads. One append runs per upload at a time; an offset request
-// or another append waits for it to end, for at most kLockWait.
+// Unfinished uploads are kept in memory, within a budget of bytes (their declared lengths) and of
+// uploads, and one expires when no bytes reached it for a while, on the emulator's clock. When the
+// append that brings an upload's last bytes ends, the bytes go once to a file of the store's own
+// temporary folder (mode 0600, named by the store's id of the upload) and leave the budget: finished
+// media stay served for the store's lifetime, and the folder goes with the store.
+//
+// Thread-safe: one lock guards the uploads; files are read and written without it. One append runs
+// per upload at a time; an offset request or another append waits for it to end (the writing of the
+// finished upload's file included), for at most kLockWait.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,7 +49,8 @@ class UploadStore {
 
   static constexpr std::chrono::seconds kLockWait{3};
 
-  // What the store holds at most, and how long an unfinished upload waits for its next bytes.
+  // The unfinished uploads the store holds at most, by declared length and by count, and how long
+  // one waits for its next bytes. Finished uploads are not counted.
   struct Limits {
     uint64_t bytes = 256 * 1024 * 1024;
     std::size_t uploads = 1024;
@@ -50,7 +59,7 @@ class UploadStore {
   // The header of a ready answer: "format=URL" pairs joined by "|".
   static constexpr const char* kResourceHeader = "Tellovant-Resource";
 
-  // What the control API shows of an upload.
+  // What the control API shows of an upload (a finished upload's bytes are read from its file).
   struct UploadInfo {
     uint64_t length = 0;
     uint64_t offset = 0;
@@ -90,9 +99,12 @@ class UploadStore {
     std::string id_;
   };
 
-  // `state` must outlive the store; its clock dates the uploads.
+  // `state` must outlive the store; its clock dates the uploads. Makes the store's folder for finished
+  // media under the system's temporary folder; throws std::system_error when it cannot.
   explicit UploadStore(EmulatorState& state) : UploadStore(state, Limits()) {}
-  UploadStore(EmulatorState& state, Limits limits) : state_(state), limits_(limits) {}
+  UploadStore(EmulatorState& state, Limits limits);
+  // Removes the folder with the media in it.
+  ~UploadStore();
   UploadStore(const UploadStore&) = delete;
   UploadStore& operator=(const UploadStore&) = delete;
 
@@ -104,9 +116,9 @@ class UploadStore {
   static Metadata parseMetadata(std::string_view header);
 
   // Makes a new upload and returns its id. Throws UploadError 400 when the metadata names no known
-  // app, 413 when the length exceeds that app's upload size limit, 403 when the owner has no open
-  // session of the app, 507 when the upload does not fit in the budget. To make room it first
-  // forgets the expired unfinished uploads, then the finished ones, oldest first.
+  // app, 413 when the length exceeds that app's upload size limit, 403 when the owner is not a user
+  // of the app who signed in at least once, 507 when the upload does not fit in the budget of
+  // unfinished uploads once the expired ones are forgotten. An empty upload is finished as made.
   std::string create(uint64_t length, Metadata metadata);
   // The upload's offset and length. Throws UploadError 404 for an unknown or expired id, 423 when an
   // append still runs after kLockWait.
@@ -116,7 +128,8 @@ class UploadStore {
   Append beginAppend(const std::string& id, uint64_t offset);
 
   // The answer to the next readiness check of the upload: not ready while bytes are missing and for
-  // the first notReadyAnswers checks after, then ready. Throws UploadError 404 for an unknown id.
+  // the first notReadyAnswers checks after, then ready. Throws UploadError 404 for an unknown id,
+  // 507 when the finished upload's file could not be written (its bytes are lost).
   Readiness checkReadiness(const std::string& id);
   // The media served as "<id>.<format>" once its readiness check answered ready; none otherwise.
   std::optional<Media> media(const std::string& id, const std::string& format) const;
@@ -124,29 +137,49 @@ class UploadStore {
   // Control API. How many checks of a complete upload answer "not ready" first (1 at the start).
   void setNotReadyAnswers(int count);
   std::optional<UploadInfo> find(const std::string& id) const;
+  // The uploads kept, finished or not.
   size_t size() const;
-  // Forgets every upload; call it only while no upload request runs.
+  // Forgets every upload and removes the finished media; call it only while no upload request runs.
   void clear();
+  // Where the finished media are written.
+  const std::filesystem::path& mediaFolder() const { return folder_; }
 
  private:
   using Time = std::chrono::system_clock::time_point;
 
   struct Upload {
+    // info.bytes holds the bytes received until they are stored.
     UploadInfo info;
     bool appending = false;
+    // Finished, with its bytes in its file; the format and type it is served as.
+    bool stored = false;
+    std::string format;
+    std::string contentType;
+    // Why the finished upload's file could not be written, when it could not.
+    std::string lostBecause;
     bool ready = false;
     // When bytes last reached it (or it was made); when its last bytes did, once finished.
     Time touchedAt;
     bool finished() const { return info.offset == info.length; }
   };
 
+  // Ends the append on `id`, storing the upload when its last bytes came.
+  void endAppend(const std::string& id);
+  // Writes a finished upload's bytes to the file of `id`; the reason it failed, or none. The
+  // caller keeps anyone else from changing the bytes meanwhile.
+  std::optional<std::string> writeMedia(const std::string& id, const std::string& bytes) const;
+  // The `length` bytes in the file of `id`; none when it cannot be read whole.
+  std::optional<std::string> readMedia(const std::string& id, uint64_t length) const;
+
   // These require mutex_ held.
+  // Records how writing the upload's bytes went, and takes it out of the budget.
+  void storedLocked(const std::string& id, Upload& upload, std::optional<std::string> failure);
   // The upload `id` once no append runs on it; throws as offsetOf.
   Upload& idleUploadLocked(std::unique_lock<std::mutex>& lock, const std::string& id);
   // The upload `id`, unless it is unknown or has expired (then forgotten): throws 404.
   Upload& liveUploadLocked(const std::string& id, Time at);
   bool expiredLocked(const Upload& upload, Time at) const;
-  // Forgets uploads until one of `length` bytes fits; false when it cannot.
+  // Forgets expired unfinished uploads until one of `length` bytes fits; false when it cannot.
   bool makeRoomLocked(uint64_t length, Time at);
   void forgetLocked(std::map<std::string, Upload>::iterator upload);
 
@@ -155,8 +188,11 @@ class UploadStore {
   mutable std::mutex mutex_;
   std::condition_variable appendEnded_;
   std::string baseUrl_;
+  const std::filesystem::path folder_;
   std::map<std::string, Upload> uploads_;
-  // The sum of the uploads' lengths.
+  // The ids of the uploads whose bytes are held in memory, which the budget counts, and the sum of
+  // their lengths.
+  std::set<std::string> unfinished_;
   uint64_t bytes_ = 0;
   int notReadyAnswers_ = 1;
 };

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -126,6 +129,7 @@ TEST_F(UploadRoutesTest, RefusesRequestsTheProtocolOrTheAppDoNotAllow) {
   small.appId = "small-app";
   small.uploadFileSizeLimit = 10;
   server.state().addApp(small);
+  ASSERT_EQ(server.state().createUser(EmulatorServer::kDefaultAppId).userId, "1000002");
   const std::string path = create(10);
   patch(path, 0, "12345");
 
@@ -145,8 +149,10 @@ TEST_F(UploadRoutesTest, RefusesRequestsTheProtocolOrTheAppDoNotAllow) {
        [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app bm9uZQ=="}}), "", "text/plain"); }, 400},
       {"creation without an owner",
        [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app ZW11bGF0b3ItYXBw"}}), "", "text/plain"); }, 403},
-      {"creation for an owner who never signed in",
+      {"creation for an owner the app does not know",
        [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app ZW11bGF0b3ItYXBw,owner dTE="}}), "", "text/plain"); }, 403},
+      {"creation for a user of the app who never signed in",
+       [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app ZW11bGF0b3ItYXBw,owner MTAwMDAwMg=="}}), "", "text/plain"); }, 403},
       {"creation for an owner of another app",
        [&] { return client.Post("/files/", tus({{"Upload-Length", "3"}, {"Upload-Metadata", "app c21hbGwtYXBw,owner MTAwMDAwMQ=="}}), "", "text/plain"); }, 403},
       {"creation over the app's limit",
@@ -222,8 +228,9 @@ TEST_F(UploadRoutesTest, AnAppendRefusedBeforeItsBodyWasReadClosesTheConnection)
   EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, "xyz");
 }
 
-TEST(UploadLimitsTest, UploadsStayWithinTheBudgetAndUnfinishedOnesExpire) {
+TEST(UploadLimitsTest, UnfinishedUploadsStayWithinTheBudgetAndExpireWhileFinishedOnesStayServed) {
   ClockedEmulator server;
+  server.uploads().setNotReadyAnswers(0);
   httplib::Client client{"127.0.0.1", server.port()};
   const auto create = [&](int length) {
     auto answer = client.Post(
@@ -234,18 +241,23 @@ TEST(UploadLimitsTest, UploadsStayWithinTheBudgetAndUnfinishedOnesExpire) {
   const auto offsetStatus = [&](const std::string& path) {
     return client.Head(path.c_str(), {{"Tus-Resumable", "1.0.0"}})->status;
   };
+  const auto patch = [&](const std::string& path, const std::string& bytes) {
+    return client.Patch(path.c_str(), {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", "0"}}, bytes,
+                        "application/offset+octet-stream")->status;
+  };
 
   const auto unfinished = create(6);
   const auto finished = create(4);
   ASSERT_EQ(unfinished.first, 201);
   ASSERT_EQ(finished.first, 201);
-  EXPECT_EQ(create(1).first, 507) << "two uploads, ten bytes: the budget is spent";
-  ASSERT_EQ(client.Patch(finished.second.c_str(), {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", "0"}}, "abcd",
-                         "application/offset+octet-stream")->status, 204);
-  EXPECT_EQ(create(5).first, 507) << "the finished upload cannot make room for more than its length";
+  EXPECT_EQ(create(1).first, 507) << "two unfinished uploads, ten bytes: the budget is spent";
+  ASSERT_EQ(patch(finished.second, "abcd"), 204);
+  EXPECT_EQ(create(5).first, 507) << "the unfinished upload's six bytes and five more";
   const auto third = create(4);
-  EXPECT_EQ(third.first, 201) << "the finished upload makes room";
-  EXPECT_EQ(offsetStatus(finished.second), 404);
+  EXPECT_EQ(third.first, 201) << "the finished upload left the budget";
+  EXPECT_EQ(create(1).first, 507) << "ten bytes again";
+  ASSERT_EQ(client.Get(finished.second.c_str())->status, 200);
+  EXPECT_EQ(client.Get(("/media/" + finished.second.substr(7) + ".jpg").c_str())->body, "abcd");
 
   server.time = server.time.load() + std::chrono::minutes(59);
   ASSERT_EQ(client.Patch(third.second.c_str(), {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", "0"}}, "ab",
@@ -253,10 +265,88 @@ TEST(UploadLimitsTest, UploadsStayWithinTheBudgetAndUnfinishedOnesExpire) {
   server.time = server.time.load() + std::chrono::minutes(1);
   EXPECT_EQ(offsetStatus(unfinished.second), 404) << "an hour without bytes";
   EXPECT_EQ(offsetStatus(third.second), 200) << "bytes came a minute ago";
+  EXPECT_EQ(offsetStatus(finished.second), 200) << "a finished upload does not expire";
   EXPECT_EQ(create(6).first, 201) << "the expired upload left room";
 
-  server.time = server.time.load() + std::chrono::hours(1);
-  EXPECT_EQ(create(1).first, 403) << "the owner's session has expired";
+  server.time = server.time.load() + std::chrono::hours(3);
+  EXPECT_EQ(server.state().openSessions(), 0u);
+  EXPECT_EQ(create(2).first, 201) << "the owner's sessions expired, but the owner signed in once";
+  EXPECT_EQ(client.Get(("/media/" + finished.second.substr(7) + ".jpg").c_str())->body, "abcd");
+}
+
+// Room is made for new uploads without forgetting any finished one: every media stays served.
+TEST(UploadStoreTest, FinishedMediaStayServedAfterManyMoreUploadsThanTheBudgetHolds) {
+  EmulatorState state({}, std::chrono::hours(1));
+  AppConfig app;
+  app.appId = EmulatorServer::kDefaultAppId;
+  state.addApp(app);
+  UploadStore store(state, {.bytes = 8, .uploads = 2});
+  store.setNotReadyAnswers(0);
+  const UploadStore::Metadata metadata{{"app", app.appId}, {"owner", test_support::signInNewUser(state)}};
+  std::vector<std::pair<std::string, std::string>> served;  // id, bytes
+  for (int i = 0; i < 10; ++i) {
+    const std::string bytes = "GIF87a-" + std::to_string(i);
+    const auto id = store.create(bytes.size(), metadata);
+    store.beginAppend(id, 0).write(bytes.data(), bytes.size());
+    ASSERT_TRUE(store.checkReadiness(id).ready);
+    served.emplace_back(id, bytes);
+  }
+  for (const auto& [id, bytes] : served) {
+    const auto media = store.media(id, "gif");
+    ASSERT_TRUE(media.has_value()) << bytes;
+    EXPECT_EQ(media->bytes, bytes);
+    EXPECT_EQ(media->contentType, "image/gif");
+    EXPECT_EQ(store.find(id)->bytes, bytes);
+  }
+  EXPECT_EQ(store.size(), 10u);
+}
+
+// A finished upload's bytes go to a file of the store's own folder, readable by the emulator's user
+// alone, once the last bytes came; the files go on clear() and the folder with the store.
+TEST(UploadStoreTest, FinishedMediaAreFilesOfTheStoresFolderThatGoWithIt) {
+  namespace fs = std::filesystem;
+  EmulatorState state({}, std::chrono::hours(1));
+  AppConfig app;
+  app.appId = EmulatorServer::kDefaultAppId;
+  state.addApp(app);
+  const UploadStore::Metadata metadata{{"app", app.appId}, {"owner", test_support::signInNewUser(state)}};
+  std::optional<UploadStore> store(std::in_place, state, UploadStore::Limits{.bytes = 6, .uploads = 1});
+  store->setNotReadyAnswers(0);
+  const fs::path folder = store->mediaFolder();
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+
+  const auto id = store->create(6, metadata);
+  EXPECT_TRUE(store->beginAppend(id, 0).write("GIF", 3));
+  EXPECT_TRUE(fs::is_empty(folder)) << "unfinished bytes stay in memory";
+  EXPECT_TRUE(store->beginAppend(id, 3).write("89a", 3));
+  EXPECT_EQ(fs::status(folder / id).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::file_size(folder / id), 6u);
+  EXPECT_EQ(store->checkReadiness(id).urls.count("gif"), 1u);
+  EXPECT_EQ(store->media(id, "gif")->bytes, "GIF89a");
+  const auto empty = store->create(0, metadata);
+  EXPECT_TRUE(store->checkReadiness(empty).ready) << "an empty upload is finished as made";
+  EXPECT_EQ(store->media(empty, "jpg")->bytes, "");
+
+  store->clear();
+  EXPECT_TRUE(fs::is_empty(folder));
+  const auto again = store->create(3, metadata);
+  EXPECT_TRUE(store->beginAppend(again, 0).write("abc", 3));
+  store.reset();
+  EXPECT_FALSE(fs::exists(folder));
+
+  // Bytes that cannot be written are reported lost, and leave the budget all the same.
+  UploadStore lossy(state, {.bytes = 6, .uploads = 1});
+  const auto lost = lossy.create(6, metadata);
+  fs::remove_all(lossy.mediaFolder());
+  EXPECT_TRUE(lossy.beginAppend(lost, 0).write("GIF89a", 6));
+  try {
+    lossy.checkReadiness(lost);
+    ADD_FAILURE() << "the lost upload answered the readiness check";
+  } catch (const UploadError& error) {
+    EXPECT_EQ(error.status(), 507) << error.what();
+  }
+  EXPECT_FALSE(lossy.media(lost, "gif").has_value());
+  EXPECT_NO_THROW(lossy.create(6, metadata));
 }
 
 TEST(UploadStoreTest, OffsetRequestWaitsForTheRunningAppend) {

@@ -3,6 +3,7 @@
 // host uses it (its user, a friend, the global feed, notifications), every answer arriving on the main
 // thread.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <tellovant/tellovant.h>
 
 #include <chrono>
@@ -23,6 +24,8 @@
 #include "ios-library/Internal/Injection/tellovant_component_helper.h"
 #include "ios-library/Internal/tellovant_internal_holder.h"
 #include "tests/integration/emulator_endpoint.h"
+#include "tests/support/fake_sleeper.h"
+#include "tests/support/sample_images.h"
 #include "tests/support/temporary_app_container.h"
 
 namespace public_interface_test {
@@ -208,6 +211,38 @@ TEST_F(PublicInterfaceTest, AHostInitialisesChangesItsUserMakesAFriendPostsAndSe
   EXPECT_EQ((*inbox)[0]->action(), TellovantNotification::ActionOpenActivity);
   EXPECT_EQ((*inbox)[0]->actionData(),
             (TellovantDictionary{{std::string(TellovantNotificationKey_OpenActivity_ActivityId), "a-1"}}));
+}
+
+// The upload carries no session, so the server's expiring every session must not stop a picture post:
+// the upload goes through for the user who signed in, and the post renews the session.
+TEST_F(PublicInterfaceTest, APicturePostAfterTheServerExpiredEverySessionIsUploadedAndPosted) {
+  test_support::ScopedFakeSleeper sleeper;  // the readiness check's waits
+  bool ready = false;
+  Tellovant::executeWhenInitialized([&] { ready = true; });
+  Tellovant::initWithAppId(kAppId);
+  runUntil([&] { return ready; });
+  server.state().expireAllSessions();
+
+  auto content = std::make_shared<TellovantActivityPostContent>();
+  content->setText("Level 2");
+  content->setImage(Image::imageWithData(test_support::samplePng(9)));
+  std::shared_ptr<TellovantActivityPost> posted;
+  std::optional<std::string> failed;
+  Tellovant::postActivityToGlobalFeed(
+      content, [&](std::shared_ptr<TellovantActivityPost> post) { posted = std::move(post); },
+      [&](const Error& error) { failed = std::to_string(error.code()) + " " + error.localizedDescription(); });
+  runUntil([&] { return posted != nullptr || failed.has_value(); });
+  ASSERT_FALSE(failed.has_value()) << *failed;
+  ASSERT_TRUE(posted->imageUrl().has_value());
+  ASSERT_TRUE(posted->imageUrl()->starts_with(server.baseUrl() + "/media/")) << *posted->imageUrl();
+  const auto picture = httplib::Client("127.0.0.1", server.port()).Get(posted->imageUrl()->substr(server.baseUrl().size()));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->status, 200);
+  EXPECT_TRUE(picture->body.starts_with("\x89PNG")) << "served as uploaded";
+  const auto upload = server.uploads().find(posted->imageUrl()->substr(server.baseUrl().size() + 7, 32));
+  ASSERT_TRUE(upload.has_value());
+  EXPECT_EQ(upload->metadata.at("owner"), TellovantUser::userId());
+  EXPECT_EQ(server.state().openSessions(), 1u) << "the post signed in again";
 }
 
 TEST_F(PublicInterfaceTest, AnInviteGoesThroughTheBuiltInChannelsToAUserScriptedAsAHostAppWithoutAPersonWould) {
