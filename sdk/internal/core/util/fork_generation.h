@@ -3,8 +3,8 @@
 // recognised on its next use and left alone. The generation counts the forks on this process's line:
 // state tagged with another generation than the current one belongs to an ancestor.
 //
-// Thread-safe. Nothing is done at the fork itself beyond counting it, so a fork from any thread at any
-// moment is fine; the inherited state is put aside lazily, by its owner, on its next use.
+// Thread-safe. The fork itself only counts (in the child, where little else is safe), and takes no
+// lock; each owner puts its inherited state aside on that state's next use.
 #pragma once
 
 #include <cstdint>
