@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "sdk/internal/core/util/per_process.h"
+
 namespace tellovant::hostkit {
 
 namespace {
@@ -61,14 +63,15 @@ std::string originOf(CURLU* url) {
 
 // libcurl handles at rest, each keeping the connection of its last request open, by origin. libcurl
 // reuses a handle's open connection for the handle's next request to the same origin. A handle serves
-// one request at a time; the pool is shared by every thread of the process.
+// one request at a time; the pool is shared by every thread of the process. A process made by fork has
+// a pool of its own: the parent's handles, whose connections the parent goes on using, are left alone.
 class ConnectionPool {
  public:
   static ConnectionPool& shared() {
     // Never destroyed: a request on another thread may still give its handle back while the process
     // exits.
-    static ConnectionPool* const pool = new ConnectionPool;
-    return *pool;
+    static auto* const pools = new sdk::internal::core::util::PerProcess<ConnectionPool>;
+    return pools->get();
   }
 
   // An idle handle of `origin`, the one put back last, or a new one; either has no options set.

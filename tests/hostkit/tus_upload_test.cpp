@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "emulator/src/emulator_server.h"
-#include "tests/support/started_emulator.h"
 #include "hostkit/http_client.h"
 #include "hostkit/tus_upload_store.h"
+#include "tests/support/calls_after_fork.h"
 #include "tests/support/cutting_tcp_proxy.h"
+#include "tests/support/emulator_media.h"
+#include "tests/support/started_emulator.h"
 
 namespace tellovant::hostkit {
 namespace {
@@ -302,6 +305,36 @@ TEST(HttpClientTest, ResolvesLocationsAndKnowsHttpUrls) {
   for (const char* url : {"http://h/x", "https://h:8/"}) EXPECT_TRUE(HttpClient::isHttpUrl(url)) << url;
   for (const char* url : {"ftp://h/x", "file:///etc/passwd", "/relative", "", "javascript:alert(1)"}) {
     EXPECT_FALSE(HttpClient::isHttpUrl(url)) << url;
+  }
+}
+
+// After a fork, the parent and the child send requests through the connections the parent kept: each
+// gets the answers to its own requests.
+TEST(HttpClientTest, AfterAForkParentAndChildEachGetTheirOwnAnswers) {
+  test_support::StartedEmulator server;
+  const std::map<std::string, std::string> bodies{{"parent", "the parent's media"}, {"child", "the child's media"}};
+  std::map<std::string, std::string> urls;
+  for (const auto& [who, body] : bodies) urls[who] = test_support::serveMedia(server, body);
+  // An answer taken by the other process would hold its request up for the whole time-out.
+  HttpClient client(2s);
+  client.keepResponseBodies(1024);
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_EQ(client.send("GET", urls["parent"], {}).body, bodies.at("parent"));  // a connection kept
+    const auto wrong = test_support::runInParentAndForkedChild([&](const std::string& who, const auto& together) {
+      int wrongAnswers = 0;
+      for (int i = 0; i < 5; ++i) {
+        together();
+        try {
+          const auto answer = client.send("GET", urls[who], {});
+          wrongAnswers += answer.status == 200 && answer.body == bodies.at(who) ? 0 : 1;
+        } catch (const HttpTransportError&) {
+          ++wrongAnswers;
+        }
+      }
+      return wrongAnswers;
+    });
+    EXPECT_EQ(wrong.parent, 0) << "round " << round;
+    EXPECT_EQ(wrong.child, 0) << "round " << round;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "sdk/internal/core/network/http_connection.h"
 
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
@@ -21,6 +22,13 @@ void ensureCurlInitialized() {
   }
 }
 
+// The handles of an inherited connection as they were, for ForkGeneration::abandon.
+struct InheritedHandles {
+  CURL* easy;
+  CURLM* multi;
+  curl_slist* headers;
+};
+
 }  // namespace
 
 HttpConnection::HttpConnection() {
@@ -35,6 +43,10 @@ HttpConnection::HttpConnection() {
 }
 
 HttpConnection::~HttpConnection() {
+  if (inherited()) {
+    util::ForkGeneration::abandon(new (std::nothrow) InheritedHandles{easy_, multi_, headers_});
+    return;
+  }
   curl_easy_cleanup(easy_);
   curl_multi_cleanup(multi_);
   curl_slist_free_all(headers_);

@@ -4,12 +4,17 @@
 // settings (address, headers, safety options, connect time-out): a request with the same settings as
 // the last one sets nothing again. Owned by one transport at a time and otherwise parked in an
 // HttpConnectionPool; not thread-safe.
+//
+// A connection a process made by fork inherited is its parent's: its sockets are shared with the
+// parent, so the child must not use it, and destroying it there frees nothing (see inherited).
 #pragma once
 
 #include <curl/curl.h>
 
 #include <cstdint>
 #include <string>
+
+#include "sdk/internal/core/util/fork_generation.h"
 
 namespace tellovant::sdk::internal::core::network {
 
@@ -20,6 +25,10 @@ class HttpConnection {
   ~HttpConnection();
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
+
+  // Whether this process was forked after the connection was made. Then it is not to be used, and its
+  // destructor abandons its handles (ForkGeneration::abandon) rather than close what the parent uses.
+  bool inherited() const { return generation_ != util::ForkGeneration::current(); }
 
   CURL* easy() const { return easy_; }
   CURLM* multi() const { return multi_; }
@@ -35,6 +44,8 @@ class HttpConnection {
   void clearErrorText() { errorText_[0] = '\0'; }
 
  private:
+  // Read before the handles exist, so that a fork cannot come between them unnoticed.
+  const uint64_t generation_ = util::ForkGeneration::current();
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
   curl_slist* headers_ = nullptr;

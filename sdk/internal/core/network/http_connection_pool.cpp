@@ -6,10 +6,11 @@ namespace tellovant::sdk::internal::core::network {
 
 std::unique_ptr<HttpConnection> HttpConnectionPool::acquire() {
   {
-    std::lock_guard guard(lock_);
-    if (!idle_.empty()) {
-      auto connection = std::move(idle_.back());
-      idle_.pop_back();
+    Idle& idle = idle_.get();
+    std::lock_guard guard(idle.lock);
+    if (!idle.connections.empty()) {
+      auto connection = std::move(idle.connections.back());
+      idle.connections.pop_back();
       return connection;
     }
   }
@@ -17,10 +18,11 @@ std::unique_ptr<HttpConnection> HttpConnectionPool::acquire() {
 }
 
 void HttpConnectionPool::release(std::unique_ptr<HttpConnection> connection) {
-  if (!connection) return;
-  std::unique_lock guard(lock_);
-  if (idle_.size() < maxIdle_) {
-    idle_.push_back(std::move(connection));
+  if (!connection || connection->inherited()) return;
+  Idle& idle = idle_.get();
+  std::unique_lock guard(idle.lock);
+  if (idle.connections.size() < maxIdle_) {
+    idle.connections.push_back(std::move(connection));
     return;
   }
   guard.unlock();
@@ -28,8 +30,9 @@ void HttpConnectionPool::release(std::unique_ptr<HttpConnection> connection) {
 }
 
 size_t HttpConnectionPool::idleCount() const {
-  std::lock_guard guard(lock_);
-  return idle_.size();
+  Idle& idle = idle_.get();
+  std::lock_guard guard(idle.lock);
+  return idle.connections.size();
 }
 
 }  // namespace tellovant::sdk::internal::core::network

@@ -102,6 +102,8 @@ void HttpTransport::close() {
 
 void HttpTransport::exchange(const std::string& request) {
   if (!connection_) throw IOException("Not connected to " + url_);
+  // Connected before this process was forked: that connection is the parent's.
+  if (connection_->inherited()) connect();
   CURL* easy = connection_->easy();
   // Only what belongs to this request; the rest stays configured on the connection.
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.data());

@@ -3,7 +3,8 @@
 // on libcurl with TLS verification on, only http and https allowed, no redirects followed, a connect
 // time-out, a read time-out (the longest wait for the next bytes of the reply), and replies capped at
 // MAX_REPLY_BYTES. Connections come from an HttpConnectionPool when one is given, so kept-alive
-// connections are reused across transports.
+// connections are reused across transports. A transport connected before the process was forked
+// takes a connection of the child's own for the child's first request.
 //
 // Failures of flush: SocketTimeoutException for a connect or read time-out; IOException for anything
 // else, a reply status of 400 or more included (its message names the requested address), and a

@@ -10,6 +10,7 @@
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/log/tv_log.h"
 #include "sdk/internal/core/network/http_transport.h"
+#include "sdk/internal/core/util/per_process.h"
 #include "sdk/internal/generated/thrifty/olvex_sync_client.h"
 #include "sdk/tellovant_exception.h"
 
@@ -45,19 +46,18 @@ struct ThriftOlvexClientFactory::Channel {
   }
 };
 
-// The channels between calls, the most recently used last. Thread-safe.
+// The channels between calls, the most recently used last. Thread-safe. A process made by fork starts
+// with none: the parent's, and their lock, stay the parent's.
 class ThriftOlvexClientFactory::IdleChannels {
  public:
-  // Room for every channel kept, so that parking one never allocates.
-  IdleChannels() { channels_.reserve(MAX_IDLE_CHANNELS); }
-
   // The most recently kept channel to `endpoint`, taken out, or none.
   std::optional<Channel> take(const OlvexConfiguration& endpoint) {
-    std::lock_guard guard(lock_);
-    for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) {
+    Kept& kept = kept_.get();
+    std::lock_guard guard(kept.lock);
+    for (auto it = kept.channels.rbegin(); it != kept.channels.rend(); ++it) {
       if (!it->reaches(endpoint)) continue;
       Channel channel = std::move(*it);
-      channels_.erase(std::next(it).base());
+      kept.channels.erase(std::next(it).base());
       return channel;
     }
     return std::nullopt;
@@ -67,8 +67,14 @@ class ThriftOlvexClientFactory::IdleChannels {
   // MAX_IDLE_CHANNELS are kept or its buffers hold more than MAX_KEPT_CHANNEL_BYTES.
   void park(Channel channel) noexcept {
     if (channel.transport->heldBytes() > MAX_KEPT_CHANNEL_BYTES) return;
-    std::lock_guard guard(lock_);
-    if (channels_.size() < MAX_IDLE_CHANNELS) channels_.push_back(std::move(channel));
+    Kept* kept = nullptr;
+    try {
+      kept = &kept_.get();
+    } catch (...) {
+      return;  // no room could be made in a new process: the channel goes
+    }
+    std::lock_guard guard(kept->lock);
+    if (kept->channels.size() < MAX_IDLE_CHANNELS) kept->channels.push_back(std::move(channel));
   }
 
   // The protocol of `channel` for one client: when that client lets go of it, having closed its
@@ -82,8 +88,14 @@ class ThriftOlvexClientFactory::IdleChannels {
   }
 
  private:
-  std::mutex lock_;
-  std::vector<Channel> channels_;
+  struct Kept {
+    // Room for every channel kept, so that parking one never allocates.
+    Kept() { channels.reserve(MAX_IDLE_CHANNELS); }
+    std::mutex lock;
+    std::vector<Channel> channels;
+  };
+
+  util::PerProcess<Kept> kept_;
 };
 
 ThriftOlvexClientFactory::ThriftOlvexClientFactory(

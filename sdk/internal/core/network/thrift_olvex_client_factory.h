@@ -4,7 +4,9 @@
 // (a channel) outlive their call: when the call's client goes, its transport gives its connection back
 // and the channel waits for the next call to the same endpoint, so a call does not rebuild them and
 // their buffers. The transports draw their libcurl connections from one pool of this factory, so
-// consecutive calls reuse kept-alive connections instead of paying a new TCP and TLS handshake.
+// consecutive calls reuse kept-alive connections instead of paying a new TCP and TLS handshake. A
+// process made by fork forgets, unused, the channels and connections its parent kept: its calls open
+// their own.
 // Thread-safe: shared by every use-case thread; each client it returns, and the channel under it,
 // belongs to one call.
 #pragma once

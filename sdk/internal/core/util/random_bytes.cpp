@@ -1,31 +1,17 @@
 #include "sdk/internal/core/util/random_bytes.h"
 
 #include <openssl/rand.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <mutex>
 #include <string>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/util/fork_generation.h"
 
 namespace tellovant::sdk::internal::core::util {
 
 namespace {
-
-// Counts the forks of this process's line: a child sees a count its blocks were not filled under.
-std::atomic<uint64_t> forkGeneration{0};
-
-void countForks() {
-  static std::once_flag registered;
-  std::call_once(registered, [] {
-    if (pthread_atfork(nullptr, nullptr, [] { forkGeneration.fetch_add(1, std::memory_order_relaxed); }) != 0) {
-      throw exception::RuntimeException(std::string("Could not watch for forks of the process"));
-    }
-  });
-}
 
 void drawFromSource(std::span<uint8_t> out) {
   if (RAND_bytes(out.data(), static_cast<int>(out.size())) != 1) {
@@ -36,7 +22,7 @@ void drawFromSource(std::span<uint8_t> out) {
 struct Block {
   std::array<uint8_t, RandomBytes::BLOCK_BYTES> bytes{};
   size_t used = RandomBytes::BLOCK_BYTES;  // nothing left until the first fill
-  uint64_t generation = 0;
+  uint64_t generation = 0;  // the ForkGeneration it was filled in
 };
 
 thread_local Block block;
@@ -48,9 +34,9 @@ void RandomBytes::fill(std::span<uint8_t> out) {
     drawFromSource(out);
     return;
   }
-  const uint64_t generation = forkGeneration.load(std::memory_order_relaxed);
+  // Read before the first block is filled, so that no child can inherit one unnoticed.
+  const uint64_t generation = ForkGeneration::current();
   if (block.used + out.size() > BLOCK_BYTES || block.generation != generation) {
-    countForks();  // before the first block exists, so no child can inherit one unnoticed
     drawFromSource(block.bytes);
     block.used = 0;
     block.generation = generation;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "sdk/internal/core/util/per_process.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 
 namespace tellovant::sdk::internal::functional::reactive {
@@ -22,10 +23,11 @@ struct Pool {
   size_t idle = 0;                          // threads waiting for a task; guarded by lock
 };
 
-// Never destroyed: pooled threads may still wait on it while the process exits.
+// Never destroyed: pooled threads may still wait on it while the process exits. A process made by fork
+// gets a pool of its own: the threads the parent's counts as idle did not come along.
 Pool& pool() {
-  static Pool* const instance = new Pool();
-  return *instance;
+  static auto* const instance = new core::util::PerProcess<Pool>();
+  return instance->get();
 }
 
 void work(Pool& p) {

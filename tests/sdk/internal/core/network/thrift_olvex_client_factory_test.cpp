@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "sdk/internal/core/local_storage_key.h"
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/tellovant_exception.h"
+#include "tests/support/calls_after_fork.h"
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
@@ -44,13 +47,16 @@ using tellovant::sdk::internal::core::network::OlvexClientFactory;
 using tellovant::sdk::internal::core::network::OlvexConfiguration;
 using tellovant::sdk::internal::core::network::OlvexConfigurationProvider;
 using tellovant::sdk::internal::core::network::ThriftOlvexClientFactory;
+using tellovant::sdk::internal::generated::thrifty::THPrivateUser;
 using tellovant::sdk::internal::generated::thrifty::THSdkAuthRequest;
+using tellovant::test_support::CallsAfterFork;
 using tellovant::test_support::FakeLocalStorage;
 using tellovant::test_support::FakeSuperProperties;
 using tellovant::test_support::InjectionScopedDefaultInjector;
 using tellovant::test_support::ioFailureMessage;
 using tellovant::test_support::LogRecordingEnvironment;
 using tellovant::test_support::recordingLogPrinter;
+using tellovant::test_support::runInParentAndForkedChild;
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new LogRecordingEnvironment);
 
@@ -195,6 +201,49 @@ TEST_F(ThriftOlvexClientFactoryTest, AFailedCallLeavesNoBytesForTheNextOne) {
   const auto echoes = server_.requests().of("echo");
   ASSERT_EQ(echoes.size(), 4u);
   EXPECT_EQ(echoes[2].body, echoes[3].body);
+}
+
+// After a fork, the parent and the child call through the factory the parent used before, which keeps a
+// connection and a channel, and through a client made before the fork: each gets the replies to its own
+// requests, and each sign-in opens the session of the user it names.
+TEST_F(ThriftOlvexClientFactoryTest, AfterAForkParentAndChildEachGetTheirOwnReplies) {
+  // A reply taken by the other process would hold its call up for the whole read time-out.
+  auto clients = factory(2000);
+  std::map<std::string, THPrivateUser> users;
+  for (const std::string who : {"parent", "child"}) {
+    auto user = clients->create()->authenticateSdk(anonymous()).user;
+    ASSERT_TRUE(user && user->id && user->password);
+    users[who] = *user;
+  }
+  for (int round = 0; round < 10; ++round) {
+    const auto early = clients->create();  // connected before the fork
+    const CallsAfterFork wrong = runInParentAndForkedChild([&](const std::string& who, const auto& together) {
+      int wrongReplies = 0;
+      const auto call = [&](const std::function<bool()>& ownReply) {
+        together();
+        try {
+          wrongReplies += ownReply() ? 0 : 1;
+        } catch (...) {
+          ++wrongReplies;
+        }
+      };
+      call([&] { return early->echo(who + " early") == who + " early"; });
+      for (int i = 0; i < 5; ++i) {
+        const std::string text = who + " " + std::to_string(i);
+        call([&] { return clients->create()->echo(text) == text; });
+      }
+      call([&] {
+        auto signIn = anonymous();
+        signIn.userId = users[who].id;
+        signIn.password = users[who].password;
+        const auto session = clients->create()->authenticateSdk(signIn);
+        return session.user && session.user->id == users[who].id;
+      });
+      return wrongReplies;
+    });
+    EXPECT_EQ(wrong.parent, 0) << "round " << round;
+    EXPECT_EQ(wrong.child, 0) << "round " << round;
+  }
 }
 
 TEST(ThriftOlvexClientFactoryInjectionTest, TheCoreTableBuildsItFromTheRegisteredServices) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "sdk/internal/functional/reactive/single_thread_executor.h"
 #include "sdk/internal/functional/reactive/sync_scheduler.h"
 #include "sdk/internal/functional/reactive/thread_pool.h"
+#include "tests/support/calls_after_fork.h"
 
 namespace tellovant::sdk::internal::functional::reactive {
 namespace {
@@ -275,6 +277,23 @@ TEST(SingleThreadExecutorTest, ExecutorsMadeOneAfterAnotherStartNoThread) {
     EXPECT_TRUE(before.contains(ranOn)) << "run " << run << " started a thread";
     EXPECT_NE(ranOn, static_cast<pid_t>(syscall(SYS_gettid)));
   }
+}
+
+// A child made by fork while the pool had idle threads, which did not come along, still runs its tasks.
+TEST(ThreadPoolTest, AForkedChildRunsItsTasksOnThreadsOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer ends a child of a threaded process that starts a thread";
+#else
+  ThreadPool::execute([] {});
+  ASSERT_TRUE(awaitIdlePooledThread());
+  const auto ran = test_support::runInParentAndForkedChild([](const std::string&, const auto&) {
+    auto done = std::make_shared<std::promise<void>>();
+    ThreadPool::execute([done] { done->set_value(); });
+    return done->get_future().wait_for(10s) == std::future_status::ready ? 0 : 1;
+  });
+  EXPECT_EQ(ran.parent, 0);
+  EXPECT_EQ(ran.child, 0);
+#endif
 }
 
 TEST(SingleThreadExecutorTest, ExecutorThatNeverRanATaskTerminatesAtShutdown) {
