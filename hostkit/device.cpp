@@ -28,7 +28,7 @@ std::mutex& profileLock() {
 }
 
 DeviceProfile& storedProfile() {
-  static DeviceProfile profile;
+  static auto& profile = *new DeviceProfile();
   return profile;
 }
 

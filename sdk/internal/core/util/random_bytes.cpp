@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::sdk::internal::core::util {
 
@@ -28,6 +29,7 @@ void countForks() {
 }
 
 void drawFromSource(std::span<uint8_t> out) {
+  ProcessExit::watch();
   if (RAND_bytes(out.data(), static_cast<int>(out.size())) != 1) {
     throw exception::RuntimeException(std::string("The random source failed"));
   }
