@@ -24,7 +24,7 @@ std::mutex& containerLock() {
 }
 
 std::shared_ptr<const AppContainer>& currentContainer() {
-  static std::shared_ptr<const AppContainer> container;
+  static auto& container = *new std::shared_ptr<const AppContainer>();  // never destroyed, as the other holders
   return container;
 }
 

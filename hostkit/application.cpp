@@ -19,7 +19,7 @@ std::mutex& sharedLock() {
 }
 
 std::weak_ptr<Application>& sharedSlot() {
-  static std::weak_ptr<Application> application;
+  static auto& application = *new std::weak_ptr<Application>();
   return application;
 }
 

@@ -11,7 +11,7 @@ struct Accounts {
   std::set<std::string, std::less<>> serviceTypes;
 };
 Accounts& accounts() {
-  static Accounts instance;
+  static auto& instance = *new Accounts();
   return instance;
 }
 }  // namespace

@@ -29,7 +29,7 @@ std::mutex& profileLock() {
 }
 
 DeviceProfile& storedProfile() {
-  static DeviceProfile profile;
+  static auto& profile = *new DeviceProfile();
   return profile;
 }
 

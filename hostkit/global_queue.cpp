@@ -4,10 +4,13 @@
 #include <exception>
 #include <utility>
 
+#include "sdk/internal/core/util/process_exit.h"
+
 namespace tellovant::hostkit {
 
 GlobalQueue& GlobalQueue::defaultPriority() {
-  static GlobalQueue queue(4);
+  // Never destroyed: its workers may run while the process exits, and no exit handler waits for them.
+  static auto& queue = *new GlobalQueue(4);
   return queue;
 }
 
@@ -28,6 +31,7 @@ void GlobalQueue::async(Task task) {
     std::lock_guard guard(lock_);
     tasks_.push_back(std::move(task));
     if (workers_.size() < threadCount_) {
+      sdk::internal::core::util::ProcessExit::watch();
       workers_.emplace_back([this] { work(); });
     }
   }
@@ -40,7 +44,8 @@ void GlobalQueue::work() {
     {
       std::unique_lock guard(lock_);
       changed_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
+      // Stopped and done; or the process exits, and the tasks left stay undone.
+      if (tasks_.empty() || sdk::internal::core::util::ProcessExit::hasBegun()) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }

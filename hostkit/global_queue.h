@@ -1,7 +1,8 @@
 // The stand-in for the platform's global concurrent queue of default priority: tasks run on a small
 // pool of worker threads, in no promised order, never on the caller's thread. The pool starts with the
-// first task and its threads end with the process, after the tasks already queued. A task that raises
-// is reported to the error stream and the pool goes on. Thread-safe.
+// first task; the process's queue is never destroyed, and once the process has begun to exit its tasks
+// not yet started stay undone. A task that raises is reported to the error stream and the pool goes on.
+// Thread-safe.
 #pragma once
 
 #include <condition_variable>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sdk/internal/core/util/per_process.h"
+#include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::hostkit {
 
@@ -15,7 +16,11 @@ namespace {
 
 // libcurl's process-wide set-up, once, before the first handle.
 void ensureCurlInitialized() {
-  static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode result = [] {
+    // First, so that the crypto library libcurl sets up keeps its state until the process ends.
+    sdk::internal::core::util::ProcessExit::watch();
+    return curl_global_init(CURL_GLOBAL_DEFAULT);
+  }();
   if (result != CURLE_OK) throw HttpTransportError(curl_easy_strerror(result));
 }
 

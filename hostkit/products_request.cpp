@@ -18,7 +18,7 @@ struct Store {
 };
 
 Store& store() {
-  static Store instance;
+  static auto& instance = *new Store();
   return instance;
 }
 

@@ -19,7 +19,7 @@ std::mutex& registryLock() {
 }
 
 std::map<std::string, Entry, std::less<>>& registry() {
-  static std::map<std::string, Entry, std::less<>> classes;
+  static auto& classes = *new std::map<std::string, Entry, std::less<>>();
   return classes;
 }
 

@@ -20,7 +20,7 @@ struct State {
 };
 
 State& state() {
-  static State instance;
+  static auto& instance = *new State();  // never destroyed: any thread may log while the process exits
   return instance;
 }
 
@@ -32,7 +32,7 @@ std::string processName() {
 }
 
 std::string prefix() {
-  static const std::string name = processName();
+  static const auto& name = *new std::string(processName());
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;

@@ -5,7 +5,7 @@
 namespace tellovant::hostkit {
 
 UrlOpener& UrlOpener::shared() {
-  static UrlOpener opener(MainQueue::main());
+  static auto& opener = *new UrlOpener(MainQueue::main());
   return opener;
 }
 

@@ -30,7 +30,7 @@ UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {
 
 std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
   static std::mutex lock;
-  static std::map<fs::path, std::shared_ptr<UserDefaults>> stores;
+  static auto& stores = *new std::map<fs::path, std::shared_ptr<UserDefaults>>();  // never destroyed
   const auto file = AppContainer::current()->preferencesFile();
   std::lock_guard guard(lock);
   auto& store = stores[file];

@@ -10,7 +10,7 @@ namespace tellovant::hostkit {
 namespace {
 
 ViewController::ScriptedUser& scriptedUser() {
-  static ViewController::ScriptedUser user;
+  static auto& user = *new ViewController::ScriptedUser();
   return user;
 }
 

@@ -3,7 +3,7 @@
 namespace tellovant::hostkit {
 
 Window& Window::keyWindow() {
-  static Window window;
+  static auto& window = *new Window();
   return window;
 }
 

@@ -15,14 +15,15 @@ std::string displayNameOf(std::string_view constantName) {
 }  // namespace
 
 const std::map<std::string, std::string>& LanguageCodes::all() {
-  static const std::map<std::string, std::string> codes = [] {
+  // Never destroyed, as every table below: threads of the library may read them while the process exits.
+  static const auto& codes = *new std::map<std::string, std::string>([] {
     std::map<std::string, std::string> byCode;
     for (const auto& [name, code] : CONSTANTS) {
       if (name == "DEFAULT_LANGUAGE") continue;
       byCode.emplace(code, displayNameOf(name));
     }
     return byCode;
-  }();
+  }());
   return codes;
 }
 

@@ -7,8 +7,8 @@
 namespace tellovant::sdk {
 
 const std::vector<std::string>& TellovantException::SKIPPED_PACKAGES() {
-  static const std::vector<std::string> packages{"tellovant.sdk.internal.functional",
-                                                 "ThreadPoolExecutor"};
+  static const auto& packages =
+      *new std::vector<std::string>{"tellovant.sdk.internal.functional", "ThreadPoolExecutor"};
   return packages;
 }
 

@@ -17,7 +17,7 @@ struct Holder {
 };
 
 Holder& holder() {
-  static Holder instance;
+  static auto& instance = *new Holder();  // never destroyed: threads may reach the bridge while the process exits
   return instance;
 }
 

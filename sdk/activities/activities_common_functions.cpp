@@ -15,8 +15,8 @@ using internal::core::util::Check;
 using internal::core::util::Unicode;
 
 const std::regex& validFeed() {
-  static const std::regex pattern(ActivitiesCommonFunctions::VALID_FEED.begin(),
-                                  ActivitiesCommonFunctions::VALID_FEED.end());
+  static const auto& pattern =
+      *new std::regex(ActivitiesCommonFunctions::VALID_FEED.begin(), ActivitiesCommonFunctions::VALID_FEED.end());
   return pattern;
 }
 

@@ -9,7 +9,7 @@
 namespace tellovant::sdk::invites {
 
 const std::string& FacebookShareLinkCreator::SHARE_LINK() {
-  static const std::string link = std::string("https://") + TV_FACEBOOK_WEB_HOST + "/sharer/sharer.php";
+  static const auto& link = *new std::string(std::string("https://") + TV_FACEBOOK_WEB_HOST + "/sharer/sharer.php");
   return link;
 }
 

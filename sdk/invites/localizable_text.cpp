@@ -20,7 +20,7 @@ struct CurrentLanguage {
 };
 
 CurrentLanguage& currentLanguage() {
-  static CurrentLanguage instance;
+  static auto& instance = *new CurrentLanguage();  // never destroyed
   return instance;
 }
 

@@ -17,11 +17,9 @@ internal::core::log::Log& logger() {
   return internal::core::log::TvLog::of<NotificationContainer>();
 }
 
-const std::string kTelloVantData(NotificationContainer::KEY_TELLO_VANT_DATA);
-
 const json* search(const json& object, int depth) {
   if (!object.is_object()) return nullptr;
-  if (const auto found = object.find(kTelloVantData); found != object.end()) {
+  if (const auto found = object.find(NotificationContainer::KEY_TELLO_VANT_DATA); found != object.end()) {
     if (found->is_null()) return nullptr;
     if (!found->is_object()) throw PushPayloadException(std::string("\"tv_data\" is neither an object nor null"));
     return &*found;

@@ -26,13 +26,13 @@ struct StringsCache {
 };
 
 StringsCache& cache() {
-  static StringsCache instance;
+  static auto& instance = *new StringsCache();  // never destroyed, as the tables below
   return instance;
 }
 
 // Each supported code with its constant table.
 const std::map<std::string, const LanguageTexts*, std::less<>>& languages() {
-  static const std::map<std::string, const LanguageTexts*, std::less<>> registry{
+  static const auto& registry = *new std::map<std::string, const LanguageTexts*, std::less<>>{
       {std::string(LanguageCodes::CHINESE_SIMPLIFIED), &tables::zhHans},
       {std::string(LanguageCodes::CHINESE_TRADITIONAL), &tables::zhHant},
       {std::string(LanguageCodes::DANISH), &tables::da},
@@ -75,7 +75,7 @@ std::string Localization::getCurrentLanguageCode() const {
 }
 
 LanguageStrings& Localization::DEFAULT_STRINGS() {
-  static LanguageStrings defaults(tables::en);
+  static auto& defaults = *new LanguageStrings(tables::en);
   return defaults;
 }
 

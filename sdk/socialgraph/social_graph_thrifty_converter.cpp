@@ -11,7 +11,7 @@ using usermanagement::ThriftyUserManagementConverter;
 
 std::shared_ptr<SuggestedFriend> SocialGraphThriftyConverter::convert(
     const thrifty::THSuggestedFriend& suggestedFriend) {
-  static const thrifty::THPublicUser kNoUser;
+  static const auto& kNoUser = *new thrifty::THPublicUser();  // never destroyed
   const thrifty::THPublicUser& user = suggestedFriend.user ? *suggestedFriend.user : kNoUser;
   auto converted = SuggestedFriend::Builder(user.id)
                        .setAvatarUrl(user.avatarUrl)

@@ -4,7 +4,8 @@
 // and writes report lines to descriptor kReportFd with report(). The parent hands each line, in order,
 // to the handler given at the start, on a reader thread and under the child's lock, so that the
 // handler's state may be read in the conditions of await(); once the child ended (awaitExit, kill9)
-// that state is complete and may be read freely. Every wait is bounded.
+// that state is complete and may be read freely. With `stderrFile`, the child's standard error goes to
+// that file (created or emptied), where a test reads what the sanitizers reported. Every wait is bounded.
 #pragma once
 
 #include <fcntl.h>
@@ -42,7 +43,7 @@ class ChildTestProcess {
   }
 
   ChildTestProcess(const std::string& filter, const std::map<std::string, std::string>& settings,
-                   LineHandler onLine)
+                   LineHandler onLine, const std::string& stderrFile = {})
       : onLine_(std::move(onLine)) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -61,6 +62,10 @@ class ChildTestProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!stderrFile.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+    }
     const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);

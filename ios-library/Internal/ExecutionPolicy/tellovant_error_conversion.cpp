@@ -22,8 +22,6 @@ using sdk::internal::core::exception::IllegalStateException;
 using sdk::internal::core::exception::RuntimeException;
 using sdk::internal::core::exception::Throwable;
 
-const std::string kDomain(Error::kTellovantDomain);
-
 // The failure's reason: a platform exception's own, a core error's message, a standard exception's
 // what(); absent for other kinds.
 std::optional<std::string> reasonOf(const std::exception_ptr& error) {
@@ -97,7 +95,7 @@ Error errorWithNSException(const std::exception_ptr& error, Error::UserInfo user
     }
   }
   putDescription(userInfo, reasonOf(error));
-  return Error(kDomain, code, std::move(userInfo));
+  return Error(std::string(Error::kTellovantDomain), code, std::move(userInfo));
 }
 
 Error errorWithTellovantException(const TellovantException& error) {
@@ -116,7 +114,7 @@ Error errorWithTellovantException(const TellovantException& error) {
     }
     userInfo[std::string(Tellovant_ErrorKey_ErrorsList)] = std::move(errors);
   }
-  return Error(kDomain, error.getErrorCode(), std::move(userInfo), std::move(stacktrace));
+  return Error(std::string(Error::kTellovantDomain), error.getErrorCode(), std::move(userInfo), std::move(stacktrace));
 }
 
 Error errorWithApiError(const TellovantApiException::ApiError& error) {
@@ -124,7 +122,7 @@ Error errorWithApiError(const TellovantApiException::ApiError& error) {
   if (const auto& context = error.getContext()) {
     userInfo[std::string(Tellovant_ErrorKey_Context)] = Error::Context(context->begin(), context->end());
   }
-  return Error(kDomain, error.getErrorCode(), std::move(userInfo));
+  return Error(std::string(Error::kTellovantDomain), error.getErrorCode(), std::move(userInfo));
 }
 
 std::exception_ptr exceptionWithNSError(const Error& error) {

@@ -9,7 +9,8 @@ using sdk::internal::core::component::Injector;
 using sdk::internal::core::component::InjectorClass;
 
 TellovantInjector& TellovantInjector::defaultInjector() {
-  static TellovantInjector instance;
+  // Never destroyed: it holds the resolver, which threads of the library use while the process exits.
+  static auto& instance = *new TellovantInjector();
   return instance;
 }
 

@@ -18,7 +18,7 @@ struct Loggers {
 };
 
 Loggers& loggers() {
-  static Loggers instance;
+  static auto& instance = *new Loggers();  // never destroyed
   return instance;
 }
 

@@ -102,7 +102,7 @@ void runOnMainThread(std::function<void()> block) {
 }
 
 hostkit::Cache<const hostkit::Image>& TellovantUtils::imageMemoryCache() {
-  static hostkit::Cache<const hostkit::Image> cache(MEMORY_CACHE_BYTES);
+  static auto& cache = *new hostkit::Cache<const hostkit::Image>(MEMORY_CACHE_BYTES);  // never destroyed
   return cache;
 }
 

@@ -30,9 +30,9 @@ core::log::TvLog& logger() {
 // Whether debug lines are written, so that their arguments are built only then.
 bool debugEnabled() { return logger().currentLogLevel().value() >= core::log::Log::Level::DEBUG.value(); }
 
-// The writer every queue of the process shares; it is never shut down.
+// The writer every queue of the process shares; it is never shut down, nor destroyed at exit.
 std::shared_ptr<ScheduledExecutor> sharedWriter() {
-  static const auto writer = std::make_shared<core::util::ThreadScheduledExecutor>();
+  static const auto& writer = *new std::shared_ptr<ScheduledExecutor>(std::make_shared<core::util::ThreadScheduledExecutor>());
   return writer;
 }
 

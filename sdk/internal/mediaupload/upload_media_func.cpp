@@ -24,7 +24,7 @@ auto& log() {
 class MediaUploadCache {
  public:
   static MediaUploadCache& instance() {
-    static MediaUploadCache cache;
+    static auto& cache = *new MediaUploadCache();  // never destroyed: uploads may end while the process exits
     return cache;
   }
   std::shared_ptr<MediaUrlCollection> find(const std::string& key) {

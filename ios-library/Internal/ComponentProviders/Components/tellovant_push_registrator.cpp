@@ -96,7 +96,7 @@ class TellovantPushRegistrator::CenterDelegate final : public Object {
 };
 
 const std::shared_ptr<hostkit::Class>& TellovantPushRegistrator::registratorClass() {
-  static const std::shared_ptr<hostkit::Class> type = [] {
+  static const auto& type = *new std::shared_ptr<hostkit::Class>([] {  // never destroyed
     auto made = hostkit::Class::allocate("TellovantPushRegistrator");
     made->addMethod(UserNotificationCenter::WILL_PRESENT_NOTIFICATION,
                     [](Object& self, std::string_view, UserNotificationCenter& center, const Notification& notification,
@@ -109,7 +109,7 @@ const std::shared_ptr<hostkit::Class>& TellovantPushRegistrator::registratorClas
                       static_cast<CenterDelegate&>(self).didReceive(center, response, handler);
                     });
     return made;
-  }();
+  }());
   return type;
 }
 

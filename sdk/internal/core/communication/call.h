@@ -44,7 +44,7 @@ class VoidMapper final : public functional::Func1<T, functional::Void> {
 };
 
 inline std::shared_ptr<ApiErrorPredicate> alwaysSilent() {
-  static const auto predicate = std::make_shared<AlwaysTrue>();
+  static const auto& predicate = *new std::shared_ptr<ApiErrorPredicate>(std::make_shared<AlwaysTrue>());  // never destroyed
   return predicate;
 }
 

@@ -106,7 +106,7 @@ ThriftyCommunicationLayer::ThriftyCommunicationLayer(std::shared_ptr<network::Ol
 std::optional<std::string> ThriftyCommunicationLayer::getSessionId() const { return sessionIdOf(*sessionRepoHolder_); }
 
 std::shared_ptr<ApiErrorPredicate> ThriftyCommunicationLayer::isNoReferrerMatch() {
-  static const auto predicate = std::make_shared<NoReferrerMatch>();
+  static const auto& predicate = *new std::shared_ptr<ApiErrorPredicate>(std::make_shared<NoReferrerMatch>());
   return predicate;
 }
 

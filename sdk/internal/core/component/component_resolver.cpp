@@ -26,7 +26,7 @@ struct InstanceLoaders {
 };
 
 InstanceLoaders& instanceLoaders() {
-  static InstanceLoaders shared;
+  static auto& shared = *new InstanceLoaders();  // never destroyed: read by threads while the process exits
   return shared;
 }
 

@@ -13,7 +13,8 @@ struct DefaultInjector {
 };
 
 DefaultInjector& defaultInjector() {
-  static DefaultInjector holder;
+  // Never destroyed: threads of the library read it while the process exits.
+  static auto& holder = *new DefaultInjector();
   return holder;
 }
 }  // namespace

@@ -220,7 +220,8 @@ const TypeDescription* describedType() {
   if constexpr (requires { T::injection(); }) {
     using D = decltype(T::injection());
     static_assert(detail::DescriptionType<D>, "injection() must return describe<T>()...");
-    static const TypeDescription description = [] {
+    // Never destroyed, as the TypeInfo tables: threads of the library read them while the process exits.
+    static const auto& description = *new TypeDescription([] {
       TypeDescription made = [] {
         if constexpr (std::is_same_v<typename D::Type, T>) {
           return TypeDescription(T::injection());
@@ -239,7 +240,7 @@ const TypeDescription* describedType() {
         }
       }
       return made;
-    }();
+    }());
     return &description;
   } else {
     return nullptr;
@@ -249,7 +250,7 @@ const TypeDescription* describedType() {
 namespace detail {
 template <class T>
 const TypeInfo& typeInfoOf() {
-  static const TypeInfo info{
+  static const auto& info = *new TypeInfo{
       componentTypeName(util::qualifiedName<T>()),
       std::is_abstract_v<T>,
       std::is_base_of_v<repository::Repository, T>,

@@ -16,7 +16,7 @@ using Severity = TellovantExceptionRankingUtil::Severity;
 
 // The severity of each code that has one; every other code rates SDK_ERROR.
 const std::unordered_map<int32_t, Severity>& ERROR_RATINGS() {
-  static const std::unordered_map<int32_t, Severity> ratings{
+  static const auto& ratings = *new std::unordered_map<int32_t, Severity>{
       {ErrorCode::UNKNOWN, Severity::WTF},
       {ErrorCode::GENERIC_COMMUNICATION_ERROR, Severity::SDK_ERROR},
       {ErrorCode::ACTION_DENIED, Severity::INCORRECT_USAGE},
@@ -44,10 +44,10 @@ const std::unordered_map<int32_t, Severity>& ERROR_RATINGS() {
 
 // The package that holds TellovantException ("tellovant.sdk"), the root of the library's own code.
 const std::string& tellovantPackage() {
-  static const std::string package = [] {
+  static const auto& package = *new std::string([] {
     std::string name = util::qualifiedName<TellovantException>();
     return name.substr(0, name.rfind('.'));
-  }();
+  }());
   return package;
 }
 
@@ -97,7 +97,7 @@ std::shared_ptr<TellovantExceptionRankingUtil::Rating> TellovantExceptionRanking
 
 std::shared_ptr<TellovantExceptionRankingUtil::Rating> TellovantExceptionRankingUtil::rateIllegalStateException(
     const std::vector<StackFrame>& trace) {
-  static const std::string checkClass = util::qualifiedName<util::Check>();
+  static const auto& checkClass = *new std::string(util::qualifiedName<util::Check>());
   if (stackTraceContainsClass(checkClass, trace)) {
     return rating(Severity::INCORRECT_USAGE, false);
   }

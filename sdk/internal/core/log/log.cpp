@@ -3,7 +3,7 @@
 namespace tellovant::sdk::internal::core::log {
 
 const std::vector<const Log::Level*>& Log::Level::values() {
-  static const std::vector<const Level*> all{&OFF, &ERROR, &WARN, &INFO, &DEBUG, &ALL};
+  static const auto& all = *new std::vector<const Level*>{&OFF, &ERROR, &WARN, &INFO, &DEBUG, &ALL};
   return all;
 }
 

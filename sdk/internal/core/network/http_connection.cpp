@@ -6,6 +6,7 @@
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/network/http_transport.h"
+#include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::sdk::internal::core::network {
 
@@ -15,7 +16,11 @@ std::string header(const char* key, const std::string& value) { return std::stri
 
 // libcurl's process-wide set-up, once, before the first handle.
 void ensureCurlInitialized() {
-  static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode result = [] {
+    // First, so that the crypto library libcurl sets up keeps its state until the process ends.
+    util::ProcessExit::watch();
+    return curl_global_init(CURL_GLOBAL_DEFAULT);
+  }();
   if (result != CURLE_OK) {
     throw exception::IOException("libcurl could not be initialised: " +
                                  std::string(curl_easy_strerror(result)));

@@ -27,7 +27,8 @@ OlvexConfigurationProvider::Type OlvexConfigurationProvider::Type::findByValue(i
 }
 
 const std::array<OlvexConfiguration, 3>& OlvexConfigurationProvider::getOlvexConfigurations() {
-  static const std::array<OlvexConfiguration, 3> configurations{
+  // Never destroyed: calls in flight read them while the process exits.
+  static const auto& configurations = *new std::array<OlvexConfiguration, 3>{
       OlvexConfiguration(std::string(TV_API_PRODUCTION_HOST) + std::string(PATH), true),
       OlvexConfiguration(std::string(TV_API_TESTING_HOST) + std::string(PATH), true),
       OlvexConfiguration(std::string(TV_API_TESTING_HOST) + std::string(PATH), false),

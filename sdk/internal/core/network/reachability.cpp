@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 #include "sdk/internal/functional/reactive/thread_pool.h"
 
@@ -108,7 +109,7 @@ void Reachability::poll(const std::shared_ptr<State>& state, const std::shared_p
     std::lock_guard guard(state->lock);
     poller->thread = std::this_thread::get_id();
   }
-  while (!poller->stopped) {
+  while (!poller->stopped && !util::ProcessExit::hasBegun()) {
     try {
       updateState(*state, *poller);
     } catch (...) {

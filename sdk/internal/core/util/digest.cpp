@@ -3,12 +3,14 @@
 #include <openssl/evp.h>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::sdk::internal::core::util {
 
 namespace {
 
 std::string hexDigest(const EVP_MD* algorithm, const char* name, std::span<const uint8_t> bytes) {
+  ProcessExit::watch();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (algorithm == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest, &length, algorithm, nullptr) != 1) {

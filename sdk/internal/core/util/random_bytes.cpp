@@ -8,12 +8,14 @@
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/util/fork_generation.h"
+#include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::sdk::internal::core::util {
 
 namespace {
 
 void drawFromSource(std::span<uint8_t> out) {
+  ProcessExit::watch();
   if (RAND_bytes(out.data(), static_cast<int>(out.size())) != 1) {
     throw exception::RuntimeException(std::string("The random source failed"));
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 
 namespace tellovant::sdk::internal::core::util {
@@ -65,7 +66,7 @@ struct ThreadScheduledExecutor::State {
   std::thread worker;                                                      // guarded by lock
 };
 
-ThreadScheduledExecutor::ThreadScheduledExecutor() : state_(std::make_shared<State>()) {}
+ThreadScheduledExecutor::ThreadScheduledExecutor() : state_(std::make_shared<State>()) { ProcessExit::watch(); }
 
 ThreadScheduledExecutor::~ThreadScheduledExecutor() {
   std::thread worker;
@@ -117,6 +118,7 @@ void ThreadScheduledExecutor::work(const std::shared_ptr<State>& state) {
       state->changed.wait_until(lock, due);
       continue;
     }
+    if (ProcessExit::hasBegun()) return;  // the process exits: the tasks left stay undone
     auto item = state->entries.top().item;
     state->entries.pop();
     lock.unlock();

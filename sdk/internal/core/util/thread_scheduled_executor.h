@@ -1,6 +1,7 @@
 // A ScheduledExecutor on the steady clock with one worker thread of its own, started with the first
 // task. Destroying it drops the tasks that have not started and waits for a task in progress to end
-// (unless it is destroyed by its own worker, which then ends by itself).
+// (unless it is destroyed by its own worker, which then ends by itself). Once the process has begun to
+// exit (ProcessExit), no further task starts.
 #pragma once
 
 #include <chrono>

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 
+#include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 #include "sdk/internal/functional/reactive/thread_pool.h"
 
@@ -71,6 +72,8 @@ void SingleThreadExecutor::drain(const std::shared_ptr<State>& state) {
         state->changed.notify_all();
         return;
       }
+      // The process exits: the queued tasks stay undone, and the executor is never drained again.
+      if (core::util::ProcessExit::hasBegun()) return;
       task = std::move(state->queue.front());
       state->queue.pop_front();
     }

@@ -5,7 +5,7 @@
 namespace tellovant::sdk::internal::functional::reactive {
 
 const std::shared_ptr<SyncScheduler>& SyncScheduler::INSTANCE() {
-  static const std::shared_ptr<SyncScheduler> instance(new SyncScheduler());
+  static const auto& instance = *new std::shared_ptr<SyncScheduler>(new SyncScheduler());
   return instance;
 }
 

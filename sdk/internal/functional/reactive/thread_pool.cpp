@@ -10,11 +10,14 @@
 #include <utility>
 
 #include "sdk/internal/core/util/per_process.h"
+#include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 
 namespace tellovant::sdk::internal::functional::reactive {
 
 namespace {
+
+using core::util::ProcessExit;
 
 struct Pool {
   std::mutex lock;
@@ -26,7 +29,10 @@ struct Pool {
 // Never destroyed: pooled threads may still wait on it while the process exits. A process made by fork
 // gets a pool of its own: the threads the parent's counts as idle did not come along.
 Pool& pool() {
-  static auto* const instance = new core::util::PerProcess<Pool>();
+  static auto* const instance = [] {
+    ProcessExit::watch();
+    return new core::util::PerProcess<Pool>();
+  }();
   return instance->get();
 }
 
@@ -36,7 +42,9 @@ void work(Pool& p) {
     ++p.idle;
     const bool woken = p.work.wait_for(guard, ThreadPool::KEEP_ALIVE, [&] { return !p.tasks.empty(); });
     --p.idle;
-    if (!woken) return;  // idle too long, and no task was handed to this thread
+    // Idle too long, and no task was handed to this thread; or the process exits, and what is left stays
+    // undone.
+    if (!woken || ProcessExit::hasBegun()) return;
     auto task = std::move(p.tasks.front());
     p.tasks.pop_front();
     guard.unlock();
@@ -56,6 +64,7 @@ void ThreadPool::execute(std::function<void()> task) {
   Pool& p = pool();
   std::unique_lock guard(p.lock);
   p.tasks.push_back(std::move(task));
+  if (ProcessExit::hasBegun()) return;  // kept undone: no thread takes a task once the process exits
   // Every task waiting needs a thread of its own: wake one when enough are idle, else start one.
   if (p.idle >= p.tasks.size()) {
     guard.unlock();

@@ -3,7 +3,8 @@
 // parallel exactly as if each had a thread of its own, and pooling only saves starting one per
 // use-case run. A thread left idle for KEEP_ALIVE ends. Ordering is the business of the executors
 // built on the pool (SingleThreadExecutor). An error a task lets escape is written to the error
-// stream. Thread-safe; the pool lives until the process exits. A process made by fork starts with no
+// stream. Thread-safe; the pool is never destroyed, and once the process has begun to exit (ProcessExit)
+// it starts no further task: those handed over stay undone. A process made by fork starts with no
 // pooled threads: its tasks run on threads of its own.
 #pragma once
 

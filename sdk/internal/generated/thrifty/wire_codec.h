@@ -141,7 +141,7 @@ constexpr bool kDependentFalse = false;
 
 template <class T>
 const std::string& recordName() {
-  static const std::string kName = core::util::simpleName<T>();
+  static const auto& kName = *new std::string(core::util::simpleName<T>());  // never destroyed
   return kName;
 }
 

@@ -75,7 +75,7 @@ class WireEnum {
 
   // The enum's own name ("THErrorCode"), as protocol errors quote it.
   static const std::string& typeName() {
-    static const std::string kName = core::util::simpleName<E>();
+    static const auto& kName = *new std::string(core::util::simpleName<E>());  // never destroyed
     return kName;
   }
 
