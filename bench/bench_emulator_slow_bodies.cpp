@@ -1,7 +1,7 @@
-// A normal call while 40 clients send request bodies a byte every 3 s, against one on an idle emulator.
-// Each request must arrive whole within the request deadline, and one client address has only its
-// share of the connections served, so the slow bodies hold neither the workers nor the call up.
-// The last line is the ratio of the call's median time under the abuse to that on the idle emulator.
+// A normal call while 40 clients on its own address send request bodies a byte every 3 s, against one
+// on an idle emulator. A slow body holds a connection, not a thread, until the request deadline
+// refuses it. The last line is the ratio of the call's median time under the abuse to that on the
+// idle emulator.
 #include "bench/abusive_clients.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
-// A normal call while 200 clients send request headers a byte a second, never ending them, against
-// one on an idle emulator. Headers must arrive within the header deadline, and one client address has
-// only its share of the connections served. The last line is the ratio of the call's median time
-// under the abuse to that on the idle emulator.
+// A normal call while 200 clients on its own address send request headers a byte a second, never
+// ending them, against one on an idle emulator. A slow client holds a connection, not a thread, until
+// the header deadline closes it. The last line is the ratio of the call's median time under the abuse
+// to that on the idle emulator.
 #include "bench/abusive_clients.h"
 
 int main(int argc, char** argv) {
