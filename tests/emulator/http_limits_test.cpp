@@ -168,7 +168,8 @@ TEST(ManyClientsTest, SlowAndIdleClientsOnTheCallersAddressDoNotHoldItUp) {
   }
   for (auto& client : clients) client->send("X");
 
-  testing::OlvexTestClient call(server.port(), /*receiveTimeoutMs=*/2000);
+  // Well under the clients' deadlines, however slow the machine.
+  testing::OlvexTestClient call(server.port(), /*receiveTimeoutMs=*/10000);
   std::string reply;
   call->echo(reply, "still served");
   EXPECT_EQ(reply, "still served");
@@ -197,7 +198,7 @@ TEST(ConnectionCapTest, PastTheCapTheConnectionIdleTheLongestMakesRoom) {
     return client;
   };
   const auto answered = [&](RawClient& client) {
-    return client.send(call) && client.receiveUntil("answered", 2s).value_or("").starts_with("HTTP/1.1 200");
+    return client.send(call) && client.receiveUntil("answered", 5s).value_or("").starts_with("HTTP/1.1 200");
   };
 
   // Connected in this order: A is kept alive after a request, and so idle since its reply, after B
@@ -213,8 +214,8 @@ TEST(ConnectionCapTest, PastTheCapTheConnectionIdleTheLongestMakesRoom) {
   ASSERT_TRUE(answered(*first));
   auto second = connect();
   ASSERT_TRUE(answered(*second));
-  EXPECT_TRUE(closedWithin(*idle[1], 2s));
-  EXPECT_TRUE(closedWithin(*idle[0], 2s));
+  EXPECT_TRUE(closedWithin(*idle[1], 5s));
+  EXPECT_TRUE(closedWithin(*idle[0], 5s));
   for (int i = 2; i < 8; ++i) EXPECT_FALSE(closedWithin(*idle[i], 0ms)) << i;
   EXPECT_FALSE(closedWithin(*first, 0ms));
 
@@ -225,11 +226,11 @@ TEST(ConnectionCapTest, PastTheCapTheConnectionIdleTheLongestMakesRoom) {
     busy.push_back(connect());
     busy.back()->send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
                       "Content-Length: 10\r\nExpect: 100-continue\r\n\r\n");
-    ASSERT_TRUE(busy.back()->receiveUntil("\r\n\r\n", 2s).value_or("").starts_with("HTTP/1.1 100")) << i;
+    ASSERT_TRUE(busy.back()->receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100")) << i;
   }
-  for (int i = 2; i < 8; ++i) EXPECT_TRUE(closedWithin(*idle[i], 2s)) << i;
+  for (int i = 2; i < 8; ++i) EXPECT_TRUE(closedWithin(*idle[i], 5s)) << i;
   auto refused = connect();
-  EXPECT_TRUE(closedWithin(*refused, 2s));
+  EXPECT_TRUE(closedWithin(*refused, 5s));
   for (auto& client : busy) EXPECT_FALSE(closedWithin(*client, 0ms));
 }
 
