@@ -38,8 +38,9 @@ constexpr const char* kAbuserAddress = "127.0.0.1";
 constexpr auto kAbuseTimeLimit = 120s;
 // How long a normal call may take before it counts as failed.
 constexpr int kCallTimeoutSeconds = 30;
-// The target: under the abuse, a normal call takes at most this multiple of its median time on an
-// idle emulator, and never longer than kSlowestCall.
+// The target: under the abuse, a normal call never takes longer than kSlowestCall, and under the
+// abuses that hold connections open (idle, slow headers, slow bodies) its median time is at most this
+// multiple of that on an idle emulator.
 constexpr double kTargetRatio = 2.0;
 constexpr auto kSlowestCall = 1s;
 
@@ -162,10 +163,11 @@ inline void holdConnections(int port, const std::atomic<bool>& stop, int count, 
 // Runs `calls` normal calls on an idle emulator and on one under the abuse `startAbuse` makes,
 // interleaved, and prints "<label>: R" last, R the ratio of the median times. Both emulators have
 // the default options, as the standalone emulator does. When a call under the abuse went unanswered,
-// took longer than kSlowestCall or R passes kTargetRatio, the last line is "<label>: FAILED, <why>"
-// and the status 1. Returns the program's exit status.
+// took longer than kSlowestCall or, with `ratioTarget`, R passes kTargetRatio, the last line is
+// "<label>: FAILED, <why>" and the status 1. Returns the program's exit status.
 inline int runAbuseBenchmark(int argc, char** argv, const char* label, int calls,
-                             std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> startAbuse) {
+                             std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> startAbuse,
+                             bool ratioTarget = true) {
   emulator::EmulatorServer idle;
   emulator::EmulatorServer abused;
   idle.start();
@@ -208,7 +210,7 @@ inline int runAbuseBenchmark(int argc, char** argv, const char* label, int calls
   } else if (slowest > kSlowestCall) {
     why = "a call took " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()) +
           " ms under the abuse";
-  } else if (theirs > 0 && ours / theirs > kTargetRatio) {
+  } else if (ratioTarget && theirs > 0 && ours / theirs > kTargetRatio) {
     why = "the abused call took " + std::to_string(ours / theirs) + " times the idle one's time";
   }
   if (!why.empty()) {

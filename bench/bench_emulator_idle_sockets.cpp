@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   using namespace tellovant::bench;
-  return runAbuseBenchmark(argc, argv, "idle sockets ratio abused/idle", 5, [](tellovant::emulator::EmulatorServer& s) {
+  return runAbuseBenchmark(argc, argv, "idle sockets ratio abused/idle", 15, [](tellovant::emulator::EmulatorServer& s) {
     return std::make_unique<Abuse>(s.port(), 10, [](int port, const std::atomic<bool>& stop) {
       holdConnections(port, stop, 50, "", "", 1s);
     });

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   using namespace tellovant::bench;
   const std::string opening = "POST /sdk HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
-  return runAbuseBenchmark(argc, argv, "slow headers ratio abused/idle", 5, [&](tellovant::emulator::EmulatorServer& s) {
+  return runAbuseBenchmark(argc, argv, "slow headers ratio abused/idle", 15, [&](tellovant::emulator::EmulatorServer& s) {
     return std::make_unique<Abuse>(s.port(), 10, [&](int port, const std::atomic<bool>& stop) {
       holdConnections(port, stop, 20, opening, "X", 1s);
     });
