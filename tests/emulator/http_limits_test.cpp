@@ -178,6 +178,38 @@ TEST(ManyClientsTest, SlowAndIdleClientsOnTheCallersAddressDoNotHoldItUp) {
   EXPECT_EQ(open, 300);
 }
 
+// A reply a delay fault holds back takes no handler thread: with one, a call is answered while two
+// replies wait, and stopping the server sends them at once.
+TEST(ManyClientsTest, HeldBackRepliesTakeNoHandlerThreadAndGoOutOnStop) {
+  EmulatorServer::Options options;
+  options.handlerThreads = 1;
+  EmulatorServer server(options);
+  server.start();
+  server.faults().arm(Fault::delay(std::chrono::minutes(10)).forFunction("echo").times(2));
+  const std::string echo = testing::echoMessage("held back");
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(std::make_unique<RawClient>(server.port()));
+    held.back()->send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
+                      std::to_string(echo.size()) + "\r\n\r\n" + echo);
+  }
+  while (server.faults().armed() > 0) std::this_thread::sleep_for(1ms);
+
+  testing::OlvexTestClient call(server.port(), /*receiveTimeoutMs=*/10000);
+  std::string reply;
+  call->echo(reply, "not held");
+  EXPECT_EQ(reply, "not held");
+  for (auto& client : held) EXPECT_FALSE(closedWithin(*client, 0ms));
+
+  server.stop();
+  for (auto& client : held) {
+    const auto sent = client->receiveUntilClosed(5s);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_TRUE(sent->starts_with("HTTP/1.1 200")) << *sent;
+    EXPECT_NE(sent->find("held back"), std::string::npos);
+  }
+}
+
 // The connections open at once are capped: past the cap the one that has waited the longest for a
 // request is closed to make room (a kept-alive one waits from its last reply on), and when every
 // connection is in the middle of a request the new one is closed instead.
