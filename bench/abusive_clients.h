@@ -1,8 +1,8 @@
-// What the emulator's abuse benchmarks share: clients that misbehave from their own loopback address
-// (127.0.0.2) for a bounded time, a normal call made the way a host makes one (an echo on a new
-// connection from 127.0.0.1), and the side-by-side run of that call on an idle emulator and on one
-// under the abuse. The last line printed is the ratio of the call's median time under the abuse to
-// that on the idle emulator. Traffic goes to loopback only.
+// What the emulator's abuse benchmarks share: clients that misbehave for a bounded time from
+// 127.0.0.1, the address of the normal call, which is made the way a host makes one (an echo on a new
+// connection), and the side-by-side run of that call on an idle emulator and on one under the abuse.
+// The last line printed is the ratio of the call's median time under the abuse to that on the idle
+// emulator, or FAILED when the call missed the target. Traffic goes to loopback only.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -31,12 +31,18 @@ namespace tellovant::bench {
 
 using namespace std::chrono_literals;
 
-// The address the abusive clients connect from; the normal call comes from 127.0.0.1.
-constexpr const char* kAbuserAddress = "127.0.0.2";
+// The address the abusive clients connect from: the normal call's own, as every client of an
+// emulator on a developer's machine.
+constexpr const char* kAbuserAddress = "127.0.0.1";
 // No abuse outlasts this, whatever the benchmark does.
 constexpr auto kAbuseTimeLimit = 120s;
 // How long a normal call may take before it counts as failed.
 constexpr int kCallTimeoutSeconds = 30;
+// The target: under the abuse, a normal call never takes longer than kSlowestCall, and under the
+// abuses that hold connections open (idle, slow headers, slow bodies) its median time is at most this
+// multiple of that on an idle emulator.
+constexpr double kTargetRatio = 2.0;
+constexpr auto kSlowestCall = 1s;
 
 using emulator::testing::RawClient;
 
@@ -155,21 +161,36 @@ inline void holdConnections(int port, const std::atomic<bool>& stop, int count, 
 }
 
 // Runs `calls` normal calls on an idle emulator and on one under the abuse `startAbuse` makes,
-// interleaved, and prints "<label>: R" last. Both emulators have the default options, as the
-// standalone emulator does. Returns the program's exit status.
+// interleaved, and prints "<label>: R" last, R the ratio of the median times. Both emulators have
+// the default options, as the standalone emulator does. When a call under the abuse went unanswered,
+// took longer than kSlowestCall or, with `ratioTarget`, R passes kTargetRatio, the last line is
+// "<label>: FAILED, <why>" and the status 1. Returns the program's exit status.
 inline int runAbuseBenchmark(int argc, char** argv, const char* label, int calls,
-                             std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> startAbuse) {
+                             std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> startAbuse,
+                             bool ratioTarget = true) {
   emulator::EmulatorServer idle;
   emulator::EmulatorServer abused;
   idle.start();
   abused.start();
-  const auto side = [](benchmark::State& state, emulator::EmulatorServer& server,
-                       const std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)>& start) {
+  int unanswered = 0;
+  std::chrono::steady_clock::duration slowest{0};
+  const auto side = [&](benchmark::State& state, emulator::EmulatorServer& server,
+                        const std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)>& start) {
     const std::unique_ptr<Abuse> abuse = start ? start(server) : nullptr;
     int failed = 0;
-    for (auto _ : state) failed += normalCall(server.port()) ? 0 : 1;
+    auto longest = std::chrono::steady_clock::duration::zero();
+    for (auto _ : state) {
+      const auto begin = std::chrono::steady_clock::now();
+      failed += normalCall(server.port()) ? 0 : 1;
+      longest = std::max(longest, std::chrono::steady_clock::now() - begin);
+    }
     state.counters["failed"] = failed;
-    if (abuse) state.counters["rss_growth_MiB"] = abuse->residentGrowthMiB();
+    state.counters["slowest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+    if (abuse) {
+      state.counters["rss_growth_MiB"] = abuse->residentGrowthMiB();
+      unanswered += failed;
+      slowest = std::max(slowest, longest);
+    }
     if (failed > 0) state.SkipWithError("normal calls went unanswered");
   };
   benchmark::RegisterBenchmark("normal-call/idle", [&](benchmark::State& s) { side(s, idle, nullptr); })
@@ -181,7 +202,22 @@ inline int runAbuseBenchmark(int argc, char** argv, const char* label, int calls
 
   MedianReporter reporter(TimeKind::Real);
   if (!runInterleaved(argc, argv, reporter)) return 1;
-  printRatio(label, reporter.median("normal-call/abused"), reporter.median("normal-call/idle"));
+  const double ours = reporter.median("normal-call/abused");
+  const double theirs = reporter.median("normal-call/idle");
+  std::string why;
+  if (unanswered > 0) {
+    why = std::to_string(unanswered) + " calls went unanswered under the abuse";
+  } else if (slowest > kSlowestCall) {
+    why = "a call took " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()) +
+          " ms under the abuse";
+  } else if (ratioTarget && theirs > 0 && ours / theirs > kTargetRatio) {
+    why = "the abused call took " + std::to_string(ours / theirs) + " times the idle one's time";
+  }
+  if (!why.empty()) {
+    std::printf("%s: FAILED, %s\n", label, why.c_str());
+    return 1;
+  }
+  printRatio(label, ours, theirs);
   return 0;
 }
 

@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
     return std::make_unique<Abuse>(s.port(), 4, [turn](int port, const std::atomic<bool>& stop) {
       postChunked(port, stop, (*turn)++ % 2 == 0 ? "/files/" : "/nowhere");
     });
-  });
+  }, /*ratioTarget=*/false);
 }

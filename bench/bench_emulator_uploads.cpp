@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
         const auto deadline = std::chrono::steady_clock::now() + kAbuseTimeLimit;
         while (*done < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
         return abuse;
-      });
+      },
+      /*ratioTarget=*/false);
   if (refused > 0) std::fprintf(stderr, "%d uploads were not taken whole\n", refused.load());
   return refused > 0 ? 1 : status;
 }

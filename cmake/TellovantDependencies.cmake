@@ -28,10 +28,12 @@ tv_library_package(GIF)
 if(TV_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # The tests' own HTTP clients and fake servers. Debian's cpp-httplib is a compiled library; its
+  # pkg-config file carries the defines that its header must be compiled with.
+  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(TV_EMULATOR)
   find_program(THRIFT_COMPILER thrift REQUIRED)
-  find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 endif()
 if(TV_BENCH)
   find_package(benchmark REQUIRED)

@@ -1,31 +1,26 @@
 // The local API server: answers POST "/sdk" on a loopback port with the Thrift protocol of the API,
 // with an in-memory world, switchable faults and a log of every request, and takes media uploads
-// under "/files/" and serves them back under "/media/" (upload_routes.h). It bounds what a client can
-// hold: request bodies (whatever their framing), the time and bytes of request headers, the time of
-// a whole request, the wait for a connection's first request, the connections one client address
-// has served at once, and the uploads kept. Tests run it in process
+// under "/files/" and serves them back under "/media/" (upload_routes.h). Its HTTP server
+// (http_server.h) serves every connection from one event loop thread, so a slow or idle client holds
+// no thread. It bounds what a client can hold: request bodies (whatever their framing), the time and
+// bytes of request headers, the time of a whole request, the wait for a connection's first request
+// and between kept-alive ones, the connections open in all, and the uploads kept. Tests run it in process
 // (start on an ephemeral port, drive a client, assert, stop); the tellovant-emulator executable runs
 // it as a process. The control accessors are thread-safe; start and stop belong to one owner thread.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "emulator/src/emulator_state.h"
 #include "emulator/src/fault_switches.h"
 #include "emulator/src/feature_stores.h"
+#include "emulator/src/http_server.h"
 #include "emulator/src/request_log.h"
 #include "emulator/src/sdk_endpoint.h"
 #include "emulator/src/upload_store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace tellovant::emulator {
 
@@ -62,12 +57,13 @@ class EmulatorServer {
     // The whole request, body included, must arrive within this time of its first byte; it is
     // refused with HTTP 408 and the connection closed otherwise.
     std::chrono::milliseconds requestTimeout{30000};
-    // Threads serving connections, each one connection at a time; further connections wait.
-    std::size_t workerThreads = 32;
-    // Connections of one client address served at once; further ones wait until one of them ends,
-    // at most queuedConnectionsPerAddress of them, and those beyond are closed at once.
-    std::size_t connectionsPerAddress = 16;
-    std::size_t queuedConnectionsPerAddress = 256;
+    // Connections open at once, whatever their address; past it, the one that has waited the
+    // longest for a request is closed (the new one when none waits). The process's soft limit on
+    // open files is raised to its hard limit at start.
+    std::size_t maxConnections = 10000;
+    // Threads running the requests' handlers (the API's calls, the uploads); a connection holds one
+    // only while its request is handled, not while it is read or its reply is held back.
+    std::size_t handlerThreads = 4;
     // The bytes and the count of uploads kept, and how long an unfinished one waits for bytes.
     UploadStore::Limits uploadLimits;
     // Connections the kernel queues until the server accepts them (capped by net.core.somaxconn).
@@ -90,8 +86,8 @@ class EmulatorServer {
   // Binds and starts serving; returns once requests are answered. Throws std::runtime_error when
   // the address cannot be bound, std::logic_error when called a second time.
   void start();
-  // Stops serving and waits for the server's threads; replies held back by a delay fault are sent
-  // at once. Idempotent.
+  // Stops serving, closes every connection and waits for the server's threads; replies held back by
+  // a delay fault are sent at once. Idempotent.
   void stop();
   bool isRunning() const;
 
@@ -114,9 +110,6 @@ class EmulatorServer {
   SdkEndpoint& endpoint() { return endpoint_; }
 
  private:
-  // Waits `delay` or until stop() is called.
-  void holdBack(std::chrono::milliseconds delay);
-
   const Options options_;
   EmulatorState state_;
   FeatureStores stores_;
@@ -124,13 +117,9 @@ class EmulatorServer {
   RequestLog requests_;
   SdkEndpoint endpoint_;
   UploadStore uploads_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread listener_;
+  std::unique_ptr<HttpServer> http_;
   int port_ = 0;
   bool started_ = false;
-  std::mutex stopMutex_;
-  std::condition_variable stopSignal_;
-  bool stopping_ = false;
 };
 
 }  // namespace tellovant::emulator

@@ -1,9 +1,11 @@
 #include "emulator/src/upload_routes.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace tellovant::emulator {
 
@@ -19,109 +21,127 @@ std::optional<uint64_t> parseNumber(const std::string& text) {
   return value;
 }
 
-void refuse(httplib::Response& response, int status, const std::string& reason) {
-  response.status = status;
-  response.set_content(reason, "text/plain");
+// The reply of a tus request: `handle`'s after the version check, an UploadError's status otherwise.
+HttpReply tusReply(const HttpRequest& request, const std::function<HttpReply()>& handle) {
+  HttpReply reply;
+  if (request.header("Tus-Resumable") != kTusVersion) {
+    reply = HttpReply::text(412, "Tus-Resumable must be 1.0.0");
+    reply.setHeader("Tus-Version", kTusVersion);
+  } else {
+    try {
+      reply = handle();
+    } catch (const UploadError& error) {
+      reply = HttpReply::text(error.status(), error.what());
+    }
+  }
+  reply.setHeader("Tus-Resumable", kTusVersion);
+  return reply;
 }
 
-// Runs a tus request's handler after the version check, answering an UploadError with its status.
-void tusRequest(const httplib::Request& request, httplib::Response& response,
-                const std::function<void()>& handle) {
-  response.set_header("Tus-Resumable", kTusVersion);
-  if (request.get_header_value("Tus-Resumable") != kTusVersion) {
-    response.set_header("Tus-Version", kTusVersion);
-    refuse(response, 412, "Tus-Resumable must be 1.0.0");
-    return;
+// An append's body, written to the upload as it arrives.
+class AppendSink final : public BodySink {
+ public:
+  explicit AppendSink(UploadStore::Append append) : append_(std::move(append)) {}
+
+  bool write(std::string_view bytes) override { return fits_ = append_.write(bytes.data(), bytes.size()); }
+
+  HttpReply finish(bool complete) override {
+    HttpReply reply;
+    if (!fits_) {
+      reply = HttpReply::text(413, "The body goes beyond the upload's length");
+    } else if (!complete) {
+      // A broken connection keeps what arrived; the client asks for the offset before it goes on.
+      reply = HttpReply::text(400, "The body ended early");
+    } else {
+      reply.status = 204;
+      reply.setHeader("Upload-Offset", std::to_string(append_.offset()));
+    }
+    reply.setHeader("Tus-Resumable", kTusVersion);
+    return reply;
   }
-  try {
-    handle();
-  } catch (const UploadError& error) {
-    refuse(response, error.status(), error.what());
-  }
-}
+
+ private:
+  UploadStore::Append append_;
+  bool fits_ = true;
+};
 
 }  // namespace
 
-void registerUploadRoutes(httplib::Server& server, UploadStore& uploads, std::function<void()> closeAfterReply) {
-  server.Options(R"(/files/.*)", [](const httplib::Request&, httplib::Response& response) {
-    response.status = 204;
-    response.set_header("Tus-Resumable", kTusVersion);
-    response.set_header("Tus-Version", kTusVersion);
-    response.set_header("Tus-Extension", "creation");
+void registerUploadRoutes(HttpServer& server, UploadStore& uploads, std::size_t maxUnusedBodyBytes) {
+  server.addRoute("OPTIONS", R"(/files/.*)", maxUnusedBodyBytes, [](HttpRequest&) {
+    HttpReply reply;
+    reply.status = 204;
+    reply.setHeader("Tus-Resumable", kTusVersion);
+    reply.setHeader("Tus-Version", kTusVersion);
+    reply.setHeader("Tus-Extension", "creation");
+    return reply;
   });
 
-  server.Post("/files/", [&uploads](const httplib::Request& request, httplib::Response& response) {
-    tusRequest(request, response, [&] {
-      const auto length = parseNumber(request.get_header_value("Upload-Length"));
+  server.addRoute("POST", "/files/", maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
+    return tusReply(request, [&] {
+      const auto length = parseNumber(request.header("Upload-Length"));
       if (!length) throw UploadError(400, "Upload-Length must be a non-negative number");
-      const auto id = uploads.create(*length, UploadStore::parseMetadata(request.get_header_value("Upload-Metadata")));
-      response.status = 201;
-      response.set_header("Location", "/files/" + id);
+      const auto id = uploads.create(*length, UploadStore::parseMetadata(request.header("Upload-Metadata")));
+      HttpReply reply;
+      reply.status = 201;
+      reply.setHeader("Location", "/files/" + id);
+      return reply;
     });
   });
 
-  // HEAD requests reach the GET handler.
-  server.Get(kUploadPath, [&uploads](const httplib::Request& request, httplib::Response& response) {
-    const std::string id = request.matches[1];
+  // HEAD requests reach the GET route.
+  server.addRoute("GET", kUploadPath, maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
+    const std::string& id = request.matches[1];
     if (request.method == "HEAD") {
-      tusRequest(request, response, [&] {
+      return tusReply(request, [&] {
         const auto [offset, length] = uploads.offsetOf(id);
-        response.status = 200;
-        response.set_header("Upload-Offset", std::to_string(offset));
-        response.set_header("Upload-Length", std::to_string(length));
-        response.set_header("Cache-Control", "no-store");
+        HttpReply reply;
+        reply.setHeader("Upload-Offset", std::to_string(offset));
+        reply.setHeader("Upload-Length", std::to_string(length));
+        reply.setHeader("Cache-Control", "no-store");
+        return reply;
       });
-      return;
     }
     try {
       const auto readiness = uploads.checkReadiness(id);
+      HttpReply reply;
       if (!readiness.ready) {
-        response.status = 204;
-        return;
+        reply.status = 204;
+        return reply;
       }
       std::string pairs;
       for (const auto& [format, url] : readiness.urls) pairs += (pairs.empty() ? "" : "|") + format + "=" + url;
-      response.status = 200;
-      response.set_header(UploadStore::kResourceHeader, pairs);
+      reply.setHeader(UploadStore::kResourceHeader, pairs);
+      return reply;
     } catch (const UploadError& error) {
-      refuse(response, error.status(), error.what());
+      return HttpReply::text(error.status(), error.what());
     }
   });
 
-  server.Patch(kUploadPath, [&uploads, closeAfterReply = std::move(closeAfterReply)](
-                                const httplib::Request& request, httplib::Response& response,
-                                const httplib::ContentReader& readBody) {
-    bool bodyRead = false;
-    tusRequest(request, response, [&] {
-      if (request.get_header_value("Content-Type") != "application/offset+octet-stream") {
+  server.addStreamingRoute("PATCH", kUploadPath, [&uploads](const HttpRequest& request) -> HttpServer::Answer {
+    std::unique_ptr<BodySink> sink;
+    HttpReply refusal = tusReply(request, [&] {
+      if (request.header("Content-Type") != "application/offset+octet-stream") {
         throw UploadError(415, "Content-Type must be application/offset+octet-stream");
       }
-      const auto offset = parseNumber(request.get_header_value("Upload-Offset"));
+      const auto offset = parseNumber(request.header("Upload-Offset"));
       if (!offset) throw UploadError(400, "Upload-Offset must be a non-negative number");
       auto append = uploads.beginAppend(request.matches[1], *offset);
-      const auto declared = parseNumber(request.get_header_value("Content-Length"));
+      const auto declared = parseNumber(request.header("Content-Length"));
       if (declared && *declared > append.remaining()) throw UploadError(413, "The body goes beyond the upload's length");
-      bool fits = true;
-      const bool complete = readBody([&](const char* data, size_t size) { return fits = append.write(data, size); });
-      if (!fits) throw UploadError(413, "The body goes beyond the upload's length");
-      // A broken connection keeps what arrived; the client asks for the offset before it goes on.
-      if (!complete) throw UploadError(400, "The body ended early");
-      bodyRead = true;
-      response.status = 204;
-      response.set_header("Upload-Offset", std::to_string(append.offset()));
+      sink = std::make_unique<AppendSink>(std::move(append));
+      return HttpReply();
     });
-    if (!bodyRead) closeAfterReply();
+    if (sink) return HttpServer::Answer(std::move(sink));
+    return refusal;
   });
 
-  server.Get(R"(/media/([0-9a-f]+)\.(jpg|gif|mp4))", [&uploads](const httplib::Request& request,
-                                                                 httplib::Response& response) {
+  server.addRoute("GET", R"(/media/([0-9a-f]+)\.(jpg|gif|mp4))", maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
     auto media = uploads.media(request.matches[1], request.matches[2]);
-    if (!media) {
-      refuse(response, 404, "No such media");
-      return;
-    }
-    response.status = 200;
-    response.set_content(std::move(media->bytes), media->contentType.c_str());
+    if (!media) return HttpReply::text(404, "No such media");
+    HttpReply reply;
+    reply.setContent(std::move(media->bytes), std::move(media->contentType));
+    return reply;
   });
 }
 

@@ -1,6 +1,8 @@
 // The emulator's HTTP server under clients that misbehave: bodies beyond the cap however they are
-// framed, request headers that arrive too slowly or never end, and more such clients than threads.
+// framed, request headers that arrive too slowly or never end, many slow or idle clients on the
+// normal call's own address, and more connections than the cap.
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
@@ -45,7 +47,6 @@ class HttpLimitsTest : public ::testing::Test {
     options.requestTimeout = 600ms;
     options.firstByteTimeout = 200ms;
     options.keepAliveTimeout = 30s;
-    options.workerThreads = 2;
     return options;
   }
 
@@ -137,92 +138,148 @@ TEST_F(HttpLimitsTest, HeadersMustArriveInTimeAndInBoundedBytes) {
   EXPECT_TRUE(closed) << "the server read slow headers for 3 s";
 }
 
-TEST_F(HttpLimitsTest, SlowClientsOnEveryWorkerDoNotTakeTheServerOffline) {
-  std::atomic<int> trickling{0};
-  std::atomic<int> cutOff{0};
-  std::vector<std::thread> clients;
-  for (std::size_t i = 0; i < options().workerThreads; ++i) {
-    clients.emplace_back([&] {
-      RawClient slow(server_.port());
-      slow.send("POST /sdk HTTP/1.1\r\n");
-      ++trickling;
-      for (int step = 0; step < 60; ++step) {
-        if (!slow.send("X") || slow.receiveUntilClosed(50ms).has_value()) {
-          ++cutOff;
-          return;
-        }
-      }
-    });
-  }
-  while (trickling < static_cast<int>(clients.size())) std::this_thread::yield();
-
-  testing::OlvexTestClient client(server_.port(), /*receiveTimeoutMs=*/3000);
-  std::string reply;
-  client->echo(reply, "still served");
-  EXPECT_EQ(reply, "still served");
-  for (auto& thread : clients) thread.join();
-  EXPECT_EQ(cutOff, static_cast<int>(clients.size()));
-}
-
 }  // namespace
 }  // namespace tellovant::emulator
 
 namespace tellovant::emulator {
 namespace {
 
-// Connections from one client address beyond its share wait for one of its connections to end, and
-// those beyond the queue are closed at once; other addresses are served meanwhile.
-TEST(ConnectionsPerAddressTest, OneAddressHoldsAtMostItsShareAndWaitsForItsOwnConnections) {
+// A request an idle connection begins, never ending its headers.
+constexpr const char* kUnfinishedHeaders = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nX-Slow: ";
+
+// Whether the server has closed `client`'s connection within `wait`.
+bool closedWithin(RawClient& client, std::chrono::milliseconds wait) { return client.receiveUntilClosed(wait).has_value(); }
+
+// Clients that hold connections open, slowly sending headers or nothing, cost the server no thread:
+// a normal call from the same address is answered while every one of them is still open.
+TEST(ManyClientsTest, SlowAndIdleClientsOnTheCallersAddressDoNotHoldItUp) {
   EmulatorServer::Options options;
-  options.workerThreads = 4;
-  options.connectionsPerAddress = 2;
-  options.queuedConnectionsPerAddress = 1;
+  options.firstByteTimeout = 30s;
+  options.headerTimeout = 30s;
+  options.requestTimeout = 30s;
+  EmulatorServer server(options);
+  server.start();
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 300; ++i) {
+    clients.push_back(std::make_unique<RawClient>(server.port()));
+    ASSERT_TRUE(clients.back()->connected());
+    if (i % 3 == 0) clients.back()->send(kUnfinishedHeaders);
+    if (i % 3 == 1) clients.back()->send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Length: 1000\r\n\r\nX");
+  }
+  for (auto& client : clients) client->send("X");
+
+  // Well under the clients' deadlines, however slow the machine.
+  testing::OlvexTestClient call(server.port(), /*receiveTimeoutMs=*/10000);
+  std::string reply;
+  call->echo(reply, "still served");
+  EXPECT_EQ(reply, "still served");
+  int open = 0;
+  for (auto& client : clients) open += closedWithin(*client, 0ms) ? 0 : 1;
+  EXPECT_EQ(open, 300);
+}
+
+// A reply a delay fault holds back takes no handler thread: with one, a call is answered while two
+// replies wait, and stopping the server sends them at once.
+TEST(ManyClientsTest, HeldBackRepliesTakeNoHandlerThreadAndGoOutOnStop) {
+  EmulatorServer::Options options;
+  options.handlerThreads = 1;
+  EmulatorServer server(options);
+  server.start();
+  server.faults().arm(Fault::delay(std::chrono::minutes(10)).forFunction("echo").times(2));
+  const std::string echo = testing::echoMessage("held back");
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(std::make_unique<RawClient>(server.port()));
+    held.back()->send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
+                      std::to_string(echo.size()) + "\r\n\r\n" + echo);
+  }
+  while (server.faults().armed() > 0) std::this_thread::sleep_for(1ms);
+
+  testing::OlvexTestClient call(server.port(), /*receiveTimeoutMs=*/10000);
+  std::string reply;
+  call->echo(reply, "not held");
+  EXPECT_EQ(reply, "not held");
+  for (auto& client : held) EXPECT_FALSE(closedWithin(*client, 0ms));
+
+  server.stop();
+  for (auto& client : held) {
+    const auto sent = client->receiveUntilClosed(5s);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_TRUE(sent->starts_with("HTTP/1.1 200")) << *sent;
+    EXPECT_NE(sent->find("held back"), std::string::npos);
+  }
+}
+
+// The connections open at once are capped: past the cap the one that has waited the longest for a
+// request is closed to make room (a kept-alive one waits from its last reply on), and when every
+// connection is in the middle of a request the new one is closed instead.
+TEST(ConnectionCapTest, PastTheCapTheConnectionIdleTheLongestMakesRoom) {
+  EmulatorServer::Options options;
+  options.maxConnections = 8;
+  options.firstByteTimeout = 30s;
+  options.headerTimeout = 30s;
   options.keepAliveTimeout = 30s;
   EmulatorServer server(options);
   server.start();
-  const std::string echo = testing::echoMessage("served");
-  const std::string request = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
-                              "Content-Length: " + std::to_string(echo.size()) + "\r\n\r\n" + echo;
-  // Whether the echo's reply arrives on `client` within `waits` times 30 ms.
-  const auto answered = [](RawClient& client, int waits = 100) {
-    std::string reply;
-    char buffer[4096];
-    for (; waits > 0 && reply.find("served") == std::string::npos; --waits) {
-      pollfd descriptor{client.socket(), POLLIN, 0};
-      if (::poll(&descriptor, 1, 30) <= 0) continue;
-      const ssize_t n = ::recv(client.socket(), buffer, sizeof(buffer), 0);
-      if (n <= 0) break;
-      reply.append(buffer, static_cast<std::size_t>(n));
-    }
-    return reply.starts_with("HTTP/1.1 200") && reply.find("served") != std::string::npos;
+  const std::string echo = testing::echoMessage("answered");
+  const std::string call = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
+                           "Content-Length: " + std::to_string(echo.size()) + "\r\n\r\n" + echo;
+  const auto connect = [&] {
+    auto client = std::make_unique<RawClient>(server.port());
+    EXPECT_TRUE(client->connected());
+    return client;
+  };
+  const auto answered = [&](RawClient& client) {
+    return client.send(call) && client.receiveUntil("answered", 5s).value_or("").starts_with("HTTP/1.1 200");
   };
 
-  // Two connections of 127.0.0.2 answered and kept alive: its share.
-  auto first = std::make_unique<RawClient>(server.port(), "127.0.0.2");
-  RawClient second(server.port(), "127.0.0.2");
-  for (RawClient* held : {first.get(), &second}) {
-    ASSERT_TRUE(held->connected());
-    held->send(request);
-    ASSERT_TRUE(answered(*held));
+  // Connected in this order: A is kept alive after a request, and so idle since its reply, after B
+  // connected and before C to H did.
+  std::vector<std::unique_ptr<RawClient>> idle;
+  idle.push_back(connect());
+  idle.push_back(connect());
+  ASSERT_TRUE(answered(*idle[0]));
+  for (int i = 2; i < 8; ++i) idle.push_back(connect());
+
+  // Two calls past the cap, kept alive: B, then A make room.
+  auto first = connect();
+  ASSERT_TRUE(answered(*first));
+  auto second = connect();
+  ASSERT_TRUE(answered(*second));
+  EXPECT_TRUE(closedWithin(*idle[1], 5s));
+  EXPECT_TRUE(closedWithin(*idle[0], 5s));
+  for (int i = 2; i < 8; ++i) EXPECT_FALSE(closedWithin(*idle[i], 0ms)) << i;
+  EXPECT_FALSE(closedWithin(*first, 0ms));
+
+  // Eight connections in the middle of a request (their body awaited) take the room of the idle
+  // ones; a ninth is closed at once.
+  std::vector<std::unique_ptr<RawClient>> busy;
+  for (int i = 0; i < 8; ++i) {
+    busy.push_back(connect());
+    busy.back()->send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
+                      "Content-Length: 10\r\nExpect: 100-continue\r\n\r\n");
+    ASSERT_TRUE(busy.back()->receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100")) << i;
   }
-  // Two more: one waits, the other is closed at once.
-  RawClient third(server.port(), "127.0.0.2");
-  RawClient fourth(server.port(), "127.0.0.2");
-  third.send(request);
-  fourth.send(request);
-  const bool thirdClosed = third.receiveUntilClosed(500ms).has_value();
-  const bool fourthClosed = fourth.receiveUntilClosed(100ms).has_value();
-  ASSERT_NE(thirdClosed, fourthClosed) << "one of them waits, the other is refused";
-  RawClient& waiting = thirdClosed ? fourth : third;
+  for (int i = 2; i < 8; ++i) EXPECT_TRUE(closedWithin(*idle[i], 5s)) << i;
+  auto refused = connect();
+  EXPECT_TRUE(closedWithin(*refused, 5s));
+  for (auto& client : busy) EXPECT_FALSE(closedWithin(*client, 0ms));
+}
 
-  testing::OlvexTestClient other(server.port(), /*receiveTimeoutMs=*/2000);
-  std::string reply;
-  other->echo(reply, "another address");
-  EXPECT_EQ(reply, "another address");
-  EXPECT_FALSE(answered(waiting, 10)) << "served beyond the address's share";
-
-  first.reset();
-  EXPECT_TRUE(answered(waiting)) << "not served once a connection of its address ended";
+// Every connection costs a file descriptor: the server may open as many as the process's hard limit.
+TEST(ConnectionCapTest, StartRaisesTheSoftLimitOnOpenFilesToTheHardLimit) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  if (before.rlim_max < 128) GTEST_SKIP() << "a hard limit of " << before.rlim_max;
+  rlimit lowered = before;
+  lowered.rlim_cur = std::min<rlim_t>(before.rlim_max / 2, 1024);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  EmulatorServer server;
+  server.start();
+  rlimit after{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
+  EXPECT_EQ(after.rlim_cur, before.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &before);
 }
 
 }  // namespace

@@ -52,6 +52,21 @@ class RawClient {
   // Ends the sending side: the server reads the end of the connection after what was sent.
   void endSending() { ::shutdown(socket_, SHUT_WR); }
 
+  // What the server sends until `marker` is among it, waiting at most `wait` for each part; absent
+  // when the connection closes or nothing comes within `wait` before that.
+  std::optional<std::string> receiveUntil(const std::string& marker, std::chrono::milliseconds wait) {
+    std::string received;
+    while (received.find(marker) == std::string::npos) {
+      pollfd descriptor{socket_, POLLIN, 0};
+      if (::poll(&descriptor, 1, static_cast<int>(wait.count())) <= 0) return std::nullopt;
+      char buffer[4096];
+      const ssize_t n = ::recv(socket_, buffer, sizeof(buffer), 0);
+      if (n <= 0) return std::nullopt;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received;
+  }
+
   // What the server sends until it closes the connection, waiting at most `wait` for each part;
   // absent when it is still open after that.
   std::optional<std::string> receiveUntilClosed(std::chrono::milliseconds wait) {

@@ -1,0 +1,128 @@
+// The emulator's HTTP/1.1 server: one event loop thread serves every connection, so an idle or slow
+// client costs a socket and a small buffer, never a thread; route handlers run on a small pool of
+// worker threads. It bounds what a client can hold: the wait for a connection's first request and
+// between kept-alive requests, the time and bytes of a request's line and headers, the time of a
+// whole request, a body's bytes as sent (framing included) and the connections open in all (past
+// the cap, the connection idle the longest is closed). Bodies with a content coding are refused
+// (415). Routes, the listen and stop belong to one owner thread; addRoute only before listen.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tellovant::emulator {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A request's line and headers, the groups its route's pattern matched, and its body when the route
+// takes it whole.
+struct HttpRequest {
+  std::string method;
+  // The target without its query.
+  std::string path;
+  // In arrival order, as sent.
+  HttpHeaders headers;
+  // The path, then the groups of the route's pattern.
+  std::vector<std::string> matches;
+  std::string body;
+
+  // The value of the first header named `name` (compared without case), or "" when there is none.
+  std::string header(std::string_view name) const;
+  bool hasHeader(std::string_view name) const;
+};
+
+// What a route answers. A HEAD request's reply goes out without its body.
+struct HttpReply {
+  int status = 200;
+  HttpHeaders headers;
+  std::string body;
+  // How long to hold the reply back; stop sends it at once.
+  std::chrono::milliseconds delay{0};
+
+  // A reply of `status` whose body is the plain-text `reason`.
+  static HttpReply text(int status, std::string reason);
+  void setHeader(std::string name, std::string value);
+  void setContent(std::string content, std::string contentType);
+};
+
+// Takes a request's body as it arrives, then answers. write runs on the event loop thread and must
+// not wait; finish runs on a worker thread.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // Takes the next bytes of the body; false refuses them, and the body is read no further.
+  virtual bool write(std::string_view bytes) = 0;
+  // The reply once the body ended: `complete`, or cut short by the client or by write's refusal.
+  virtual HttpReply finish(bool complete) = 0;
+};
+
+class HttpServer {
+ public:
+  struct Options {
+    // How long a new connection may stay silent before its first request begins.
+    std::chrono::milliseconds firstByteTimeout{2000};
+    // How long a connection stays open, idle, after a reply.
+    std::chrono::milliseconds keepAliveTimeout{1000};
+    // A request's line and headers must arrive within this time of its first byte, in at most
+    // maxHeaderBytes; the connection is closed otherwise.
+    std::chrono::milliseconds headerTimeout{5000};
+    std::size_t maxHeaderBytes = 64 * 1024;
+    // The whole request must arrive within this time of its first byte: 408 otherwise.
+    std::chrono::milliseconds requestTimeout{30000};
+    // The most body bytes a request that no route takes may carry.
+    std::size_t unroutedBodyBytes = 64 * 1024;
+    // Connections open at once; past it, the one idle the longest is closed, or the new one when none
+    // is idle.
+    std::size_t maxConnections = 10000;
+    // Threads running the routes' handlers.
+    std::size_t handlerThreads = 4;
+    // Connections the kernel queues until the server accepts them (capped by net.core.somaxconn).
+    int listenBacklog = 4096;
+  };
+
+  // What a streaming route makes of a request's line and headers: a reply at once (the connection
+  // closes after it when a body was left unread), or the sink that takes the body.
+  using Answer = std::variant<HttpReply, std::unique_ptr<BodySink>>;
+  using StreamingHandler = std::function<Answer(const HttpRequest&)>;
+  // A handler may take the request's parts: nothing else reads them after it.
+  using Handler = std::function<HttpReply(HttpRequest&)>;
+
+  explicit HttpServer(Options options);
+  // Stops the server if it runs.
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Routes requests of `method` whose path matches the regular expression `pattern` whole (GET routes
+  // take HEAD requests too) to `handler`, once their body has arrived: at most `bodyLimit` bytes as
+  // sent, framing included, else 413 (before the handler runs) and the connection closes.
+  void addRoute(std::string method, std::string pattern, std::size_t bodyLimit, Handler handler);
+  // The same for a handler that sees the request before its body, which it may take as it arrives,
+  // without a bound of the server's.
+  void addStreamingRoute(std::string method, std::string pattern, StreamingHandler handler);
+
+  // Raises the process's soft limit on open files to its hard limit, binds `host`:`port` (0 picks a
+  // free port) and serves. Returns the bound port; throws std::runtime_error when it cannot bind.
+  int listen(const std::string& host, int port);
+  // Closes the listener and every connection, sends the replies held back at once, waits for the
+  // handlers that run and joins the threads. Idempotent.
+  void stop();
+  bool isRunning() const;
+
+  // Raises the process's soft limit on open files to its hard limit; returns the soft limit then.
+  static std::size_t raiseOpenFileLimit();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tellovant::emulator
