@@ -64,7 +64,7 @@ class EmulatorServer {
     // Threads running the requests' handlers (the API's calls, the uploads); a connection holds one
     // only while its request is handled, not while it is read or its reply is held back.
     std::size_t handlerThreads = 4;
-    // The bytes and the count of uploads kept, and how long an unfinished one waits for bytes.
+    // The bytes and the count of the unfinished uploads held in memory, and how long one waits for bytes.
     UploadStore::Limits uploadLimits;
     // Connections the kernel queues until the server accepts them (capped by net.core.somaxconn).
     int listenBacklog = 4096;
