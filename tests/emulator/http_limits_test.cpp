@@ -210,10 +210,10 @@ TEST(ConnectionsPerAddressTest, OneAddressHoldsAtMostItsShareAndWaitsForItsOwnCo
   RawClient fourth(server.port(), "127.0.0.2");
   third.send(request);
   fourth.send(request);
-  const bool thirdClosed = third.receiveUntilClosed(500ms).has_value();
-  const bool fourthClosed = fourth.receiveUntilClosed(100ms).has_value();
-  ASSERT_NE(thirdClosed, fourthClosed) << "one of them waits, the other is refused";
-  RawClient& waiting = thirdClosed ? fourth : third;
+  // However long the server takes to refuse one on a busy machine, the other is still open then.
+  pollfd closed[] = {{third.socket(), POLLIN, 0}, {fourth.socket(), POLLIN, 0}};
+  ASSERT_EQ(::poll(closed, 2, 10000), 1) << "one of them waits, the other is refused";
+  RawClient& waiting = closed[0].revents != 0 ? fourth : third;
 
   testing::OlvexTestClient other(server.port(), /*receiveTimeoutMs=*/2000);
   std::string reply;
