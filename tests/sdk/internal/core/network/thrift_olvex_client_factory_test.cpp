@@ -172,6 +172,9 @@ TEST_F(ThriftOlvexClientFactoryTest, TheStoredEndpointAppliesToTheNextCall) {
 }
 
 TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErrors) {
+  // The process's first call pays its one-time costs (seconds under the thread sanitizer on a loaded
+  // machine) with the library's own time-out, so that the timed calls below measure plain calls.
+  EXPECT_EQ(factory()->create()->echo("first"), "first");
   // The sign-in's reply is held back until the server stops: it never comes in time, whatever the
   // read time-out. Each fault names a function of its own, so that no later call takes one that the
   // abandoned sign-in, reaching the server late on a busy machine, was meant to take.
