@@ -110,7 +110,8 @@ TEST_F(EmulatorAnalyticsTest, RefusesAStaleSessionAndABatchWithAnIncompleteEvent
 TEST_F(EmulatorAnalyticsTest, FaultSwitchesTimeOutOrRefuseABatch) {
   const auto [session, user] = signUp();
   // A late answer: the batch was recorded, the client gives up waiting for the reply.
-  server_.faults().arm(Fault::delay(std::chrono::milliseconds(400)).forFunction("trackAnalyticsEvents"));
+  // Held until the server stops: late for the client however slowly the machine runs.
+  server_.faults().arm(Fault::delay(std::chrono::minutes(10)).forFunction("trackAnalyticsEvents"));
   {
     OlvexTestClient impatient(server_.port(), /*receiveTimeoutMs=*/50);
     olvex::THSuperProperties properties;

@@ -48,7 +48,8 @@ class FaultSwitchesTest : public ::testing::Test {
 };
 
 TEST_F(FaultSwitchesTest, DelayHoldsTheReplyPastTheClientsReadTimeOut) {
-  server_.faults().arm(Fault::delay(std::chrono::milliseconds(600)));
+  // Held until the server stops: late for the client however slowly the machine runs.
+  server_.faults().arm(Fault::delay(std::chrono::minutes(10)));
   {
     OlvexTestClient impatient(server_.port(), /*receiveTimeoutMs=*/100);
     std::string reply;

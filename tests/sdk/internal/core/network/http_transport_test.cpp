@@ -52,6 +52,9 @@ class TestServer {
       response.status = status_;
       response.set_content(reply_, "application/x-thrift");
     });
+    // An idle connection stays open while a test runs, however slow the machine: a test compares the
+    // connections of its requests. Stopping waits for the connections the test's clients still hold.
+    server_.set_keep_alive_timeout(60);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
@@ -185,9 +188,13 @@ TEST(HttpTransportTest, AReplyThatStopsComingIsAReadTimeOut) {
 }
 
 TEST(HttpTransportTest, HeaderBytesArrivingSlowlyKeepTheReadTimeOutAway) {
-  // Every byte comes well within the time-out, though the status line as a whole takes longer.
-  TricklingServer server(std::chrono::milliseconds(25));
-  auto transport = HttpTransport::Builder(server.host()).setReadTimeout(200).setConnectionTimeout(5000).build();
+  // Every byte comes well within the time-out, though the status line as a whole (17 bytes) takes 1.7
+  // times as long. A wait between two bytes may run 900 ms late, as on a loaded machine under a
+  // sanitizer, before the time-out is reached.
+  constexpr int32_t readTimeoutMillis = 1000;
+  TricklingServer server(std::chrono::milliseconds(readTimeoutMillis / 10));
+  auto transport =
+      HttpTransport::Builder(server.host()).setReadTimeout(readTimeoutMillis).setConnectionTimeout(5000).build();
   transport->connect();
   EXPECT_EQ(roundTrip(*transport, "x"), "reply");
 }

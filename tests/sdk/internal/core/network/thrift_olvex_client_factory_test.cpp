@@ -66,6 +66,10 @@ class SwitchableConnectivity final : public InternetConnectivity {
   std::atomic<bool> online{true};
 };
 
+// A read time-out that a plain call meets on a loaded machine under a sanitizer, for tests that need
+// one call to time out and the next of the same factory to be answered.
+constexpr int32_t kReadTimeoutOfAPlainCall = 3000;
+
 // The emulator in process; the factory's endpoints point at it (production over plain HTTP here).
 class ThriftOlvexClientFactoryTest : public ::testing::Test {
  protected:
@@ -174,14 +178,20 @@ TEST_F(ThriftOlvexClientFactoryTest, TheStoredEndpointAppliesToTheNextCall) {
 }
 
 TEST_F(ThriftOlvexClientFactoryTest, TimeOutsAndErrorStatusesComeBackAsTheirErrors) {
-  server_.faults().arm(Fault::delay(std::chrono::milliseconds(1500)).forFunction("echo"));
-  // Well under the delay, and well over a plain echo's round trip even under a sanitizer on a busy machine.
-  auto impatient = factory(500);
-  EXPECT_THROW(impatient->create()->echo("slow"), SocketTimeoutException);
-  // The next call of the same factory, on the transport the failed one left, gets its own reply.
+  // The process's first call pays its one-time costs (seconds under the thread sanitizer on a loaded
+  // machine) with the library's own time-out, so that the timed calls below measure plain calls.
+  EXPECT_EQ(factory()->create()->echo("first"), "first");
+  // The sign-in's reply is held back until the server stops: it never comes in time, whatever the
+  // read time-out. Each fault names a function of its own, so that no later call takes one that the
+  // abandoned sign-in, reaching the server late on a busy machine, was meant to take.
+  server_.faults().arm(Fault::delay(std::chrono::minutes(10)).forFunction("authenticateSdk"));
+  // A plain echo's round trip under a sanitizer on a loaded machine stays well within it.
+  auto impatient = factory(kReadTimeoutOfAPlainCall);
+  EXPECT_THROW(impatient->create()->authenticateSdk(anonymous()), SocketTimeoutException);
+  // The next call of the same factory, on the transport the failed one left, gets its own reply (on
+  // the failed call's connection it would wait behind the held one and time out as well).
   EXPECT_EQ(impatient->create()->echo("on time"), "on time");
 
-  // Another function: on a slow machine the abandoned echo may reach the server only now.
   server_.faults().arm(Fault::httpStatus(502).forFunction("getFriendsCount"));
   const auto message = ioFailureMessage([&] { factory()->create()->getFriendsCount("session"); });
   EXPECT_NE(message.value_or("").find("502"), std::string::npos);
