@@ -41,11 +41,9 @@ using Clock = std::chrono::steady_clock;
 // How long each step of writing a reply may wait for the client to take bytes.
 constexpr std::chrono::milliseconds kWriteTimeout{5000};
 // After a reply whose request body was left unread, how long and how much of the rest is read and
-// dropped before the connection closes, so that closing does not reset the reply away before the client
-// read it: the rest of a declared body up to kMaxLingerBytes, at least kLingerBytes of any other.
+// dropped before the connection closes, so that closing does not reset the reply away.
 constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kLingerBytes = 1024 * 1024;
-constexpr std::size_t kMaxLingerBytes = 16 * 1024 * 1024;
 // The most bytes one read takes from a connection.
 constexpr std::size_t kReadSize = 16 * 1024;
 // How long accepting pauses when the process has no file descriptor left.
@@ -326,6 +324,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     const auto now = Clock::now();
     requestDeadline_ = now + options().requestTimeout;
     arm(std::min(now + options().headerTimeout, requestDeadline_), &Session::close);
+    bodyBytes_ = 0;
     reader_.emplace(request_, options().maxHeaderBytes);
     readHeaders();
   }
@@ -509,8 +508,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // Ends sending and drops what the client still sends, for a while, before closing.
   void linger() {
     phase_ = Phase::kLingering;
-    const auto declared = reader_ ? reader_->content_length() : boost::none;
-    lingerBudget_ = std::max<std::uint64_t>(kLingerBytes, std::min<std::uint64_t>(declared.value_or(0), kMaxLingerBytes));
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     arm(Clock::now() + kLingerTime, &Session::close);
@@ -522,7 +519,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     socket_.async_read_some(buffer_.prepare(kReadSize), [self = shared_from_this()](error_code ec, std::size_t bytes) {
       if (self->phase_ != Phase::kLingering) return;
       self->lingered_ += bytes;
-      if (ec || self->lingered_ > self->lingerBudget_) return self->close();
+      if (ec || self->lingered_ > kLingerBytes) return self->close();
       self->drain();
     });
   }
@@ -548,7 +545,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   std::optional<http::response<http::string_body>> response_;
   std::optional<http::serializer<false, http::string_body>> serializer_;
   std::size_t lingered_ = 0;
-  std::uint64_t lingerBudget_ = kLingerBytes;
 };
 
 void HttpServer::Impl::accept() {

@@ -94,6 +94,26 @@ TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedBeforeRoutingHoweverTheyAreFr
   EXPECT_EQ(server_.requests().all().front().function, "echo");
 }
 
+// The cap bounds each request's body: a kept-alive connection may carry any number of them.
+TEST_F(HttpLimitsTest, TheCapHoldsForEachRequestOfAKeptAliveConnection) {
+  RawClient client(server_.port());
+  ASSERT_TRUE(client.connected());
+  // Four bodies of 3 kB each, declared or chunked, 12 kB in all on one connection, against a cap of 4 kB.
+  std::string replies;
+  for (int i = 0; i < 4; ++i) {
+    const std::string marker = "reply-" + std::to_string(i);
+    const std::string echo = testing::echoMessage(std::string(3000, 'k') + marker);
+    const std::string framing = i % 2 == 0 ? "Content-Length: " + std::to_string(echo.size()) + "\r\n\r\n" + echo
+                                           : "Transfer-Encoding: chunked\r\n\r\n" + chunked(echo);
+    ASSERT_TRUE(client.send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n" + framing));
+    const auto reply = client.receiveUntil(marker, 5s);
+    ASSERT_TRUE(reply.has_value()) << i;
+    replies += *reply;
+  }
+  EXPECT_EQ(replies.find("413"), std::string::npos) << replies.substr(0, 200);
+  EXPECT_EQ(server_.requests().size(), 4u);
+}
+
 TEST_F(HttpLimitsTest, ABodyThatArrivesTooSlowlyIsRefusedAtTheRequestDeadline) {
   RawClient slow(server_.port());
   ASSERT_TRUE(slow.connected());
