@@ -11,10 +11,11 @@ class ProcessExit {
  public:
   ProcessExit() = delete;
 
-  // Once per process: registers the exit handler that marks the start of exit, and initialises the
-  // crypto library so that it keeps its state until the process ends (by default it frees it in an exit
-  // handler of its own, under calls still in flight). Call before a background thread starts and before
-  // the crypto library is first used; later calls cost one check.
+  // Once per process: registers the exit handler that marks the start of exit, and asks the crypto
+  // library to keep its state until the process ends instead of freeing it in an exit handler of its own.
+  // That request only holds when it comes first: where the crypto library was initialised already (the
+  // TLS library does so as it is loaded), its handler stays registered and frees its state under calls
+  // still in flight. Call before a background thread starts; later calls cost one check.
   static void watch();
   // Whether the process has begun to exit: the handler registered by watch() has run.
   static bool hasBegun();
