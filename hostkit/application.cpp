@@ -1,13 +1,12 @@
 #include "hostkit/application.h"
 
-#include <openssl/rand.h>
-
 #include <stdexcept>
 #include <utility>
 
 #include "hostkit/device.h"
 #include "hostkit/main_queue.h"
 #include "hostkit/url_opener.h"
+#include "sdk/internal/core/util/random_bytes.h"
 
 namespace tellovant::hostkit {
 
@@ -25,9 +24,7 @@ std::weak_ptr<Application>& sharedSlot() {
 
 std::vector<uint8_t> randomToken() {
   std::vector<uint8_t> token(32);
-  if (RAND_bytes(token.data(), static_cast<int>(token.size())) != 1) {
-    throw std::runtime_error("the random source failed");
-  }
+  sdk::internal::core::util::RandomBytes::fill(token);
   return token;
 }
 

@@ -1,5 +1,6 @@
 #include "hostkit/global_queue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -22,7 +23,9 @@ GlobalQueue::~GlobalQueue() {
     workers.swap(workers_);
   }
   changed_.notify_all();
-  for (auto& worker : workers) worker.join();
+  for (auto& worker : workers) {
+    if (worker.joinable()) worker.join();  // one that ended as the process exits was detached
+  }
 }
 
 void GlobalQueue::async(Task task) {
@@ -44,8 +47,14 @@ void GlobalQueue::work() {
     {
       std::unique_lock guard(lock_);
       changed_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
-      // Stopped and done; or the process exits, and the tasks left stay undone.
-      if (tasks_.empty() || sdk::internal::core::util::ProcessExit::hasBegun()) return;
+      if (sdk::internal::core::util::ProcessExit::hasBegun()) {
+        // The process exits: the tasks left stay undone, and this thread ends without a join.
+        const auto self = std::find_if(workers_.begin(), workers_.end(),
+                                       [](const std::thread& worker) { return worker.get_id() == std::this_thread::get_id(); });
+        if (self != workers_.end()) self->detach();
+        return;
+      }
+      if (tasks_.empty()) return;  // stopped and done
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }

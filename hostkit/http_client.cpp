@@ -5,14 +5,20 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "sdk/internal/core/network/curl_steps.h"
 #include "sdk/internal/core/util/per_process.h"
 #include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::hostkit {
 
 namespace {
+
+// The longest wait for the connection between two steps of a transfer; libcurl's own time-outs end a
+// transfer that waits on.
+constexpr int kLongestWaitMillis = 1000;
 
 // libcurl's process-wide set-up, once, before the first handle.
 void ensureCurlInitialized() {
@@ -66,49 +72,66 @@ std::string originOf(CURLU* url) {
          partOf(url, CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
 }
 
-// libcurl handles at rest, each keeping the connection of its last request open, by origin. libcurl
-// reuses a handle's open connection for the handle's next request to the same origin. A handle serves
-// one request at a time; the pool is shared by every thread of the process. A process made by fork has
-// a pool of its own: the parent's handles, whose connections the parent goes on using, are left alone.
+// A request's libcurl handles: the easy handle and the multi handle it runs on, which keeps the
+// connection of its last request open.
+struct Handles {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+};
+
+// Closes both handles and the connection they kept.
+void close(Handles handles) {
+  const sdk::internal::core::util::ProcessExit::CryptoCall call;
+  if (handles.easy != nullptr) curl_easy_cleanup(handles.easy);
+  if (handles.multi != nullptr) curl_multi_cleanup(handles.multi);
+}
+
+// Handles at rest, each keeping the connection of its last request open, by origin. libcurl reuses
+// the open connection for the handles' next request to the same origin. Handles serve one request at a
+// time; the pool is shared by every thread of the process. A process made by fork has a pool of its
+// own: the parent's handles, whose connections the parent goes on using, are left alone.
 class ConnectionPool {
  public:
   static ConnectionPool& shared() {
-    // Never destroyed: a request on another thread may still give its handle back while the process
+    // Never destroyed: a request on another thread may still give its handles back while the process
     // exits.
     static auto* const pools = new sdk::internal::core::util::PerProcess<ConnectionPool>;
     return pools->get();
   }
 
-  // An idle handle of `origin`, the one put back last, or a new one; either has no options set.
-  CURL* take(const std::string& origin) {
+  // The idle handles of `origin` put back last, or new ones; the easy handle has no options set.
+  Handles take(const std::string& origin) {
     {
       std::lock_guard lock(mutex_);
       for (auto idle = idle_.rbegin(); idle != idle_.rend(); ++idle) {
         if (idle->origin != origin) continue;
-        CURL* easy = idle->easy;
+        const Handles handles = idle->handles;
         idle_.erase(std::next(idle).base());
-        return easy;
+        return handles;
       }
     }
     ensureCurlInitialized();
-    CURL* easy = curl_easy_init();
-    if (easy == nullptr) throw HttpTransportError("libcurl could not create a connection handle");
-    return easy;
+    Handles handles{curl_easy_init(), curl_multi_init()};
+    if (handles.easy == nullptr || handles.multi == nullptr) {
+      close(handles);
+      throw HttpTransportError("libcurl could not create a connection handle");
+    }
+    return handles;
   }
 
-  // Keeps `easy` for the next request to `origin`; beyond MAX_IDLE handles, the one idle longest is
+  // Keeps `handles` for the next request to `origin`; beyond MAX_IDLE, the ones idle longest are
   // closed.
-  void giveBack(std::string origin, CURL* easy) {
-    CURL* closed = nullptr;
+  void giveBack(std::string origin, Handles handles) {
+    std::optional<Handles> closed;
     {
       std::lock_guard lock(mutex_);
-      idle_.push_back({std::move(origin), easy});
+      idle_.push_back({std::move(origin), handles});
       if (idle_.size() > MAX_IDLE) {
-        closed = idle_.front().easy;
+        closed = idle_.front().handles;
         idle_.erase(idle_.begin());
       }
     }
-    if (closed != nullptr) curl_easy_cleanup(closed);
+    if (closed) close(*closed);
   }
 
  private:
@@ -116,38 +139,54 @@ class ConnectionPool {
 
   struct Idle {
     std::string origin;
-    CURL* easy;
+    Handles handles;
   };
 
   std::mutex mutex_;
   std::vector<Idle> idle_;  // the one idle longest first
 };
 
-// One request's handle, borrowed from the pool; it goes back, its options cleared, once the request got
-// its answer, and is closed otherwise.
-class BorrowedHandle {
+// One request's handles, borrowed from the pool; they go back, the request's options cleared, once the
+// request got its answer, and are closed otherwise.
+class BorrowedHandles {
  public:
-  explicit BorrowedHandle(std::string origin)
-      : origin_(std::move(origin)), easy_(ConnectionPool::shared().take(origin_)) {}
-  ~BorrowedHandle() {
+  explicit BorrowedHandles(std::string origin)
+      : origin_(std::move(origin)), handles_(ConnectionPool::shared().take(origin_)) {}
+  ~BorrowedHandles() {
     if (answered_) {
-      curl_easy_reset(easy_);  // keeps the open connection
-      ConnectionPool::shared().giveBack(std::move(origin_), easy_);
+      curl_easy_reset(handles_.easy);  // keeps the open connection
+      ConnectionPool::shared().giveBack(std::move(origin_), handles_);
     } else {
-      curl_easy_cleanup(easy_);
+      close(handles_);
     }
   }
-  BorrowedHandle(const BorrowedHandle&) = delete;
-  BorrowedHandle& operator=(const BorrowedHandle&) = delete;
+  BorrowedHandles(const BorrowedHandles&) = delete;
+  BorrowedHandles& operator=(const BorrowedHandles&) = delete;
 
-  CURL* get() const { return easy_; }
+  CURL* easy() const { return handles_.easy; }
+  CURLM* multi() const { return handles_.multi; }
   void answered() { answered_ = true; }
 
  private:
   std::string origin_;
-  CURL* const easy_;
+  const Handles handles_;
   bool answered_ = false;
 };
+
+// Runs the transfer set up on `handles` to its end, step by step (see CurlSteps).
+CURLcode perform(const BorrowedHandles& handles) {
+  sdk::internal::core::network::CurlSteps transfer(handles.multi(), handles.easy());
+  if (!transfer.started()) throw HttpTransportError("libcurl could not start the request");
+  for (;;) {
+    bool running = false;
+    const CURLMcode step = transfer.step(running);
+    if (step != CURLM_OK) throw HttpTransportError(curl_multi_strerror(step));
+    if (!running) return transfer.result();
+    bool ready = false;
+    const CURLMcode wait = transfer.wait(kLongestWaitMillis, ready);
+    if (wait != CURLM_OK) throw HttpTransportError(curl_multi_strerror(wait));
+  }
+}
 
 // What the callbacks of one request read and fill in.
 struct Transfer {
@@ -228,8 +267,8 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   Transfer transfer{body, {}, bodyLimit_, false};
   char errorText[CURL_ERROR_SIZE] = {};
   // Declared after what its options point to, so that it lets go of them first.
-  BorrowedHandle handle(originOf(parsed.get()));
-  CURL* easy = handle.get();
+  BorrowedHandles handles(originOf(parsed.get()));
+  CURL* easy = handles.easy();
   const long idleSeconds = std::max<long>(1, static_cast<long>((timeout_.count() + 999) / 1000));
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -264,7 +303,7 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
-  const CURLcode result = curl_easy_perform(easy);
+  const CURLcode result = perform(handles);
   if (transfer.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     throw HttpTransportError("The response body is larger than " + std::to_string(*bodyLimit_) + " bytes");
   }
@@ -272,7 +311,7 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
     throw HttpTransportError(errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(result));
   }
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.response.status);
-  handle.answered();
+  handles.answered();
   return std::move(transfer.response);
 }
 

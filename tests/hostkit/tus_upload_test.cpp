@@ -20,6 +20,7 @@
 #include "hostkit/tus_upload_store.h"
 #include "tests/support/calls_after_fork.h"
 #include "tests/support/cutting_tcp_proxy.h"
+#include "tests/support/emulator_in_another_process.h"
 #include "tests/support/emulator_media.h"
 #include "tests/support/started_emulator.h"
 
@@ -309,12 +310,18 @@ TEST(HttpClientTest, ResolvesLocationsAndKnowsHttpUrls) {
 }
 
 // After a fork, the parent and the child send requests through the connections the parent kept: each
-// gets the answers to its own requests.
+// gets the answers to its own requests. The emulator serves from a process of its own, so that this one
+// forks with no thread but the test's.
 TEST(HttpClientTest, AfterAForkParentAndChildEachGetTheirOwnAnswers) {
-  test_support::StartedEmulator server;
   const std::map<std::string, std::string> bodies{{"parent", "the parent's media"}, {"child", "the child's media"}};
+  const test_support::EmulatorInAnotherProcess server([&](emulator::EmulatorServer& emulator) {
+    std::vector<std::string> urls;
+    for (const auto& [who, body] : bodies) urls.push_back(test_support::serveMedia(emulator, body));
+    return urls;
+  });
+  ASSERT_EQ(server.prepared().size(), bodies.size());
   std::map<std::string, std::string> urls;
-  for (const auto& [who, body] : bodies) urls[who] = test_support::serveMedia(server, body);
+  for (size_t i = 0; const auto& [who, body] : bodies) urls[who] = server.prepared()[i++];
   // An answer taken by the other process would hold its request up for the whole time-out.
   HttpClient client(2s);
   client.keepResponseBodies(1024);

@@ -3,6 +3,8 @@
 // the parent's exit work (destructors, leak checks, the test framework's reports) runs in it.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,21 +20,27 @@ struct CallsAfterFork {
   int child = 0;
 };
 
+// How long one process waits for the other at a meeting, and for the child's report once its own calls
+// are done: far longer than the calls take on a loaded machine under a sanitizer.
+inline constexpr int kMeetingLimitMs = 30'000;
+
 // Forks, then runs `calls` in the child and in this process, passed "child" and "parent" respectively,
 // and a function that returns once the other process called it as often (or ended), so that the two
 // can make each call at the same moment. `calls` answers how many of its calls went wrong. Waits for
-// the child's end.
+// the child's end; every wait is bounded.
 inline CallsAfterFork runInParentAndForkedChild(
     const std::function<int(const std::string& who, const std::function<void()>& together)>& calls) {
   int toParent[2];
   int toChild[2];
   int report[2];
   if (::pipe(toParent) != 0 || ::pipe(toChild) != 0 || ::pipe(report) != 0) throw std::runtime_error("pipe failed");
-  // Tells the other side this one is there and waits for the same from it.
+  // Tells the other side this one is there and waits for the same from it, for kMeetingLimitMs at most:
+  // a side that no longer comes is left to go on alone.
   const auto meet = [](int out, int in) {
     const char mark = 1;
     char seen = 0;
-    if (::write(out, &mark, 1) == 1) (void)::read(in, &seen, 1);
+    pollfd ready{in, POLLIN, 0};
+    if (::write(out, &mark, 1) == 1 && ::poll(&ready, 1, kMeetingLimitMs) == 1) (void)::read(in, &seen, 1);
   };
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -59,8 +67,12 @@ inline CallsAfterFork runInParentAndForkedChild(
   // A child still waiting to meet goes on alone.
   ::close(toChild[1]);
   ::close(toParent[0]);
-  if (::read(report[0], &result.child, sizeof result.child) != static_cast<ssize_t>(sizeof result.child)) {
+  // A child that has not reported by then is stuck (on a lock it inherited, say): it is ended.
+  pollfd reported{report[0], POLLIN, 0};
+  if (::poll(&reported, 1, kMeetingLimitMs) != 1 ||
+      ::read(report[0], &result.child, sizeof result.child) != static_cast<ssize_t>(sizeof result.child)) {
     result.child = -1;
+    ::kill(child, SIGKILL);
   }
   ::close(report[0]);
   int status = 0;

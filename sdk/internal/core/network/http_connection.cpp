@@ -52,8 +52,11 @@ HttpConnection::~HttpConnection() {
     util::ForkGeneration::abandon(new (std::nothrow) InheritedHandles{easy_, multi_, headers_});
     return;
   }
-  curl_easy_cleanup(easy_);
-  curl_multi_cleanup(multi_);
+  {
+    const util::ProcessExit::CryptoCall call;  // closes the kept connection
+    curl_easy_cleanup(easy_);
+    curl_multi_cleanup(multi_);
+  }
   curl_slist_free_all(headers_);
 }
 

@@ -5,6 +5,7 @@
 
 #include "sdk/internal/core/exception/http_status_exception.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/network/curl_steps.h"
 
 namespace tellovant::sdk::internal::core::network {
 
@@ -22,19 +23,6 @@ std::string withoutLineBreaks(std::string text) {
   std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
   return text;
 }
-
-// Removes the easy handle from its multi handle when the transfer ends, however it ends.
-class TransferGuard {
- public:
-  TransferGuard(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {}
-  ~TransferGuard() { curl_multi_remove_handle(multi_, easy_); }
-  TransferGuard(const TransferGuard&) = delete;
-  TransferGuard& operator=(const TransferGuard&) = delete;
-
- private:
-  CURLM* multi_;
-  CURL* easy_;
-};
 
 }  // namespace
 
@@ -129,18 +117,14 @@ void HttpTransport::exchange(const std::string& request) {
 }
 
 CURLcode HttpTransport::perform() {
-  CURL* easy = connection_->easy();
-  CURLM* multi = connection_->multi();
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-    throw IOException("libcurl could not start the request to " + url_);
-  }
-  TransferGuard guard(multi, easy);
+  CurlSteps transfer(connection_->multi(), connection_->easy());
+  if (!transfer.started()) throw IOException("libcurl could not start the request to " + url_);
   lastActivity_ = Clock::now();
   for (;;) {
-    int running = 0;
-    const CURLMcode step = curl_multi_perform(multi, &running);
+    bool running = false;
+    const CURLMcode step = transfer.step(running);
     if (step != CURLM_OK) throw IOException(std::string(curl_multi_strerror(step)));
-    if (running == 0) break;
+    if (!running) break;
 
     const auto now = Clock::now();
     int waitMillis = kMaxPollMillis;
@@ -150,18 +134,14 @@ CURLcode HttpTransport::perform() {
         throw SocketTimeoutException("Read timed out after " + std::to_string(idle) + " ms");
       waitMillis = std::min<int>(waitMillis, static_cast<int>(readTimeout_ - idle));
     }
-    int ready = 0;
-    const CURLMcode wait = curl_multi_poll(multi, nullptr, 0, std::max(waitMillis, 1), &ready);
+    bool ready = false;
+    const CURLMcode wait = transfer.wait(waitMillis, ready);
     if (wait != CURLM_OK) throw IOException(std::string(curl_multi_strerror(wait)));
     // Bytes arrived (or could be sent) on the connection: any byte, even part of a header line,
     // restarts the read time-out. Reply body bytes also do so in onReplyBytes.
-    if (ready > 0) lastActivity_ = Clock::now();
+    if (ready) lastActivity_ = Clock::now();
   }
-  int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) return message->data.result;
-  }
-  return CURLE_OK;
+  return transfer.result();
 }
 
 void HttpTransport::fail(CURLcode result) const {

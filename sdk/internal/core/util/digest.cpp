@@ -9,11 +9,12 @@ namespace tellovant::sdk::internal::core::util {
 
 namespace {
 
-std::string hexDigest(const EVP_MD* algorithm, const char* name, std::span<const uint8_t> bytes) {
-  ProcessExit::watch();
+std::string hexDigest(const EVP_MD* (*algorithm)(), const char* name, std::span<const uint8_t> bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (algorithm == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest, &length, algorithm, nullptr) != 1) {
+  const ProcessExit::CryptoCall call;
+  const EVP_MD* method = algorithm();
+  if (method == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest, &length, method, nullptr) != 1) {
     throw exception::RuntimeException(std::string(name) + " is not available");
   }
   return Digest::hex(std::span<const uint8_t>(digest, length));
@@ -32,10 +33,10 @@ std::string Digest::hex(std::span<const uint8_t> bytes) {
   return text;
 }
 
-std::string Digest::md5Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_md5(), "MD5", bytes); }
+std::string Digest::md5Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_md5, "MD5", bytes); }
 
-std::string Digest::sha1Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_sha1(), "SHA-1", bytes); }
+std::string Digest::sha1Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_sha1, "SHA-1", bytes); }
 
-std::string Digest::sha256Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_sha256(), "SHA-256", bytes); }
+std::string Digest::sha256Hex(std::span<const uint8_t> bytes) { return hexDigest(EVP_sha256, "SHA-256", bytes); }
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -3,16 +3,30 @@
 #include <openssl/crypto.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace tellovant::sdk::internal::core::util {
 
 namespace {
 
-// Constant-initialised and trivially destroyed: readable at any point of the exit.
+// Constant-initialised and trivially destroyed: readable at any point of the exit. The flag and the
+// count are read and written in sequential order: a call either sees the flag, or is counted before
+// the exit handler reads the count.
 std::atomic<bool> exitBegun{false};
+std::atomic<int> openCryptoCalls{0};
+std::atomic<std::thread::id> exitingThread{};
+thread_local int cryptoCallDepth = 0;
 
-void markExitBegun() { exitBegun.store(true, std::memory_order_release); }
+void markExitBegun() {
+  exitingThread.store(std::this_thread::get_id());
+  exitBegun.store(true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProcessExit::kOpenCallsLimitMillis);
+  while (openCryptoCalls.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
 
 }  // namespace
 
@@ -27,5 +41,20 @@ void ProcessExit::watch() {
 }
 
 bool ProcessExit::hasBegun() { return exitBegun.load(std::memory_order_acquire); }
+
+ProcessExit::CryptoCall::CryptoCall() {
+  // An inner call of a thread is covered by its outer one, which the exit handler waits for.
+  if (cryptoCallDepth++ > 0) return;
+  watch();
+  openCryptoCalls.fetch_add(1);
+  if (exitBegun.load() && exitingThread.load() != std::this_thread::get_id()) {
+    openCryptoCalls.fetch_sub(1);
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+}
+
+ProcessExit::CryptoCall::~CryptoCall() {
+  if (--cryptoCallDepth == 0) openCryptoCalls.fetch_sub(1);
+}
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -1,23 +1,28 @@
 #include "sdk/internal/core/util/random_bytes.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/util/fork_generation.h"
-#include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::sdk::internal::core::util {
 
 namespace {
 
+// The kernel's source: it keeps no state in the process, so a draw is safe at any moment, even while
+// the process exits.
 void drawFromSource(std::span<uint8_t> out) {
-  ProcessExit::watch();
-  if (RAND_bytes(out.data(), static_cast<int>(out.size())) != 1) {
-    throw exception::RuntimeException(std::string("The random source failed"));
+  while (!out.empty()) {
+    const ssize_t got = ::getrandom(out.data(), out.size(), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw exception::RuntimeException("The random source failed: " + std::string(std::strerror(errno)));
+    out = out.subspan(static_cast<size_t>(got));
   }
 }
 

@@ -1,4 +1,4 @@
-// Bytes from the cryptographic random source, drawn in blocks: each thread keeps a block of
+// Bytes from the kernel's cryptographic random source, drawn in blocks: each thread keeps a block of
 // BLOCK_BYTES and hands out from it, so a small draw costs a copy instead of a call into the source.
 // A child process made by fork never hands out the bytes its parent had drawn: the first draw after a
 // fork fills a new block.

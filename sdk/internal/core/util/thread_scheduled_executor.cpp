@@ -118,7 +118,11 @@ void ThreadScheduledExecutor::work(const std::shared_ptr<State>& state) {
       state->changed.wait_until(lock, due);
       continue;
     }
-    if (ProcessExit::hasBegun()) return;  // the process exits: the tasks left stay undone
+    if (ProcessExit::hasBegun()) {
+      // The process exits: the tasks left stay undone, and this thread ends without a join.
+      if (state->worker.get_id() == std::this_thread::get_id()) state->worker.detach();
+      return;
+    }
     auto item = state->entries.top().item;
     state->entries.pop();
     lock.unlock();

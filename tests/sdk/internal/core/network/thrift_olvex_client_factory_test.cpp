@@ -22,6 +22,7 @@
 #include "sdk/internal/core/super_properties.h"
 #include "sdk/tellovant_exception.h"
 #include "tests/support/calls_after_fork.h"
+#include "tests/support/emulator_in_another_process.h"
 #include "tests/support/fake_local_storage.h"
 #include "tests/support/fake_super_properties.h"
 #include "tests/support/injection_scoped_default_injector.h"
@@ -50,6 +51,7 @@ using tellovant::sdk::internal::core::network::ThriftOlvexClientFactory;
 using tellovant::sdk::internal::generated::thrifty::THPrivateUser;
 using tellovant::sdk::internal::generated::thrifty::THSdkAuthRequest;
 using tellovant::test_support::CallsAfterFork;
+using tellovant::test_support::EmulatorInAnotherProcess;
 using tellovant::test_support::FakeLocalStorage;
 using tellovant::test_support::FakeSuperProperties;
 using tellovant::test_support::InjectionScopedDefaultInjector;
@@ -70,13 +72,11 @@ class SwitchableConnectivity final : public InternetConnectivity {
 // one call to time out and the next of the same factory to be answered.
 constexpr int32_t kReadTimeoutOfAPlainCall = 3000;
 
-// The emulator in process; the factory's endpoints point at it (production over plain HTTP here).
-class ThriftOlvexClientFactoryTest : public ::testing::Test {
+// The factory's collaborators, its endpoints pointing at an emulator (production over plain HTTP here).
+class FactoryFixture : public ::testing::Test {
  protected:
-  ThriftOlvexClientFactoryTest() {
-    recordingLogPrinter()->clear();
-    server_.start();
-    host_ = "127.0.0.1:" + std::to_string(server_.port()) + "/sdk";
+  void pointAt(int port) {
+    host_ = "127.0.0.1:" + std::to_string(port) + "/sdk";
     provider_ = std::make_shared<OlvexConfigurationProvider>(
         storage_, std::array<OlvexConfiguration, 3>{OlvexConfiguration(host_, false),
                                                     OlvexConfiguration("127.0.0.1:1/sdk", false),
@@ -98,6 +98,21 @@ class ThriftOlvexClientFactoryTest : public ::testing::Test {
     return request;
   }
 
+  std::string host_;
+  std::shared_ptr<FakeLocalStorage> storage_ = std::make_shared<FakeLocalStorage>();
+  std::shared_ptr<SwitchableConnectivity> connectivity_ = std::make_shared<SwitchableConnectivity>();
+  std::shared_ptr<OlvexConfigurationProvider> provider_;
+};
+
+// The emulator in process.
+class ThriftOlvexClientFactoryTest : public FactoryFixture {
+ protected:
+  ThriftOlvexClientFactoryTest() {
+    recordingLogPrinter()->clear();
+    server_.start();
+    pointAt(server_.port());
+  }
+
   // How many "Connecting to" lines name this test's endpoint.
   size_t connectingLines() const {
     const std::string line = "Connecting to " + host_ + " isSecure = [false]";
@@ -107,10 +122,14 @@ class ThriftOlvexClientFactoryTest : public ::testing::Test {
   }
 
   EmulatorServer server_;
-  std::string host_;
-  std::shared_ptr<FakeLocalStorage> storage_ = std::make_shared<FakeLocalStorage>();
-  std::shared_ptr<SwitchableConnectivity> connectivity_ = std::make_shared<SwitchableConnectivity>();
-  std::shared_ptr<OlvexConfigurationProvider> provider_;
+};
+
+// The emulator in a process of its own, so that this one forks with no thread but the test's.
+class ThriftOlvexClientFactoryForkTest : public FactoryFixture {
+ protected:
+  ThriftOlvexClientFactoryForkTest() { pointAt(emulator_.port()); }
+
+  EmulatorInAnotherProcess emulator_;
 };
 
 TEST_F(ThriftOlvexClientFactoryTest, EachCallGetsAFreshClientSpeakingToTheEmulator) {
@@ -216,7 +235,7 @@ TEST_F(ThriftOlvexClientFactoryTest, AFailedCallLeavesNoBytesForTheNextOne) {
 // After a fork, the parent and the child call through the factory the parent used before, which keeps a
 // connection and a channel, and through a client made before the fork: each gets the replies to its own
 // requests, and each sign-in opens the session of the user it names.
-TEST_F(ThriftOlvexClientFactoryTest, AfterAForkParentAndChildEachGetTheirOwnReplies) {
+TEST_F(ThriftOlvexClientFactoryForkTest, AfterAForkParentAndChildEachGetTheirOwnReplies) {
   // A reply taken by the other process would hold its call up for the whole read time-out.
   auto clients = factory(2000);
   std::map<std::string, THPrivateUser> users;

@@ -1,11 +1,12 @@
-// Once the process has begun to exit, the library's executors start no further task. The test re-runs
-// its own program as a child whose exit handler, registered before the library watches the exit (so it
-// runs after the library's handler), hands a task to each executor; each executor's thread is there and
-// idle by then. The child reports every task that ran: none may run, and the child must end by itself,
-// with status 0 and no sanitizer report.
+// Once the process has begun to exit, the library's executors start no further task, and its threads
+// make no further call into the crypto library. Each test re-runs its own program as a child with an
+// exit handler registered before the library watches the exit, so that it runs after the library's
+// handler, where the crypto library's own handler runs when something initialised it first. The child
+// must end by itself, with status 0 and no sanitizer report.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "hostkit/global_queue.h"
+#include "sdk/internal/core/util/digest.h"
 #include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/core/util/thread_scheduled_executor.h"
 #include "sdk/internal/functional/reactive/single_thread_executor.h"
@@ -34,6 +36,30 @@ using functional::reactive::ThreadPool;
 using test_support::ChildTestProcess;
 
 constexpr const char* kChild = "TV_PROCESS_EXIT_CHILD";
+constexpr const char* kCryptoChild = "TV_PROCESS_EXIT_CRYPTO_CHILD";
+
+// Runs `filter`'s child to its end; what it reported, and its standard error.
+struct ChildEnd {
+  int status = -1;
+  std::set<std::string> reports;
+  std::string errors;
+};
+
+ChildEnd runChild(const std::string& filter, const char* setting) {
+  const std::string errorsFile = ::testing::TempDir() + "process-exit-" + std::to_string(::getpid()) + ".err";
+  ChildEnd end;
+  {
+    ChildTestProcess child(filter, {{setting, "1"}}, [&end](const std::string& line) { end.reports.insert(line); },
+                           errorsFile);
+    end.status = child.awaitExit(60s);
+  }
+  std::ifstream file(errorsFile);
+  std::stringstream text;
+  text << file.rdbuf();
+  end.errors = text.str();
+  std::filesystem::remove(errorsFile);
+  return end;
+}
 
 // The child's executors, made once its exit handler is registered and never destroyed, as the library's
 // own; and the number of tasks run before exit.
@@ -71,21 +97,9 @@ TEST(ProcessExitChild, HandsEachExecutorATaskFromAnExitHandler) {
 }
 
 TEST(ProcessExitTest, NoExecutorStartsATaskOnceTheProcessExits) {
-  const std::string errors = ::testing::TempDir() + "process-exit-" + std::to_string(::getpid()) + ".err";
-  std::set<std::string> reports;
-  int status = -1;
-  {
-    ChildTestProcess child("ProcessExitChild.*", {{kChild, "1"}},
-                           [&reports](const std::string& line) { reports.insert(line); }, errors);
-    status = child.awaitExit(60s);
-  }
-  std::ifstream file(errors);
-  std::stringstream stderrText;
-  stderrText << file.rdbuf();
-  std::filesystem::remove(errors);
-
-  EXPECT_EQ(status, 0) << stderrText.str();
-  EXPECT_EQ(stderrText.str().find("Sanitizer"), std::string::npos) << stderrText.str();
+  const auto [status, reports, errors] = runChild("ProcessExitChild.*", kChild);
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
   ASSERT_TRUE(reports.count("exit begun")) << "the library's exit handler did not run first";
   const std::set<std::string> expected{"exit begun",
                                        "pool ran before exit",
@@ -93,6 +107,42 @@ TEST(ProcessExitTest, NoExecutorStartsATaskOnceTheProcessExits) {
                                        "scheduled executor ran before exit",
                                        "global queue ran before exit"};
   EXPECT_EQ(reports, expected);
+}
+
+// Threads digesting without a pause while the process exits.
+std::atomic<long> digests{0};
+
+TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
+  if (std::getenv(kCryptoChild) == nullptr) GTEST_SKIP() << "runs only as the child of ProcessExitTest";
+  // Registered before anything of the library runs, so it runs after the library's exit handler.
+  ASSERT_EQ(std::atexit([] {
+              const long before = digests.load();
+              // What the crypto library's own exit handler does.
+              OPENSSL_cleanup();
+              // Time for the threads to make further digests, were they to go on.
+              std::this_thread::sleep_for(300ms);
+              ChildTestProcess::report(digests.load() == before ? "digests stopped" : "digests went on");
+            }),
+            0);
+  for (int thread = 0; thread < 4; ++thread) {
+    std::thread([] {
+      const std::string bytes(4096, 'x');
+      const auto view = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      for (;;) {
+        Digest::sha256Hex(view);
+        ++digests;
+      }
+    }).detach();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (digests < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+}
+
+TEST(ProcessExitTest, NoCryptoCallRunsOnceExitBegunEvenWhenTheCryptoLibraryFreesItsState) {
+  const auto [status, reports, errors] = runChild("CryptoExitChild.*", kCryptoChild);
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(reports, std::set<std::string>{"digests stopped"}) << errors;
 }
 
 }  // namespace
