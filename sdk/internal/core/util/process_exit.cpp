@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,15 +17,19 @@ namespace {
 // count are read and written in sequential order: a call either sees the flag, or is counted before
 // the exit handler reads the count.
 std::atomic<bool> exitBegun{false};
-std::atomic<int> openCryptoCalls{0};
+std::atomic<int> cryptoCallsOpen{0};
 std::atomic<std::thread::id> exitingThread{};
 thread_local int cryptoCallDepth = 0;
+
+// In a child made by fork only the forking thread goes on: the calls other threads had open stay open
+// in the count for ever, and would hold the child's exit up for the whole limit.
+void forgetOtherThreadsCalls() { cryptoCallsOpen.store(cryptoCallDepth > 0 ? 1 : 0); }
 
 void markExitBegun() {
   exitingThread.store(std::this_thread::get_id());
   exitBegun.store(true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProcessExit::kOpenCallsLimitMillis);
-  while (openCryptoCalls.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+  while (cryptoCallsOpen.load() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
@@ -35,26 +41,28 @@ void ProcessExit::watch() {
     // Without an exit handler of its own, the crypto library's state lives as long as the process. When
     // something else initialised it first, its handler is registered already and this changes nothing.
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    return std::atexit(markExitBegun) == 0;
+    return ::pthread_atfork(nullptr, nullptr, forgetOtherThreadsCalls) == 0 && std::atexit(markExitBegun) == 0;
   }();
   (void)watching;
 }
 
 bool ProcessExit::hasBegun() { return exitBegun.load(std::memory_order_acquire); }
 
+int ProcessExit::openCryptoCalls() { return cryptoCallsOpen.load(); }
+
 ProcessExit::CryptoCall::CryptoCall() {
   // An inner call of a thread is covered by its outer one, which the exit handler waits for.
   if (cryptoCallDepth++ > 0) return;
   watch();
-  openCryptoCalls.fetch_add(1);
+  cryptoCallsOpen.fetch_add(1);
   if (exitBegun.load() && exitingThread.load() != std::this_thread::get_id()) {
-    openCryptoCalls.fetch_sub(1);
+    cryptoCallsOpen.fetch_sub(1);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
 }
 
 ProcessExit::CryptoCall::~CryptoCall() {
-  if (--cryptoCallDepth == 0) openCryptoCalls.fetch_sub(1);
+  if (--cryptoCallDepth == 0) cryptoCallsOpen.fetch_sub(1);
 }
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -33,6 +33,9 @@ class ProcessExit {
     CryptoCall& operator=(const CryptoCall&) = delete;
   };
 
+  // How many threads are in a crypto call now. In a child made by fork, only the forking thread's count.
+  static int openCryptoCalls();
+
   // How long exit waits for open crypto calls; each takes far less.
   static constexpr int kOpenCallsLimitMillis = 2000;
 };

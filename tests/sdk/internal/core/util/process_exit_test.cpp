@@ -3,6 +3,7 @@
 // exit handler registered before the library watches the exit, so that it runs after the library's
 // handler, where the crypto library's own handler runs when something initialised it first. The child
 // must end by itself, with status 0 and no sanitizer report.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -143,6 +145,43 @@ TEST(ProcessExitTest, NoCryptoCallRunsOnceExitBegunEvenWhenTheCryptoLibraryFrees
   EXPECT_EQ(status, 0) << errors;
   EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
   EXPECT_EQ(reports, std::set<std::string>{"digests stopped"}) << errors;
+}
+
+// A call another thread had open at a fork never ends in the child, where that thread does not exist:
+// counted, it would hold the child's exit up.
+TEST(ProcessExitTest, AForkedChildCountsOnlyItsOwnCryptoCalls) {
+  std::promise<void> opened;
+  std::promise<void> release;
+  std::thread holder([&] {
+    const ProcessExit::CryptoCall call;
+    opened.set_value();
+    release.get_future().wait();
+  });
+  opened.get_future().wait();
+  ASSERT_EQ(ProcessExit::openCryptoCalls(), 1);
+  int counts[2];
+  ASSERT_EQ(::pipe(counts), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int seen[2] = {ProcessExit::openCryptoCalls(), 0};
+    {
+      const ProcessExit::CryptoCall own;
+      seen[1] = ProcessExit::openCryptoCalls();
+    }
+    ::_exit(::write(counts[1], seen, sizeof seen) == static_cast<ssize_t>(sizeof seen) ? 0 : 1);
+  }
+  ::close(counts[1]);
+  int seen[2] = {-1, -1};
+  const bool reported = ::read(counts[0], seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
+  ::close(counts[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  release.set_value();
+  holder.join();
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(seen[0], 0) << "the parent's other thread's call";
+  EXPECT_EQ(seen[1], 1) << "the child's own call";
+  EXPECT_EQ(ProcessExit::openCryptoCalls(), 0);
 }
 
 }  // namespace
