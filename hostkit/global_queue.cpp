@@ -49,8 +49,9 @@ void GlobalQueue::work() {
       changed_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
       if (sdk::internal::core::util::ProcessExit::hasBegun()) {
         // The process exits: the tasks left stay undone, and this thread ends without a join.
-        const auto self = std::find_if(workers_.begin(), workers_.end(),
-                                       [](const std::thread& worker) { return worker.get_id() == std::this_thread::get_id(); });
+        const auto self = std::find_if(workers_.begin(), workers_.end(), [](const std::thread& worker) {
+          return worker.get_id() == std::this_thread::get_id();
+        });
         if (self != workers_.end()) self->detach();
         return;
       }

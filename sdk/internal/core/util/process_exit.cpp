@@ -28,7 +28,8 @@ void forgetOtherThreadsCalls() { cryptoCallsOpen.store(cryptoCallDepth > 0 ? 1 :
 void markExitBegun() {
   exitingThread.store(std::this_thread::get_id());
   exitBegun.store(true);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProcessExit::kOpenCallsLimitMillis);
+  const auto limit = std::chrono::milliseconds(ProcessExit::kOpenCallsLimitMillis);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (cryptoCallsOpen.load() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
