@@ -13,13 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -29,11 +26,11 @@
 #include "hostkit/file_manager.h"
 #include "hostkit/main_queue.h"
 #include "hostkit/network_reachability.h"
-#include "hostkit/property_list.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
 #include "tests/integration/emulator_endpoint.h"
 #include "tests/support/child_test_process.h"
 #include "tests/support/sample_images.h"
+#include "tests/support/temporary_app_container.h"
 
 namespace exit_while_busy_test {
 
@@ -105,22 +102,8 @@ struct Life {
 
 class ExitWhileBusyTest : public ::testing::Test {
  protected:
-  ExitWhileBusyTest() {
-    server.start();
-    std::string pattern = (fs::temp_directory_path() / "tellovant-exit-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    folder = pattern;
-    fs::create_directories(folder / "Bundle");
-    hostkit::PropertyDictionary info;
-    info.set("CFBundleIdentifier", std::string("com.example.exit"));
-    info.set("tellovant.sdk.AppId", std::string(emulator::EmulatorServer::kDefaultAppId));
-    hostkit::FileManager::writeAtomically(folder / "Bundle" / "Info.plist", info.toBinary(), 0644);
-  }
-  ~ExitWhileBusyTest() override {
-    server.stop();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+  ExitWhileBusyTest() { server.start(); }
+  ~ExitWhileBusyTest() override { server.stop(); }
 
   // Runs one life of the app that returns from main at `moment`; `inFlight`, for the "told" moment,
   // says when the parent lets it return.
@@ -144,11 +127,8 @@ class ExitWhileBusyTest : public ::testing::Test {
         hostkit::FileManager::writeAtomically(goFile(folder), "", 0600);
       }
       life.exitStatus = child.awaitExit(60s);
+      life.errors = child.errors();
     }
-    std::ifstream file(errorsFile);
-    std::stringstream text;
-    text << file.rdbuf();
-    life.errors = text.str();
     EXPECT_EQ(life.exitStatus, 0) << moment << ":\n" << life.errors;
     for (const char* report : {"Sanitizer", "runtime error"}) {
       EXPECT_EQ(life.errors.find(report), std::string::npos) << moment << ":\n" << life.errors;
@@ -157,7 +137,11 @@ class ExitWhileBusyTest : public ::testing::Test {
   }
 
   emulator::EmulatorServer server;
-  fs::path folder;
+  // The install the children launch: its Bundle and Data folders.
+  test_support::TemporaryAppContainer app{
+      {{"CFBundleIdentifier", std::string("com.example.exit")},
+       {"tellovant.sdk.AppId", std::string(emulator::EmulatorServer::kDefaultAppId)}}};
+  const fs::path folder = app.bundlePath().parent_path();
 };
 
 TEST_F(ExitWhileBusyTest, TheAppReturnsFromMainAtAnyMomentAndTheNextLaunchSignsTheSameUserIn) {

@@ -5,7 +5,8 @@
 // to the handler given at the start, on a reader thread and under the child's lock, so that the
 // handler's state may be read in the conditions of await(); once the child ended (awaitExit, kill9)
 // that state is complete and may be read freely. With `stderrFile`, the child's standard error goes to
-// that file (created or emptied), where a test reads what the sanitizers reported. Every wait is bounded.
+// that file (created or emptied), where errors() reads what the sanitizers reported. Every wait is
+// bounded.
 #pragma once
 
 #include <fcntl.h>
@@ -17,9 +18,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,7 +47,7 @@ class ChildTestProcess {
 
   ChildTestProcess(const std::string& filter, const std::map<std::string, std::string>& settings,
                    LineHandler onLine, const std::string& stderrFile = {})
-      : onLine_(std::move(onLine)) {
+      : onLine_(std::move(onLine)), stderrFile_(stderrFile) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> environment;
@@ -108,6 +111,16 @@ class ChildTestProcess {
     return -1;
   }
 
+  // What the child wrote to its standard error so far: the whole of it once the child ended. Empty
+  // without a `stderrFile`.
+  std::string errors() const {
+    if (stderrFile_.empty()) return {};
+    std::ifstream file(stderrFile_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
  private:
   void readReports(int fd) {
     std::string pending;
@@ -141,6 +154,7 @@ class ChildTestProcess {
   }
 
   const LineHandler onLine_;
+  const std::string stderrFile_;
   pid_t pid_ = 0;
   std::thread reader_;
   std::mutex lock_;

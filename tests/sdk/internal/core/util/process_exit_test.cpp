@@ -13,11 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -40,27 +38,21 @@ using test_support::ChildTestProcess;
 constexpr const char* kChild = "TV_PROCESS_EXIT_CHILD";
 constexpr const char* kCryptoChild = "TV_PROCESS_EXIT_CRYPTO_CHILD";
 
-// Runs `filter`'s child to its end; what it reported, and its standard error.
-struct ChildEnd {
-  int status = -1;
-  std::set<std::string> reports;
-  std::string errors;
-};
-
-ChildEnd runChild(const std::string& filter, const char* setting) {
+// Runs `filter`'s child to its end, which must come by itself with status 0 and no sanitizer report;
+// returns what the child reported.
+std::set<std::string> runChild(const std::string& filter, const char* setting) {
   const std::string errorsFile = ::testing::TempDir() + "process-exit-" + std::to_string(::getpid()) + ".err";
-  ChildEnd end;
+  std::set<std::string> reports;
   {
-    ChildTestProcess child(filter, {{setting, "1"}}, [&end](const std::string& line) { end.reports.insert(line); },
+    ChildTestProcess child(filter, {{setting, "1"}}, [&reports](const std::string& line) { reports.insert(line); },
                            errorsFile);
-    end.status = child.awaitExit(60s);
+    const int status = child.awaitExit(60s);
+    const std::string errors = child.errors();
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
   }
-  std::ifstream file(errorsFile);
-  std::stringstream text;
-  text << file.rdbuf();
-  end.errors = text.str();
   std::filesystem::remove(errorsFile);
-  return end;
+  return reports;
 }
 
 // The child's executors, made once its exit handler is registered and never destroyed, as the library's
@@ -99,9 +91,7 @@ TEST(ProcessExitChild, HandsEachExecutorATaskFromAnExitHandler) {
 }
 
 TEST(ProcessExitTest, NoExecutorStartsATaskOnceTheProcessExits) {
-  const auto [status, reports, errors] = runChild("ProcessExitChild.*", kChild);
-  EXPECT_EQ(status, 0) << errors;
-  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  const auto reports = runChild("ProcessExitChild.*", kChild);
   ASSERT_TRUE(reports.count("exit begun")) << "the library's exit handler did not run first";
   const std::set<std::string> expected{"exit begun",
                                        "pool ran before exit",
@@ -141,10 +131,7 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
 }
 
 TEST(ProcessExitTest, NoCryptoCallRunsOnceExitBegunEvenWhenTheCryptoLibraryFreesItsState) {
-  const auto [status, reports, errors] = runChild("CryptoExitChild.*", kCryptoChild);
-  EXPECT_EQ(status, 0) << errors;
-  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-  EXPECT_EQ(reports, std::set<std::string>{"digests stopped"}) << errors;
+  EXPECT_EQ(runChild("CryptoExitChild.*", kCryptoChild), std::set<std::string>{"digests stopped"});
 }
 
 // A call another thread had open at a fork never ends in the child, where that thread does not exist:
