@@ -42,6 +42,8 @@ void GlobalQueue::async(Task task) {
 }
 
 void GlobalQueue::work() {
+  // The process's queue is never destroyed, so nobody joins its workers: they are the library's own.
+  if (this == &defaultPriority()) sdk::internal::core::util::ProcessExit::markLibraryThread();
   for (;;) {
     Task task;
     {

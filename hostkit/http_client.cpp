@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "sdk/internal/core/network/curl_steps.h"
+#include "sdk/internal/core/util/abandoned.h"
 #include "sdk/internal/core/util/per_process.h"
 #include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::hostkit {
 
 namespace {
+
+using sdk::internal::core::util::ProcessExit;
 
 // The longest wait for the connection between two steps of a transfer; libcurl's own time-outs end a
 // transfer that waits on.
@@ -24,7 +28,7 @@ constexpr int kLongestWaitMillis = 1000;
 void ensureCurlInitialized() {
   static const CURLcode result = [] {
     // First, so that the crypto library libcurl sets up keeps its state until the process ends.
-    sdk::internal::core::util::ProcessExit::watch();
+    ProcessExit::watch();
     return curl_global_init(CURL_GLOBAL_DEFAULT);
   }();
   if (result != CURLE_OK) throw HttpTransportError(curl_easy_strerror(result));
@@ -66,6 +70,9 @@ UrlHandle parseHttpUrl(const std::string& url) {
   return parsed;
 }
 
+// Whether requests to `origin` (see originOf) run TLS.
+bool isSecure(const std::string& origin) { return origin.starts_with("https:"); }
+
 // "scheme://host:port" of a parsed http URL, the port written out even when it is the default one.
 std::string originOf(CURLU* url) {
   return partOf(url, CURLUPART_SCHEME).value_or("") + "://" + partOf(url, CURLUPART_HOST).value_or("") + ":" +
@@ -73,15 +80,22 @@ std::string originOf(CURLU* url) {
 }
 
 // A request's libcurl handles: the easy handle and the multi handle it runs on, which keeps the
-// connection of its last request open.
+// connection of its last request open. Handles serve one origin, so they are secure (their connections
+// run TLS) or never.
 struct Handles {
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
+  bool secure = false;
 };
 
-// Closes both handles and the connection they kept.
+// Closes both handles and the connection they kept. Refused as the process exits (closing a TLS
+// connection calls the crypto library), the handles stay as they are: nothing uses them again.
 void close(Handles handles) {
-  const sdk::internal::core::util::ProcessExit::CryptoCall call;
+  const ProcessExit::CryptoCall call(handles.secure);
+  if (!call.admitted()) {
+    sdk::internal::core::util::Abandoned::keep(new (std::nothrow) Handles(handles));
+    return;
+  }
   if (handles.easy != nullptr) curl_easy_cleanup(handles.easy);
   if (handles.multi != nullptr) curl_multi_cleanup(handles.multi);
 }
@@ -111,7 +125,7 @@ class ConnectionPool {
       }
     }
     ensureCurlInitialized();
-    Handles handles{curl_easy_init(), curl_multi_init()};
+    Handles handles{curl_easy_init(), curl_multi_init(), isSecure(origin)};
     if (handles.easy == nullptr || handles.multi == nullptr) {
       close(handles);
       throw HttpTransportError("libcurl could not create a connection handle");
@@ -165,6 +179,7 @@ class BorrowedHandles {
 
   CURL* easy() const { return handles_.easy; }
   CURLM* multi() const { return handles_.multi; }
+  bool secure() const { return handles_.secure; }
   void answered() { answered_ = true; }
 
  private:
@@ -175,16 +190,19 @@ class BorrowedHandles {
 
 // Runs the transfer set up on `handles` to its end, step by step (see CurlSteps).
 CURLcode perform(const BorrowedHandles& handles) {
-  sdk::internal::core::network::CurlSteps transfer(handles.multi(), handles.easy());
-  if (!transfer.started()) throw HttpTransportError("libcurl could not start the request");
+  using sdk::internal::core::network::CurlSteps;
+  CurlSteps transfer(handles.multi(), handles.easy(), handles.secure());
+  if (const CURLMcode start = transfer.start(); start != CURLM_OK) {
+    throw HttpTransportError("libcurl could not start the request: " + CurlSteps::describe(start));
+  }
   for (;;) {
     bool running = false;
     const CURLMcode step = transfer.step(running);
-    if (step != CURLM_OK) throw HttpTransportError(curl_multi_strerror(step));
+    if (step != CURLM_OK) throw HttpTransportError(CurlSteps::describe(step));
     if (!running) return transfer.result();
     bool ready = false;
     const CURLMcode wait = transfer.wait(kLongestWaitMillis, ready);
-    if (wait != CURLM_OK) throw HttpTransportError(curl_multi_strerror(wait));
+    if (wait != CURLM_OK) throw HttpTransportError(CurlSteps::describe(wait));
   }
 }
 
@@ -264,10 +282,17 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headersGuard(headers, curl_slist_free_all);
   if (headers == nullptr) throw HttpTransportError("Out of memory while preparing the request headers");
 
+  // Once the process exits, a host thread's https request is refused before it takes any handles (see
+  // CurlSteps).
+  const std::string origin = originOf(parsed.get());
+  if (isSecure(origin) && !ProcessExit::CryptoCall().admitted()) {
+    throw HttpTransportError(ProcessExit::kRefusedCallMessage);
+  }
+
   Transfer transfer{body, {}, bodyLimit_, false};
   char errorText[CURL_ERROR_SIZE] = {};
   // Declared after what its options point to, so that it lets go of them first.
-  BorrowedHandles handles(originOf(parsed.get()));
+  BorrowedHandles handles(origin);
   CURL* easy = handles.easy();
   const long idleSeconds = std::max<long>(1, static_cast<long>((timeout_.count() + 999) / 1000));
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());

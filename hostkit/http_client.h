@@ -10,7 +10,9 @@
 // check) goes out on one connection. A connection that failed a request is closed.
 //
 // Configure a client (keepResponseBodies) before its first request; after that, send may run on
-// several threads at once.
+// several threads at once. Once the process has begun to exit, an https request of a thread other than
+// the exiting one and the library's (which stop for good) fails with HttpTransportError "The process is
+// exiting": TLS may no longer run then. Plain http goes on as usual.
 #pragma once
 
 #include <chrono>

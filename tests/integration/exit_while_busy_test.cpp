@@ -10,6 +10,7 @@
 #include <tellovant/tellovant.h>
 #include <tellovant/wrapper_entry_points.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "hostkit/app_container.h"
 #include "hostkit/application.h"
 #include "hostkit/file_manager.h"
+#include "hostkit/http_client.h"
 #include "hostkit/main_queue.h"
 #include "hostkit/network_reachability.h"
 #include "ios-library/Internal/Injection/tellovant_injector.h"
@@ -43,6 +45,7 @@ using test_support::ChildTestProcess;
 constexpr const char* kChildFolder = "TV_EXIT_CHILD_FOLDER";  // the install's folder
 constexpr const char* kChildPort = "TV_EXIT_CHILD_PORT";
 constexpr const char* kChildMoment = "TV_EXIT_CHILD_MOMENT";  // when the child returns from main
+constexpr const char* kChildHostWorker = "TV_EXIT_CHILD_HOST_WORKER";  // set: the host has a worker of its own
 
 // The moments. "start-up": right after the launch, while the library signs in. "started": right after
 // the work is started. "told": once the parent, having seen the work in flight at the emulator, writes
@@ -53,11 +56,45 @@ constexpr const char* kTold = "told";
 
 fs::path goFile(const fs::path& folder) { return folder / "go"; }
 
+// A host's own worker thread, as a downloader or log uploader would be: it loads a URL over plain http
+// in a loop with the platform's HTTP client until stopped. The host keeps it in an object of static
+// storage whose destructor stops and joins it, then reports "host worker joined".
+class HostWorker {
+ public:
+  void start(const std::string& url) {
+    thread_ = std::thread([this, url] {
+      const hostkit::HttpClient client;
+      while (!stop_) {
+        try {
+          client.send("GET", url, {}, {});
+        } catch (const hostkit::HttpTransportError&) {
+        }
+        std::this_thread::sleep_for(2ms);
+      }
+    });
+  }
+  ~HostWorker() {
+    stop_ = true;
+    if (!thread_.joinable()) return;
+    thread_.join();
+    ChildTestProcess::report("host worker joined");
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // The child's side: one life of the app, reporting "user <id>" once the library is initialised.
 TEST(ExitWhileBusyChild, StartsWorkAndReturnsFromMain) {
   const char* folder = std::getenv(kChildFolder);
   if (folder == nullptr) GTEST_SKIP() << "runs only as the child of ExitWhileBusyTest";
   const std::string moment = std::getenv(kChildMoment);
+  if (std::getenv(kChildHostWorker) != nullptr) {
+    // Made before the library's first call, so destroyed after the library's exit handler has run.
+    static HostWorker worker;
+    worker.start("http://127.0.0.1:" + std::string(std::getenv(kChildPort)) + "/media/none.jpg");
+  }
   auto& mainQueue = hostkit::MainQueue::main();
   mainQueue.bindToCurrentThread();
   hostkit::NetworkReachability::setStatusOverride(hostkit::NetworkReachability::Status::ReachableViaWiFi);
@@ -96,6 +133,7 @@ TEST(ExitWhileBusyChild, StartsWorkAndReturnsFromMain) {
 // What one life of the app told.
 struct Life {
   std::optional<std::string> userId;
+  bool hostWorkerJoined = false;
   int exitStatus = -1;
   std::string errors;  // the child's standard error
 };
@@ -106,18 +144,21 @@ class ExitWhileBusyTest : public ::testing::Test {
   ~ExitWhileBusyTest() override { server.stop(); }
 
   // Runs one life of the app that returns from main at `moment`; `inFlight`, for the "told" moment,
-  // says when the parent lets it return.
-  Life live(const std::string& moment, const std::function<bool()>& inFlight = {}) {
+  // says when the parent lets it return. With `hostWorker`, the host has a worker of its own.
+  Life live(const std::string& moment, const std::function<bool()>& inFlight = {}, bool hostWorker = false) {
     std::error_code ignored;
     fs::remove(goFile(folder), ignored);
     const std::string errorsFile = (folder / "stderr").string();
     Life life;
     {
+      std::map<std::string, std::string> settings{
+          {kChildFolder, folder.string()}, {kChildPort, std::to_string(server.port())}, {kChildMoment, moment}};
+      if (hostWorker) settings[kChildHostWorker] = "1";
       ChildTestProcess child(
-          "ExitWhileBusyChild.*",
-          {{kChildFolder, folder.string()}, {kChildPort, std::to_string(server.port())}, {kChildMoment, moment}},
+          "ExitWhileBusyChild.*", settings,
           [&life](const std::string& line) {
             if (line.starts_with("user ")) life.userId = line.substr(5);
+            if (line == "host worker joined") life.hostWorkerJoined = true;
           },
           errorsFile);
       if (inFlight) {
@@ -165,6 +206,25 @@ TEST_F(ExitWhileBusyTest, TheAppReturnsFromMainAtAnyMomentAndTheNextLaunchSignsT
   server.faults().clear();
   const auto last = live(kStarted);
   EXPECT_EQ(last.userId, first.userId);
+}
+
+}  // namespace exit_while_busy_test
+
+namespace exit_while_busy_test {
+
+// A host joins its own thread at exit, after the library's exit handler ran, while that thread goes on
+// loading URLs: the process still ends by itself at every moment.
+TEST_F(ExitWhileBusyTest, AHostThatJoinsItsOwnWorkerAtExitEnds) {
+  const auto updatesSoFar = [this] { return server.requests().of("updateUser").size(); };
+  server.faults().arm(emulator::Fault::delay(1s).forFunction("updateUser").times(emulator::Fault::kUnlimited));
+  for (const char* moment : {kStartUp, kStarted, kTold}) {
+    SCOPED_TRACE(moment);
+    const size_t updates = updatesSoFar();
+    std::function<bool()> inFlight;
+    if (moment == std::string(kTold)) inFlight = [&] { return updatesSoFar() > updates; };
+    const auto life = live(moment, inFlight, true);
+    EXPECT_TRUE(life.hostWorkerJoined);
+  }
 }
 
 }  // namespace exit_while_busy_test

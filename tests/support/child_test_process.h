@@ -50,10 +50,19 @@ class ChildTestProcess {
       : onLine_(std::move(onLine)), stderrFile_(stderrFile) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // Leak checks off: a child that ends in the middle of its work leaves what it was doing behind. A
+    // later option of ASAN_OPTIONS overrides an earlier one, and only the first entry of a name counts.
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    bool leakChecksOff = false;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      environment.emplace_back(*entry);
+      if (environment.back().starts_with("ASAN_OPTIONS=") && !leakChecksOff) {
+        environment.back() += ":detect_leaks=0";
+        leakChecksOff = true;
+      }
+    }
+    if (!leakChecksOff) environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     for (const auto& [key, value] : settings) environment.push_back(key + "=" + value);
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);

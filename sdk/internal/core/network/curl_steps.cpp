@@ -8,20 +8,31 @@ namespace tellovant::sdk::internal::core::network {
 
 using util::ProcessExit;
 
-CurlSteps::CurlSteps(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {
-  const ProcessExit::CryptoCall call;
-  started_ = curl_multi_add_handle(multi_, easy_) == CURLM_OK;
-}
+CurlSteps::CurlSteps(CURLM* multi, CURL* easy, bool secure) : multi_(multi), easy_(easy), secure_(secure) {}
 
 CurlSteps::~CurlSteps() {
   if (!started_) return;
-  const ProcessExit::CryptoCall call;
-  curl_multi_remove_handle(multi_, easy_);
+  const ProcessExit::CryptoCall call(secure_);
+  // Refused, the handle stays on the multi handle: the process ends before anything uses either again.
+  if (call.admitted()) curl_multi_remove_handle(multi_, easy_);
+}
+
+CURLMcode CurlSteps::start() {
+  // Ending the transfer while its name lookup runs (a time-out, an error, the removal of the handle)
+  // leaves the lookup to finish on its own thread rather than waiting for it.
+  curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+  const ProcessExit::CryptoCall call(secure_);
+  if (!call.admitted()) return kStoppedByExit;
+  const CURLMcode code = curl_multi_add_handle(multi_, easy_);
+  started_ = code == CURLM_OK;
+  return code;
 }
 
 CURLMcode CurlSteps::step(bool& running) {
+  running = false;
+  const ProcessExit::CryptoCall call(secure_);
+  if (!call.admitted()) return kStoppedByExit;
   int transfers = 0;
-  const ProcessExit::CryptoCall call;
   const CURLMcode code = curl_multi_perform(multi_, &transfers);
   running = transfers > 0;
   return code;
@@ -40,6 +51,11 @@ CURLcode CurlSteps::result() {
     if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) return message->data.result;
   }
   return CURLE_OK;
+}
+
+std::string CurlSteps::describe(CURLMcode code) {
+  if (code == kStoppedByExit) return ProcessExit::kRefusedCallMessage;
+  return curl_multi_strerror(code);
 }
 
 }  // namespace tellovant::sdk::internal::core::network

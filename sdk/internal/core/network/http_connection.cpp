@@ -6,6 +6,7 @@
 
 #include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/network/http_transport.h"
+#include "sdk/internal/core/util/abandoned.h"
 #include "sdk/internal/core/util/process_exit.h"
 
 namespace tellovant::sdk::internal::core::network {
@@ -27,8 +28,8 @@ void ensureCurlInitialized() {
   }
 }
 
-// The handles of an inherited connection as they were, for ForkGeneration::abandon.
-struct InheritedHandles {
+// The handles of a connection left as they were (see the destructor).
+struct LeftHandles {
   CURL* easy;
   CURLM* multi;
   curl_slist* headers;
@@ -49,14 +50,18 @@ HttpConnection::HttpConnection() {
 
 HttpConnection::~HttpConnection() {
   if (inherited()) {
-    util::ForkGeneration::abandon(new (std::nothrow) InheritedHandles{easy_, multi_, headers_});
+    util::ForkGeneration::abandon(new (std::nothrow) LeftHandles{easy_, multi_, headers_});
     return;
   }
-  {
-    const util::ProcessExit::CryptoCall call;  // closes the kept connection
-    curl_easy_cleanup(easy_);
-    curl_multi_cleanup(multi_);
+  // Closing a kept TLS connection calls the crypto library. Refused as the process exits, the handles
+  // stay as they are: nothing uses them again.
+  const util::ProcessExit::CryptoCall call(secure_);
+  if (!call.admitted()) {
+    util::Abandoned::keep(new (std::nothrow) LeftHandles{easy_, multi_, headers_});
+    return;
   }
+  curl_easy_cleanup(easy_);
+  curl_multi_cleanup(multi_);
   curl_slist_free_all(headers_);
 }
 
@@ -65,6 +70,7 @@ bool HttpConnection::configure(const std::string& url, const std::string& userAg
     return true;
   }
   configured_ = false;
+  secure_ = secure_ || url.starts_with("https:");
   curl_slist* headers = nullptr;
   for (const auto& line : {header(HttpTransport::HEADER_CONTENT_TYPE_KEY, HttpTransport::HEADER_CONTENT_TYPE_VALUE),
                            header(HttpTransport::HEADER_ACCEPT_KEY, HttpTransport::HEADER_ACCEPT_VALUE),

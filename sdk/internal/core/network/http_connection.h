@@ -32,6 +32,9 @@ class HttpConnection {
 
   CURL* easy() const { return easy_; }
   CURLM* multi() const { return multi_; }
+  // Whether the handles have served an https address: their steps and their closing may then call the
+  // crypto library.
+  bool secure() const { return secure_; }
   // libcurl's description of the last failure, or empty.
   const char* errorText() const { return errorText_; }
 
@@ -51,6 +54,7 @@ class HttpConnection {
   curl_slist* headers_ = nullptr;
   // The settings applied, when configured_.
   bool configured_ = false;
+  bool secure_ = false;
   std::string url_;
   std::string userAgent_;
   int32_t connectTimeoutMillis_ = 0;

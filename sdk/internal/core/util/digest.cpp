@@ -13,6 +13,9 @@ std::string hexDigest(const EVP_MD* (*algorithm)(), const char* name, std::span<
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   const ProcessExit::CryptoCall call;
+  if (!call.admitted()) {
+    throw exception::RuntimeException(std::string(name) + " is not available: " + ProcessExit::kRefusedCallMessage);
+  }
   const EVP_MD* method = algorithm();
   if (method == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest, &length, method, nullptr) != 1) {
     throw exception::RuntimeException(std::string(name) + " is not available");

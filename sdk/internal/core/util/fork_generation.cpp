@@ -4,23 +4,16 @@
 
 #include <atomic>
 #include <mutex>
-#include <new>
 #include <string>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/util/abandoned.h"
 
 namespace tellovant::sdk::internal::core::util {
 
 namespace {
 
 std::atomic<uint64_t> generation{0};
-
-// The abandoned allocations, most recent first: a list that only grows, so each stays referenced.
-struct Abandoned {
-  const void* allocation;
-  const Abandoned* next;
-};
-std::atomic<const Abandoned*> abandoned{nullptr};
 
 }  // namespace
 
@@ -35,12 +28,6 @@ uint64_t ForkGeneration::current() {
   return generation.load(std::memory_order_relaxed);
 }
 
-void ForkGeneration::abandon(const void* inherited) noexcept {
-  if (inherited == nullptr) return;
-  auto* entry = new (std::nothrow) Abandoned{inherited, abandoned.load(std::memory_order_relaxed)};
-  if (entry == nullptr) return;  // out of memory: the allocation merely counts as leaked
-  while (!abandoned.compare_exchange_weak(entry->next, entry, std::memory_order_release, std::memory_order_relaxed)) {
-  }
-}
+void ForkGeneration::abandon(const void* inherited) noexcept { Abandoned::keep(inherited); }
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -20,10 +20,18 @@ std::atomic<bool> exitBegun{false};
 std::atomic<int> cryptoCallsOpen{0};
 std::atomic<std::thread::id> exitingThread{};
 thread_local int cryptoCallDepth = 0;
+thread_local bool libraryThread = false;
 
 // In a child made by fork only the forking thread goes on: the calls other threads had open stay open
 // in the count for ever, and would hold the child's exit up for the whole limit.
 void forgetOtherThreadsCalls() { cryptoCallsOpen.store(cryptoCallDepth > 0 ? 1 : 0); }
+
+// Once exit has begun, on a library thread other than the exiting one (the process ends with that one):
+// never returns, the thread sleeps until the process ends.
+void stopLibraryThreadIfExiting() {
+  if (!libraryThread || !exitBegun.load() || exitingThread.load() == std::this_thread::get_id()) return;
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
 
 void markExitBegun() {
   exitingThread.store(std::this_thread::get_id());
@@ -51,19 +59,33 @@ bool ProcessExit::hasBegun() { return exitBegun.load(std::memory_order_acquire);
 
 int ProcessExit::openCryptoCalls() { return cryptoCallsOpen.load(); }
 
-ProcessExit::CryptoCall::CryptoCall() {
+void ProcessExit::markLibraryThread() { libraryThread = true; }
+
+ProcessExit::CryptoCall::CryptoCall(bool callsCrypto) {
+  if (!callsCrypto) {
+    stopLibraryThreadIfExiting();
+    admitted_ = true;
+    return;
+  }
   // An inner call of a thread is covered by its outer one, which the exit handler waits for.
-  if (cryptoCallDepth++ > 0) return;
+  if (cryptoCallDepth > 0) {
+    ++cryptoCallDepth;
+    admitted_ = counted_ = true;
+    return;
+  }
   watch();
   cryptoCallsOpen.fetch_add(1);
   if (exitBegun.load() && exitingThread.load() != std::this_thread::get_id()) {
     cryptoCallsOpen.fetch_sub(1);
-    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    stopLibraryThreadIfExiting();
+    return;  // refused: the crypto library may be freed under it at any moment now
   }
+  cryptoCallDepth = 1;
+  admitted_ = counted_ = true;
 }
 
 ProcessExit::CryptoCall::~CryptoCall() {
-  if (--cryptoCallDepth == 0) cryptoCallsOpen.fetch_sub(1);
+  if (counted_ && --cryptoCallDepth == 0) cryptoCallsOpen.fetch_sub(1);
 }
 
 }  // namespace tellovant::sdk::internal::core::util

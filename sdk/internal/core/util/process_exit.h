@@ -3,6 +3,11 @@
 // read is never destroyed (function-local statics are `*new` holders), and once exit has begun the
 // executors start no further task (they check hasBegun() before each one and leave it undone, so the
 // exit handlers and what they tear down are never raced by new work). Thread-safe.
+//
+// Only the library's own threads (its pools, executors and queues, which nobody joins) are ever stopped
+// for good. A host's thread that calls the library while the process exits, as one its exit handlers
+// join would, is never held: a crypto call it would start then is refused, and its caller fails as on
+// any transport or library error.
 #pragma once
 
 namespace tellovant::sdk::internal::core::util {
@@ -14,24 +19,45 @@ class ProcessExit {
   // Once per process: registers the exit handler that marks the start of exit, and asks the crypto
   // library to keep its state until the process ends instead of freeing it in an exit handler of its own.
   // That request only holds when it comes first: where the crypto library was initialised already, its
-  // handler stays registered and runs after this one, freeing its state; CryptoCall keeps the library's
-  // threads off it by then. Call before a background thread starts; later calls cost one check.
+  // handler stays registered and runs after this one, freeing its state; CryptoCall keeps every thread
+  // off it by then. Call before a background thread starts; later calls cost one check.
   static void watch();
   // Whether the process has begun to exit: the handler registered by watch() has run.
   static bool hasBegun();
 
+  // Marks the calling thread as one of the library's own, which nobody joins: once exit has begun it
+  // stops for good at its next CryptoCall. Called first thing on each such thread.
+  static void markLibraryThread();
+
   // Held across each call into the crypto library (a digest, a step of a TLS transfer; never across a
   // wait on the network). When exit begins, the exit handler waits for the calls open at that moment to
   // end, for kOpenCallsLimit at most, so that the crypto library's own handler, which runs later, frees
-  // nothing under them. A call that would start once exit has begun, on any thread but the exiting one,
-  // waits for the process to end instead: that thread never runs again. Calls nest. Raises nothing.
+  // nothing under them. Once exit has begun, a call that would start is admitted on the exiting thread;
+  // on a library thread it never starts (the thread sleeps until the process ends); on any other thread
+  // it is refused at once: the caller then calls nothing of the crypto library and fails. Calls nest:
+  // an inner call of an admitted one is admitted. Raises nothing.
   class CryptoCall {
    public:
-    CryptoCall();
+    CryptoCall() : CryptoCall(true) {}
+    // With `callsCrypto` false, a point where the library stops its own threads as at a crypto call,
+    // where the caller calls nothing of the crypto library (a plain transfer's step, the closing of its
+    // connection): a library thread stops there for good once exit has begun, any other is admitted
+    // and counted nowhere.
+    explicit CryptoCall(bool callsCrypto);
     ~CryptoCall();
     CryptoCall(const CryptoCall&) = delete;
     CryptoCall& operator=(const CryptoCall&) = delete;
+
+    // Whether the caller may call into the crypto library.
+    bool admitted() const { return admitted_; }
+
+   private:
+    bool admitted_ = false;
+    bool counted_ = false;
   };
+
+  // The message of the failure a refused call ends in.
+  static constexpr const char* kRefusedCallMessage = "The process is exiting";
 
   // How many threads are in a crypto call now. In a child made by fork, only the forking thread's count.
   static int openCryptoCalls();

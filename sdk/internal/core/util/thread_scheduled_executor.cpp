@@ -81,6 +81,8 @@ ThreadScheduledExecutor::~ThreadScheduledExecutor() {
   if (!worker.joinable()) return;
   if (worker.get_id() == std::this_thread::get_id()) {
     worker.detach();  // destroyed by one of its own tasks; the worker ends after it
+  } else if (ProcessExit::hasBegun()) {
+    worker.detach();  // the worker may have stopped for good in a call it was making
   } else {
     worker.join();
   }
@@ -107,6 +109,7 @@ std::shared_ptr<ScheduledExecutor::ScheduledTask> ThreadScheduledExecutor::sched
 }
 
 void ThreadScheduledExecutor::work(const std::shared_ptr<State>& state) {
+  ProcessExit::markLibraryThread();
   std::unique_lock lock(state->lock);
   while (!state->stopped) {
     if (state->entries.empty()) {

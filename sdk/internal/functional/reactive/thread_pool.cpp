@@ -37,6 +37,7 @@ Pool& pool() {
 }
 
 void work(Pool& p) {
+  ProcessExit::markLibraryThread();
   std::unique_lock guard(p.lock);
   for (;;) {
     ++p.idle;

@@ -1,8 +1,10 @@
 // Once the process has begun to exit, the library's executors start no further task, and its threads
-// make no further call into the crypto library. Each test re-runs its own program as a child with an
+// make no further call into the crypto library; a host's threads are never held. Each test re-runs its own program as a child with an
 // exit handler registered before the library watches the exit, so that it runs after the library's
 // handler, where the crypto library's own handler runs when something initialised it first. The child
 // must end by itself, with status 0 and no sanitizer report.
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +20,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hostkit/global_queue.h"
+#include "hostkit/http_client.h"
+#include "sdk/internal/core/exception/runtime_errors.h"
 #include "sdk/internal/core/util/digest.h"
 #include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/core/util/thread_scheduled_executor.h"
@@ -53,6 +58,22 @@ std::set<std::string> runChild(const std::string& filter, const char* setting) {
   }
   std::filesystem::remove(errorsFile);
   return reports;
+}
+
+// A loopback port where nothing listens.
+int closedPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(probe);
+    return 1;
+  }
+  ::close(probe);
+  return ntohs(address.sin_port);
 }
 
 // The child's executors, made once its exit handler is registered and never destroyed, as the library's
@@ -101,11 +122,58 @@ TEST(ProcessExitTest, NoExecutorStartsATaskOnceTheProcessExits) {
   EXPECT_EQ(reports, expected);
 }
 
-// Threads digesting without a pause while the process exits.
+// Library threads digesting without a pause while the process exits.
 std::atomic<long> digests{0};
+
+// A host's own threads, which digest and load an https address in a loop until stopped, and an object
+// of static storage, made before the library's first call, whose destructor stops and joins them as a
+// host's exit would: it runs after the library's exit handler and the crypto library's.
+struct HostThreads {
+  std::atomic<bool> stop{false};
+  std::atomic<long> digestsTried{0};
+  std::atomic<long> loadsTried{0};
+  std::atomic<long> refusedDigests{0};
+  std::atomic<long> refusedLoads{0};
+  std::vector<std::thread> threads;
+
+  void start(const std::string& url) {
+    threads.emplace_back([this] {
+      const std::string bytes(4096, 'y');
+      while (!stop) {
+        try {
+          Digest::sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        } catch (const exception::RuntimeException& error) {
+          if (std::string(error.what()).find(ProcessExit::kRefusedCallMessage) != std::string::npos) {
+            ++refusedDigests;
+          }
+        }
+        ++digestsTried;
+      }
+    });
+    threads.emplace_back([this, url] {
+      const hostkit::HttpClient client(500ms);
+      while (!stop) {
+        try {
+          client.send("GET", url, {}, {});
+        } catch (const hostkit::HttpTransportError& error) {
+          if (std::string(error.what()).find(ProcessExit::kRefusedCallMessage) != std::string::npos) ++refusedLoads;
+        }
+        ++loadsTried;
+      }
+    });
+  }
+  ~HostThreads() {
+    stop = true;
+    for (auto& thread : threads) thread.join();
+    ChildTestProcess::report("host threads joined");
+    if (refusedDigests > 0) ChildTestProcess::report("host digests refused");
+    if (refusedLoads > 0) ChildTestProcess::report("host https loads refused");
+  }
+};
 
 TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
   if (std::getenv(kCryptoChild) == nullptr) GTEST_SKIP() << "runs only as the child of ProcessExitTest";
+  static HostThreads host;
   // Registered before anything of the library runs, so it runs after the library's exit handler.
   ASSERT_EQ(std::atexit([] {
               const long before = digests.load();
@@ -118,6 +186,7 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
             0);
   for (int thread = 0; thread < 4; ++thread) {
     std::thread([] {
+      ProcessExit::markLibraryThread();  // as the library's pooled threads are
       const std::string bytes(4096, 'x');
       const auto view = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       for (;;) {
@@ -126,12 +195,21 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
       }
     }).detach();
   }
+  // An https address where nothing answers: each load fails at once, until the process exits.
+  host.start("https://127.0.0.1:" + std::to_string(closedPort()) + "/");
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (digests < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  while ((digests < 100 || host.digestsTried < 100 || host.loadsTried < 3) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
 }
 
-TEST(ProcessExitTest, NoCryptoCallRunsOnceExitBegunEvenWhenTheCryptoLibraryFreesItsState) {
-  EXPECT_EQ(runChild("CryptoExitChild.*", kCryptoChild), std::set<std::string>{"digests stopped"});
+// Library threads stop for good once exit has begun and make no crypto call on the state the crypto
+// library frees; a host's threads are never held: their crypto calls are refused, as failures their
+// code handles, so that the host's exit can join them.
+TEST(ProcessExitTest, LibraryThreadsStopAndHostThreadsAreRefusedWhenTheCryptoLibraryFreesItsState) {
+  const std::set<std::string> expected{"digests stopped", "host digests refused", "host https loads refused",
+                                       "host threads joined"};
+  EXPECT_EQ(runChild("CryptoExitChild.*", kCryptoChild), expected);
 }
 
 // A call another thread had open at a fork never ends in the child, where that thread does not exist:
