@@ -93,9 +93,8 @@ fs::path AppContainer::documentsDirectory() const {
 }
 
 double AppContainer::bundleModificationDate() const {
-  const double modified = FileManager::modificationDate(mainBundle_->bundlePath());
   const double installed = FileManager::creationDate(root_ / "Documents");
-  return std::max(modified, installed);
+  return std::max(FileManager::modificationDate(mainBundle_->bundlePath()).value_or(0), installed);
 }
 
 fs::path AppContainer::libraryDirectory() const { return root_ / "Library"; }

@@ -148,9 +148,9 @@ double FileManager::creationDate(const fs::path& path) {
   return seconds(status.stx_mtime);
 }
 
-double FileManager::modificationDate(const fs::path& path) {
+std::optional<double> FileManager::modificationDate(const fs::path& path) {
   struct statx status {};
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME, &status) != 0) return 0;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME, &status) != 0) return std::nullopt;
   return seconds(status.stx_mtime);
 }
 

@@ -35,8 +35,9 @@ class FileManager {
   // When the file or folder was created, in seconds since 1970: its birth time where the file system
   // keeps one, else its last modification. 0 when the path cannot be read.
   static double creationDate(const std::filesystem::path& path);
-  // When it was last modified, in seconds since 1970; 0 when the path cannot be read.
-  static double modificationDate(const std::filesystem::path& path);
+  // When it was last modified, in seconds since 1970; none when the path cannot be read (nothing is
+  // there, or it may not be looked at).
+  static std::optional<double> modificationDate(const std::filesystem::path& path);
 };
 
 }  // namespace tellovant::hostkit

@@ -1,11 +1,32 @@
 #include "hostkit/main_queue.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
+#include "sdk/internal/core/util/per_process.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 
 namespace tellovant::hostkit {
+
+struct MainQueue::State {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<Task> tasks;
+  bool stopRequested = false;
+};
+
+// A child's first use leaves the parent's state aside untouched: its tasks, and its lock, which a
+// thread that did not come along may have held at the fork.
+struct MainQueue::PerProcessState {
+  sdk::internal::core::util::PerProcess<State> states;
+};
+
+MainQueue::MainQueue() : states_(std::make_unique<PerProcessState>()) {}
+
+MainQueue::~MainQueue() = default;
 
 MainQueue& MainQueue::main() {
   // Never destroyed: the library's worker threads may still post to it while the process exits.
@@ -13,23 +34,18 @@ MainQueue& MainQueue::main() {
   return *queue;
 }
 
-void MainQueue::bindToCurrentThread() {
-  std::lock_guard guard(lock_);
-  mainThread_ = std::this_thread::get_id();
-}
+void MainQueue::bindToCurrentThread() { mainThread_.store(std::this_thread::get_id()); }
 
-bool MainQueue::isMainThread() const {
-  std::lock_guard guard(lock_);
-  return mainThread_ == std::this_thread::get_id();
-}
+bool MainQueue::isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
 
 void MainQueue::post(Task task) {
   if (!task) return;
+  State& shared = state();
   // Notify while holding the lock: once the main thread has run the task, it may destroy the queue,
   // and it cannot get there before this poster is done with the condition variable.
-  std::lock_guard guard(lock_);
-  tasks_.push_back(std::move(task));
-  changed_.notify_all();
+  std::lock_guard guard(shared.lock);
+  shared.tasks.push_back(std::move(task));
+  shared.changed.notify_all();
 }
 
 void MainQueue::perform(Task task) {
@@ -59,10 +75,11 @@ bool MainQueue::runUntil(const std::function<bool()>& done, std::chrono::millise
     if (done()) return true;
     Task task;
     {
-      std::unique_lock guard(lock_);
-      if (!changed_.wait_until(guard, deadline, [this] { return !tasks_.empty(); })) break;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+      State& shared = state();
+      std::unique_lock guard(shared.lock);
+      if (!shared.changed.wait_until(guard, deadline, [&shared] { return !shared.tasks.empty(); })) break;
+      task = std::move(shared.tasks.front());
+      shared.tasks.pop_front();
     }
     runTask(task);
   }
@@ -74,31 +91,36 @@ void MainQueue::run() {
   for (;;) {
     Task task;
     {
-      std::unique_lock guard(lock_);
-      changed_.wait(guard, [this] { return stopRequested_ || !tasks_.empty(); });
-      if (stopRequested_) {
-        stopRequested_ = false;
+      State& shared = state();
+      std::unique_lock guard(shared.lock);
+      shared.changed.wait(guard, [&shared] { return shared.stopRequested || !shared.tasks.empty(); });
+      if (shared.stopRequested) {
+        shared.stopRequested = false;
         return;
       }
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+      task = std::move(shared.tasks.front());
+      shared.tasks.pop_front();
     }
     runTask(task);
   }
 }
 
 void MainQueue::stop() {
+  State& shared = state();
   {
-    std::lock_guard guard(lock_);
-    stopRequested_ = true;
+    std::lock_guard guard(shared.lock);
+    shared.stopRequested = true;
   }
-  changed_.notify_all();
+  shared.changed.notify_all();
 }
 
 size_t MainQueue::pending() const {
-  std::lock_guard guard(lock_);
-  return tasks_.size();
+  State& shared = state();
+  std::lock_guard guard(shared.lock);
+  return shared.tasks.size();
 }
+
+MainQueue::State& MainQueue::state() const { return states_->states.get(); }
 
 void MainQueue::requireMainThread(const char* operation) const {
   if (!isMainThread()) {
@@ -107,10 +129,11 @@ void MainQueue::requireMainThread(const char* operation) const {
 }
 
 bool MainQueue::takeNext(Task& task) {
-  std::lock_guard guard(lock_);
-  if (tasks_.empty()) return false;
-  task = std::move(tasks_.front());
-  tasks_.pop_front();
+  State& shared = state();
+  std::lock_guard guard(shared.lock);
+  if (shared.tasks.empty()) return false;
+  task = std::move(shared.tasks.front());
+  shared.tasks.pop_front();
   return true;
 }
 

@@ -4,14 +4,16 @@
 // runs a task inline; perform runs inline only when called on the main thread. Every operation is safe
 // from any thread except the runners (run, drain, runUntil), which belong to the main thread. A task that
 // raises is reported to the error stream and the queue goes on.
+// In a child made by fork the queue starts empty and keeps its main thread: the tasks queued before the
+// fork answer the parent and never run there, nor are they destroyed, since what they hold may belong to
+// the parent's threads.
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 namespace tellovant::hostkit {
@@ -24,7 +26,8 @@ class MainQueue {
   // may post to it while the process exits.
   static MainQueue& main();
 
-  MainQueue() = default;
+  MainQueue();
+  ~MainQueue();
   MainQueue(const MainQueue&) = delete;
   MainQueue& operator=(const MainQueue&) = delete;
 
@@ -54,16 +57,19 @@ class MainQueue {
   size_t pending() const;
 
  private:
+  // The tasks and their lock, one set for each process.
+  struct State;
+  struct PerProcessState;
+
+  // This process's state.
+  State& state() const;
   void requireMainThread(const char* operation) const;
   // Takes the next task without waiting; false when the queue is empty.
   bool takeNext(Task& task);
   static void runTask(Task& task);
 
-  mutable std::mutex lock_;
-  std::condition_variable changed_;
-  std::deque<Task> tasks_;
-  std::thread::id mainThread_;
-  bool stopRequested_ = false;
+  const std::unique_ptr<PerProcessState> states_;
+  std::atomic<std::thread::id> mainThread_;
 };
 
 }  // namespace tellovant::hostkit

@@ -77,6 +77,9 @@ TEST(AppContainerTest, MakingAContainerInstallsTheAppAndItsBundleDatesFromTheIns
   // One changed after the install was updated then.
   touchBundle(std::floor(installed) + 3600);
   EXPECT_EQ(app.container()->bundleModificationDate(), std::floor(installed) + 3600);
+  // One that can not be read has no date of its own: the install's stands.
+  const AppContainer unreadable(app.dataPath(), std::make_shared<const Bundle>(app.dataPath() / "Missing.app"));
+  EXPECT_EQ(unreadable.bundleModificationDate(), installed);
 
   // The container of a later run keeps the install's folders and dates.
   const AppContainer later(app.dataPath(), std::make_shared<const Bundle>(app.bundlePath()));

@@ -5,9 +5,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "tests/support/calls_after_fork.h"
 
 namespace tellovant::hostkit {
 namespace {
@@ -106,6 +109,47 @@ TEST(MainQueueDeathTest, ThreadsMayStillPostToTheProcessQueueWhileTheProcessExit
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// After a fork the tasks queued before it answer the parent: they run there, never in the child, where
+// the queue goes on with the tasks queued after the fork. Each process counts in its own copy of `ran`.
+TEST(MainQueueForkTest, AChildRunsOnlyTheTasksQueuedAfterTheFork) {
+  MainQueue& queue = MainQueue::main();
+  queue.bindToCurrentThread();
+  queue.drain();
+  int ran = 0;
+  for (int i = 0; i < 31; ++i) queue.post([&ran] { ++ran; });
+  queue.drain();
+  for (int i = 0; i < 9; ++i) queue.post([&ran] { ++ran; });
+  ASSERT_EQ(queue.pending(), 9u);
+  const auto ranIn = test_support::runInParentAndForkedChild([&](const std::string&, const auto&) {
+    bool own = false;
+    queue.post([&own] { own = true; });
+    queue.drain();
+    return own ? ran : -1;
+  });
+  EXPECT_EQ(ranIn.parent, 40);
+  EXPECT_EQ(ranIn.child, 31) << "of the 40 tasks, the 31 run before the fork; -1: the child's own did not run";
+}
+
+// Nor does the child destroy them: what they hold may belong to the parent's threads. Each process
+// counts the destroyed captures in its own copy of `destroyed`.
+TEST(MainQueueForkTest, AChildLeavesTheTasksQueuedBeforeTheForkUndestroyed) {
+  struct Witness {
+    explicit Witness(int& count) : destroyed(count) {}
+    ~Witness() { ++destroyed; }
+    int& destroyed;
+  };
+  int destroyed = 0;
+  MainQueue queue;
+  queue.bindToCurrentThread();
+  for (int i = 0; i < 9; ++i) queue.post([witness = std::make_shared<Witness>(destroyed)] {});
+  const auto destroyedIn = test_support::runInParentAndForkedChild([&](const std::string&, const auto&) {
+    queue.drain();
+    return destroyed;
+  });
+  EXPECT_EQ(destroyedIn.parent, 9);
+  EXPECT_EQ(destroyedIn.child, 0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // How many encoded bytes of events one analytics batch may carry: MAX_BYTES until the server, or a
-// proxy before it, refuses a batch as too large (HTTP 413), then half the bytes of the smallest batch
-// it refused, for the rest of the process. Later batches are cut to it, so that they stop paying a
-// refused request each once the bound is below what the server takes. One per process, shared by
-// every send; safe from any thread.
+// proxy before it, refuses a batch of several events as too large (HTTP 413), then half the bytes of
+// the smallest such batch it refused, for the rest of the process. Later batches are cut to it, so
+// that they stop paying a refused request each once the bound is below what the server takes. An
+// event refused alone does not count: a batch holds one event at least, so a bound below it would
+// send every later event alone. One per process, shared by every send; safe from any thread.
 #pragma once
 
 #include <atomic>
@@ -25,8 +26,8 @@ class AnalyticsBatchBound {
   static auto injection() { return core::component::describe<AnalyticsBatchBound>(); }
 
   size_t bytes() const { return bytes_.load(); }
-  // Records that the server refused a batch of `refusedBytes` as too large: the bound becomes half of
-  // it when that is lower.
+  // Records that the server refused a batch of several events, `refusedBytes` in all, as too large:
+  // the bound becomes half of it when that is lower.
   void lowerAfterRefusalOf(size_t refusedBytes) {
     const size_t half = refusedBytes / 2;
     size_t current = bytes_.load();

@@ -180,8 +180,8 @@ class Sending {
       return true;
     }
     if (refusedAsTooLarge(error)) {
-      bound_.lowerAfterRefusalOf(bytes);
       if (batch.size() > 1) {
+        bound_.lowerAfterRefusalOf(bytes);
         const auto [middle, firstBytes] = halve(from, to, bytes);
         logger().debug("Analytics batch of %d events (%d bytes) refused as too large, sending it in halves",
                        static_cast<int64_t>(batch.size()), static_cast<int64_t>(bytes));

@@ -4,10 +4,10 @@
 // dropped with a warning. Events stay queued while their batch is in flight, so a failed send or a
 // killed app loses none; the unique ids let the server recognise a batch sent again after its answer
 // was lost.
-// A batch the server refuses as too large (HTTP 413) lowers the bound and is sent again in two halves
-// of about equal bytes, each halved again while refused; the halves go in order and each leaves the
-// queue once accepted, so an accepted half is not sent again. An event refused even alone is dropped
-// with a warning.
+// A batch of several events that the server refuses as too large (HTTP 413) lowers the bound and is
+// sent again in two halves of about equal bytes, each halved again while refused; the halves go in
+// order and each leaves the queue once accepted, so an accepted half is not sent again. An event
+// refused even alone is dropped with a warning and leaves the bound as it was.
 // After a time-out, or a refusal that means the server can never accept the batch (an argument error
 // about it), each event of the batch counts one retry, and an event that has used up the retries the
 // server allows ("retry_count" of the application information) is dropped with a warning; after any

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,9 +18,10 @@ namespace {
 
 using sdk::iap::ReceiptValidationQueue;
 
-// A date as the platform's date objects describe themselves: "2024-05-01 12:00:00 +0000".
-std::string describeDate(double secondsSince1970) {
-  const auto seconds = static_cast<std::time_t>(secondsSince1970);
+// A date as the platform's console prints it: "2024-05-01 12:00:00 +0000", and "(null)" for none.
+std::string describeDate(std::optional<double> secondsSince1970) {
+  if (!secondsSince1970) return "(null)";
+  const auto seconds = static_cast<std::time_t>(*secondsSince1970);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[32] = {};

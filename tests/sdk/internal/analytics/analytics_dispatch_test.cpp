@@ -417,6 +417,22 @@ TEST_F(SendingTest, ABatchRefusedAsTooLargeGoesInHalvesEachLeavingTheQueueOnceAc
   EXPECT_THAT(linesWith("Dropped"), IsEmpty());
 }
 
+TEST_F(SendingTest, AnEventRefusedAloneAsTooLargeIsDroppedWithoutShrinkingLaterBatches) {
+  // A proxy that caps bodies for its own reasons refuses a lone small event once.
+  track("refused");
+  server.faults().arm(Fault::httpStatus(413).forFunction("trackAnalyticsEvents").times(1));
+  sendNow();
+  EXPECT_EQ(batchesSent(), 1u);
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+  EXPECT_THAT(linesWith("Dropped analytics event refused#"), ::testing::SizeIs(1));
+
+  for (int i = 0; i < 20; ++i) track("after-" + std::to_string(i));
+  sendNow();
+  EXPECT_EQ(batchesSent() - 1, 1u) << "the 20 events after the refusal go in one call";
+  EXPECT_EQ(received().size(), 20u);
+  EXPECT_THAT(queue->getQueuedEvents(), IsEmpty());
+}
+
 // Sends over HTTP to an emulator that refuses request bodies over 512 KiB, half the batch bound.
 class CappedBodyTest : public SendingTest {
  protected:

@@ -188,32 +188,48 @@ TEST_F(PurchaseDataCollectorTest, WithoutAReceiptFileAnEmptyReceiptIsSent) {
 }
 
 TEST_F(PurchaseDataCollectorTest, TheReceiptsDatesGoToTheSystemConsoleAndNotThroughTheLibrarysLogger) {
-  // 2024-05-01 12:00:00 UTC.
-  const auto receiptTime = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1714564800)));
-  std::filesystem::last_write_time(app.container()->mainBundle()->appStoreReceiptURL(), receiptTime);
-  validator->replies = {{{}, "cp-1"}};
-  auto collector = makeCollector();
-  test_support::recordingLogPrinter()->clear();
-  std::vector<std::string> console;
-  const auto previousSink = hostkit::SystemLog::setSink([&](const std::string& line) { console.push_back(line); });
-  collector->readPurchaseHistory();
-  main.drain();
-  hostkit::SystemLog::setSink(previousSink);
+  struct Case {
+    const char* label;
+    bool receipt;
+    const char* updateLine;
+  };
+  // With a receipt file, its modification date (2024-05-01 12:00:00 UTC); without, no date, printed as
+  // the platform's console prints a missing one.
+  for (const Case& c : {Case{"with a receipt", true, "Receipt update date: 2024-05-01 12:00:00 +0000"},
+                        Case{"without a receipt", false, "Receipt update date: (null)"}}) {
+    SCOPED_TRACE(c.label);
+    const auto path = app.container()->mainBundle()->appStoreReceiptURL();
+    if (c.receipt) {
+      writeReceipt("receipt-1");
+      std::filesystem::last_write_time(
+          path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1714564800))));
+    } else {
+      std::filesystem::remove(path);
+    }
+    validator->replies = {{{}, "cp-1"}};
+    auto collector = makeCollector();
+    test_support::recordingLogPrinter()->clear();
+    std::vector<std::string> console;
+    const auto previousSink = hostkit::SystemLog::setSink([&](const std::string& line) { console.push_back(line); });
+    collector->readPurchaseHistory();
+    main.drain();
+    hostkit::SystemLog::setSink(previousSink);
 
-  // Each line after the console's own prefix ("<date> <time> <process>[<pid>:<tid>] ").
-  const std::regex line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [^\[]+\[\d+:\d+\] (.*)$)");
-  std::vector<std::string> messages;
-  for (const auto& text : console) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(text, match, line)) << text;
-    messages.push_back(match[1]);
-  }
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "Receipt update date: 2024-05-01 12:00:00 +0000");
-  EXPECT_TRUE(std::regex_match(messages[1], std::regex(R"(Current date: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \+0000)")))
-      << messages[1];
-  for (const auto& logged : test_support::recordingLogPrinter()->lines()) {
-    EXPECT_EQ(logged.find("date: "), std::string::npos) << logged;
+    // Each line after the console's own prefix ("<date> <time> <process>[<pid>:<tid>] ").
+    const std::regex line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [^\[]+\[\d+:\d+\] (.*)$)");
+    std::vector<std::string> messages;
+    for (const auto& text : console) {
+      std::smatch match;
+      ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+      messages.push_back(match[1]);
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], c.updateLine);
+    EXPECT_TRUE(std::regex_match(messages[1], std::regex(R"(Current date: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \+0000)")))
+        << messages[1];
+    for (const auto& logged : test_support::recordingLogPrinter()->lines()) {
+      EXPECT_EQ(logged.find("date: "), std::string::npos) << logged;
+    }
   }
 }
 
