@@ -64,7 +64,7 @@ Function* libraryFunction(const char* name) {
 }  // namespace
 
 // fsync and rename for the whole process, the library's calls included: each counts the call, then makes
-// it through the C library. A relaxed increment beside a disk sync costs nothing measurable.
+// it through the C library.
 extern "C" int fsync(int fd) {
   static auto* const real = libraryFunction<int(int)>("fsync");
   syncCount.fetch_add(1, std::memory_order_relaxed);
