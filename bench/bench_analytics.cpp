@@ -10,16 +10,21 @@
 // side writes the bytes the SDK's writes left in the file, before each batch and after the last, to a
 // file beside it in the same way (write, fsync, rename, fsync of the folder). All sides run interleaved
 // against one in-process emulator per row. After each iteration (untimed) the emulator's record of it
-// is taken: the events it stored, the calls and their bytes; in the stored row also the file each side
-// wrote. Unless every iteration of both sides of a row left the same record, with all 1,000 events
-// stored (and the same file, the SDK's holding its emptied queue), the program prints FAILED and exits
-// 1; otherwise the last two lines are each row's ratio of the SDK's median time to the raw one's.
+// is taken: the events it stored, the calls and their bytes; also the fsync and rename calls the
+// process made in it, counted by this program's own fsync and rename, which stand in front of the C
+// library's for the whole process (the SDK's user defaults included); in the stored row also the file
+// each side wrote. Unless every iteration of both sides of a row left the same record, with all 1,000
+// events stored (and, in the stored row, syncs and renames the counters saw, and the same file, the
+// SDK's holding its emptied queue), the program prints FAILED and exits 1; otherwise the last two
+// lines are each row's ratio of the SDK's median time to the raw one's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +46,36 @@
 #include "hostkit/bundle.h"
 #include "ios-library/Internal/ComponentProviders/Components/tellovant_local_storage_component.h"
 #include "sdk/internal/analytics/send_queued_analytics_events_use_case.h"
+
+namespace {
+
+// The fsync and rename calls made in the process since the counts were last taken.
+std::atomic<uint64_t> syncCount{0};
+std::atomic<uint64_t> renameCount{0};
+
+// The C library's function `name`, which this program's own definition hides.
+template <class Function>
+Function* libraryFunction(const char* name) {
+  auto* function = reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+  if (!function) std::abort();
+  return function;
+}
+
+}  // namespace
+
+// fsync and rename for the whole process, the library's calls included: each counts the call, then makes
+// it through the C library.
+extern "C" int fsync(int fd) {
+  static auto* const real = libraryFunction<int(int)>("fsync");
+  syncCount.fetch_add(1, std::memory_order_relaxed);
+  return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  static auto* const real = libraryFunction<int(const char*, const char*)>("rename");
+  renameCount.fetch_add(1, std::memory_order_relaxed);
+  return real(from, to);
+}
 
 namespace {
 
@@ -99,18 +134,22 @@ class TemporaryFolder {
   fs::path path_;
 };
 
-// What the emulator recorded of one iteration, and in the stored row the file the side left.
+// What the emulator recorded of one iteration, the syncs and renames the process made in it, and in the
+// stored row the file the side left.
 struct Work {
   size_t eventsStored = 0;
   size_t calls = 0;
   size_t bytesUploaded = 0;
+  uint64_t syncs = 0;
+  uint64_t renames = 0;
   std::string file;
   bool operator==(const Work&) const = default;
 };
 
 std::string textOf(const Work& work) {
   return std::to_string(work.eventsStored) + " events stored, " + std::to_string(work.calls) + " calls, " +
-         std::to_string(work.bytesUploaded) + " bytes, a file of " + std::to_string(work.file.size()) + " bytes";
+         std::to_string(work.bytesUploaded) + " bytes, " + std::to_string(work.syncs) + " syncs, " +
+         std::to_string(work.renames) + " renames, a file of " + std::to_string(work.file.size()) + " bytes";
 }
 
 // One row: the SDK's world, and in the stored row the files the sides write.
@@ -149,10 +188,12 @@ Row& storedRow() {
   return row;
 }
 
-// Takes the emulator's record of the iteration that just ended and clears it for the next one; `file`,
-// when given, is the file the side wrote.
+// Takes the emulator's record of the iteration that just ended, and the syncs and renames counted in
+// it, and clears them for the next one; `file`, when given, is the file the side wrote.
 Work takeWork(AnalyticsWorld& w, const fs::path& file = {}) {
   Work work;
+  work.syncs = syncCount.exchange(0);
+  work.renames = renameCount.exchange(0);
   work.eventsStored = w.server.analytics().eventsOf(tellovant::emulator::EmulatorServer::kDefaultAppId, w.userId).size();
   for (const auto& request : w.server.requests().of("trackAnalyticsEvents")) {
     ++work.calls;
@@ -266,7 +307,8 @@ void rawAnalytics(benchmark::State& state, Row& row) {
 }
 
 // Notes in `check` what differed unless every iteration of both sides of the row stored all the events
-// with the same calls and bytes, and, in the stored row, left the file the SDK's last write left.
+// with the same calls and bytes and made the same syncs and renames, and, in the stored row, where the
+// counters must have seen the SDK's, left the file the SDK's last write left.
 void checkRow(const Row& row, const char* name, tellovant::bench::WorkCheck& check) {
   const auto sdk = row.done.find("sdk");
   const auto raw = row.done.find("raw");
@@ -277,6 +319,11 @@ void checkRow(const Row& row, const char* name, tellovant::bench::WorkCheck& che
   const Work expected = sdk->second.front();
   if (expected.eventsStored != kBatches * kEventsPerBatch || expected.calls != kBatches) {
     check.fail(std::string(name) + ": the SDK's iteration left " + textOf(expected));
+    return;
+  }
+  if (row.stored() && (expected.syncs == 0 || expected.renames == 0)) {
+    check.fail(std::string(name) + ": the counters saw no sync or no rename of the SDK's writes: " +
+               textOf(expected));
     return;
   }
   if (row.stored() && (row.fileContents.empty() || expected.file != row.fileContents.back())) {

@@ -2,11 +2,14 @@
 // protocol over a memory buffer: a feed reply of 20 posts (author, content, mentions) and an
 // authentication reply (user, platform settings, application info), each encoded and decoded. Two
 // baselines: the compiler's plain mode, whose records read and write through virtual protocol calls,
-// and its templated mode, whose records call the protocol directly. After the runs the program checks
-// every side's work: what each encoder wrote and what each decoder read (written out again by the
-// same code) must read back, in the plain generated records, as the workload's records, field by field;
-// it prints FAILED and exits 1 otherwise. The last line is the ratio of the SDK's total median time to
-// that of the faster baseline.
+// and its templated mode, whose records call the protocol directly. The workload is built twice, apart:
+// in the SDK's records, which the SDK encodes (its bytes are what every decoder reads), and in the plain
+// generated records, which the plain mode encodes and from whose bytes the templated records are read.
+// After the runs the program checks every side's work: what each encoder wrote and what each decoder
+// read (written out again by the same code) must read back, in the plain generated records, as the
+// workload built in them, field by field; so the SDK's encoder is checked by the generated decoder
+// against records no SDK code made. It prints FAILED and exits 1 otherwise. The last line is the ratio
+// of the SDK's total median time to that of the faster baseline.
 #include <benchmark/benchmark.h>
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
@@ -41,6 +44,7 @@ THIdentity identity(const std::string& provider, const std::string& id) {
   return result;
 }
 
+// The workload in the SDK's records.
 std::vector<THActivityPost> feedReply() {
   std::vector<THActivityPost> posts;
   for (int i = 0; i < 20; ++i) {
@@ -114,6 +118,98 @@ THSdkAuthResponse authReply() {
   return reply;
 }
 
+// The same workload in the plain generated records, built apart from the SDK's code: what every side's
+// output must read as.
+olvex::THIdentity generatedIdentity(const std::string& provider, const std::string& id) {
+  olvex::THIdentity result;
+  result.__set_provider(provider);
+  result.__set_providerId(id);
+  return result;
+}
+
+std::vector<olvex::THActivityPost> generatedFeedReply() {
+  using GeneratedMap = std::map<std::string, std::string>;
+  std::vector<olvex::THActivityPost> posts;
+  for (int i = 0; i < 20; ++i) {
+    olvex::THActivityPost post;
+    post.__set_id("5f1c0a3e9b7d4c2a8e6f" + std::to_string(1000 + i));
+    olvex::THButton button;
+    button.__set_buttonTitle("Play");
+    button.__set_buttonAction("app://levels/" + std::to_string(i));
+    olvex::THContent content;
+    content.__set_text("Post number " + std::to_string(i) + " mentioning @ann and @bob, with a link to the new level.");
+    content.__set_imageUrl("https://cdn.example.com/images/" + std::to_string(i) + ".jpg");
+    content.__set_button(button);
+    post.__set_content(content);
+    olvex::THPostAuthor author;
+    author.__set_id("user-" + std::to_string(i % 5));
+    author.__set_displayName("Player " + std::to_string(i % 5));
+    author.__set_avatarUrl("https://cdn.example.com/avatars/" + std::to_string(i % 5) + ".png");
+    author.__set_identities({generatedIdentity("facebook", "1000" + std::to_string(i))});
+    author.__set_verified(i % 3 == 0);
+    author.__set_isApp(false);
+    author.__set_publicProperties(GeneratedMap{{"level", std::to_string(i)}, {"team", "red"}});
+    post.__set_author(author);
+    post.__set_createdAt(1700000000 + i);
+    post.__set_commentsCount(i);
+    post.__set_likesCount(2 * i);
+    post.__set_likedByMe(i % 2 == 0);
+    post.__set_feedId("global");
+    std::vector<olvex::THMention> mentions(2);
+    for (int m = 0; m < 2; ++m) {
+      auto& mention = mentions[size_t(m)];
+      mention.__set_startIdx(25 + 9 * m);
+      mention.__set_endIdx(29 + 9 * m);
+      mention.__set_userId("user-" + std::to_string(m));
+      mention.__set_type("user");
+    }
+    post.__set_mentions(mentions);
+    posts.push_back(std::move(post));
+  }
+  return posts;
+}
+
+olvex::THSdkAuthResponse generatedAuthReply() {
+  using GeneratedMap = std::map<std::string, std::string>;
+  olvex::THSdkAuthResponse reply;
+  reply.__set_sessionId("9d3c2b1a-7e6f-4a5b-8c9d-0e1f2a3b4c5d");
+  olvex::THPrivateUser user;
+  user.__set_id("user-1");
+  user.__set_password("p4ssw0rd-generated-by-server");
+  user.__set_displayName("Player 1");
+  user.__set_avatarUrl("https://cdn.example.com/avatars/1.png");
+  user.__set_publicProperties(GeneratedMap{{"level", "12"}, {"team", "red"}});
+  user.__set_privateProperties(GeneratedMap{{"email", "player@example.com"}});
+  user.__set_internalPublicProperties(GeneratedMap{});
+  user.__set_internalPrivateProperties(GeneratedMap{{"friendlist-hash", "a1b2c3"}});
+  user.__set_identities({generatedIdentity("facebook", "10001"), generatedIdentity("google", "20002")});
+  reply.__set_user(user);
+  reply.__set_serverTime(1700000000);
+  olvex::THAppPlatformProperties platform;
+  platform.__set_pushNotificationsSenderId("123456789");
+  platform.__set_pushNotificationsStatus(true);
+  platform.__set_appleTeamId("TEAM123");
+  platform.__set_appleBundleId("com.example.game");
+  platform.__set_enabled(true);
+  platform.__set_iapEnabled(true);
+  reply.__set_appPlatformProperties(platform);
+  reply.__set_firstSession(false);
+  olvex::THApplicationInfo application;
+  application.__set_name("Example Game");
+  application.__set_iconUrl("https://cdn.example.com/icon.png");
+  application.__set_properties(GeneratedMap{{"invites_enabled", "true"}, {"feed_enabled", "true"}});
+  reply.__set_applicationInfo(application);
+  reply.__set_uploadEndpoint("https://upload.example.com/");
+  olvex::THUploadChunkSize chunks;
+  chunks.__set_wifi(1 << 20);
+  chunks.__set_lte(512 << 10);
+  chunks.__set_tg(128 << 10);
+  chunks.__set_other(64 << 10);
+  reply.__set_uploadChunkSize(chunks);
+  reply.__set_uploadFileSizeLimit(50 << 20);
+  return reply;
+}
+
 std::shared_ptr<TMemoryBuffer> readerOf(const std::string& bytes) {
   return std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
                                          uint32_t(bytes.size()));
@@ -182,24 +278,29 @@ Value valueOf(const std::string& bytes, Read read) {
   return read(protocol);
 }
 
-// The data of each reply in every codec's records: built in the SDK's, read from the SDK's bytes by the
-// generated code of either mode.
+// The data of each reply in a codec's records.
 template <class Codec>
 struct Records {
-  explicit Records(const std::string& postsBytes, const std::string& authBytes)
-      : posts(valueOf<typename Codec::Posts>(postsBytes, Codec::readPosts)),
-        auth(valueOf<typename Codec::Auth>(authBytes, Codec::readAuth)) {}
   typename Codec::Posts posts;
   typename Codec::Auth auth;
 };
 
+// The records `Codec` reads from the bytes of `records`, written by the plain generated code.
+template <class Codec>
+Records<Codec> readRecords(const Records<Plain>& records) {
+  return {valueOf<typename Codec::Posts>(bytesOf(records.posts, Plain::writePosts), Codec::readPosts),
+          valueOf<typename Codec::Auth>(bytesOf(records.auth, Plain::writeAuth), Codec::readAuth)};
+}
+
+// The SDK's records and their bytes, which every decoder reads; the plain records, built apart, and the
+// templated ones read from theirs.
 struct Workload {
   std::vector<THActivityPost> posts = feedReply();
   THSdkAuthResponse auth = authReply();
   std::string postsBytes = bytesOf(posts, Sdk::writePosts);
   std::string authBytes = bytesOf(auth, Sdk::writeAuth);
-  Records<Plain> plain{postsBytes, authBytes};
-  Records<Templated> templated{postsBytes, authBytes};
+  Records<Plain> plain{generatedFeedReply(), generatedAuthReply()};
+  Records<Templated> templated = readRecords<Templated>(plain);
 
   const std::vector<THActivityPost>& postsOf(Sdk) const { return posts; }
   const THSdkAuthResponse& authOf(Sdk) const { return auth; }
@@ -284,7 +385,7 @@ const Row kRows[] = {
 const char* const kSides[] = {"sdk", "generated", "templated"};
 
 // Whether every benchmark that ran (has a time in `reporter`) left output that reads, in the plain
-// generated records, as the workload's records; notes the first that did not in `check`.
+// generated records, as the workload built in them; notes the first that did not in `check`.
 void checkOutput(const tellovant::bench::MedianReporter& reporter, tellovant::bench::WorkCheck& check) {
   for (const auto& row : kRows) {
     for (const char* side : kSides) {

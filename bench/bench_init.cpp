@@ -11,9 +11,10 @@
 // the same hand-offs with plain threads and task queues, the main thread waiting on its own queue for
 // the success. All run interleaved against one in-process emulator. Every start is checked: the SDK's
 // made exactly the three calls, the emulator took each and the library holds the session the sign-in
-// gave, for the same user; each raw reply is the one the SDK's requests got (the sign-in's, for the
-// same user). Unless all hold, the program prints FAILED and exits 1. The last two lines are the
-// SDK's median time over each raw side's, the hand-offs' last.
+// gave, for the same user; each raw start made, in the emulator's request log, the same three calls
+// with the bodies the SDK's requests had (their secrets masked), and each raw reply is the one the
+// SDK's requests got (the sign-in's, for the same user). Unless all hold, the program prints FAILED
+// and exits 1. The last two lines are the SDK's median time over each raw side's, the hand-offs' last.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -141,11 +142,12 @@ struct World {
   }
 
   // The requests of the last start, as the layer sent them: the logged bodies with their secrets put back,
-  // checked to read back as the logged ones once masked again.
+  // checked to read back as the logged ones once masked again; keeps the logged bodies in `loggedBodies`.
   std::vector<std::string> rawRequests() {
     const auto password = sdk.storage->getString(core::LocalStorageKey::PASSWORD).value_or("");
     const auto sessionId = sdk.sessionId();
     auto& log = sdk.server.requests();
+    for (const char* function : kCalls) loggedBodies.push_back(log.of(function).at(0).body);
     const auto signIn = log.of("authenticateSdk").at(0);
     auto auth = tellovant::integration::argumentsOf<olvex::OlvexService_authenticateSdk_args>(signIn);
     if (encode("authenticateSdk", auth) != signIn.body) throw std::runtime_error("the sign-in would differ");
@@ -191,6 +193,21 @@ struct World {
     return "";
   }
 
+  // Why the last raw start, whose calls are all the emulator logged since it was cleared, did not make the
+  // SDK's requests; empty when it did: exactly the three calls, in order, each taken by the emulator with
+  // the body the SDK's request had.
+  std::string rawStartFault() const {
+    const auto calls = sdk.server.requests().all();
+    std::string names;
+    for (const auto& call : calls) names += (names.empty() ? "" : ", ") + call.function;
+    if (calls.size() != std::size(kCalls)) return "the emulator logged " + names;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].function != kCalls[i]) return "the emulator logged " + names;
+      if (calls[i].body != loggedBodies[i]) return calls[i].function + " was not the SDK's request";
+    }
+    return "";
+  }
+
   // Whether `reply`, the answer to raw request `i`, is the one the SDK's request got: the same bytes,
   // or, for a sign-in, which answers with a new session, one for the same user (decoded in the set-up).
   bool rawReplyRight(size_t i, const std::string& reply) const {
@@ -203,6 +220,7 @@ struct World {
   std::vector<std::string> requests;
   std::string userId;                   // the user every start signs in
   std::vector<std::string> rawReplies;  // what the raw requests after the sign-in must get, byte for byte
+  std::vector<std::string> loggedBodies;  // the SDK's requests as the emulator logged them, secrets masked
   tellovant::bench::WorkCheck check;
 };
 
@@ -233,6 +251,7 @@ void rawInit(benchmark::State& state) {
   auto& w = world();
   tellovant::bench::RawPoster poster(w.url, w.userAgent);
   int wrong = 0;
+  w.sdk.server.requests().clear();
   for (auto _ : state) {
     for (size_t i = 0; i < w.requests.size(); ++i) {
       if (!poster.post(w.requests[i])) {
@@ -242,6 +261,10 @@ void rawInit(benchmark::State& state) {
       }
       if (!w.rawReplyRight(i, poster.reply())) ++wrong;
     }
+    state.PauseTiming();
+    if (auto fault = w.rawStartFault(); !fault.empty()) w.check.fail("a raw start: " + fault);
+    w.sdk.server.requests().clear();
+    state.ResumeTiming();
   }
   if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw replies differ from the SDK's");
 }
@@ -257,6 +280,7 @@ void rawInitWithHandOffs(benchmark::State& state) {
   TaskQueue mainQueue;
   int wrong = 0;
   bool failed = false;  // each written before a hand-off, read after it
+  w.sdk.server.requests().clear();
   // Posts raw request `i` and checks its reply.
   auto call = [&](size_t i) {
     if (failed) return;
@@ -284,6 +308,10 @@ void rawInitWithHandOffs(benchmark::State& state) {
       w.check.fail("a raw POST with hand-offs failed");
       return;
     }
+    state.PauseTiming();
+    if (auto fault = w.rawStartFault(); !fault.empty()) w.check.fail("a raw start with hand-offs: " + fault);
+    w.sdk.server.requests().clear();
+    state.ResumeTiming();
   }
   if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw replies with hand-offs differ from the SDK's");
 }
