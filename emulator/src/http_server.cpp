@@ -9,7 +9,6 @@
 #include <future>
 #include <limits>
 #include <list>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -77,6 +76,8 @@ class RequestReader final : public http::basic_parser<true> {
   // Whether the sink refused the body's bytes.
   bool refused() const { return refused_; }
   int httpVersion() const { return version_; }
+  // The bytes of the request's target, its query included.
+  std::size_t targetBytes() const { return targetBytes_; }
 
  private:
   void on_request_impl(http::verb, boost::beast::string_view method, boost::beast::string_view target, int version,
@@ -84,6 +85,7 @@ class RequestReader final : public http::basic_parser<true> {
     request_.method = std::string(method);
     const std::string_view path(target.data(), target.size());
     request_.path = std::string(path.substr(0, path.find('?')));
+    targetBytes_ = target.size();
     version_ = version;
   }
   void on_response_impl(int, boost::beast::string_view, int, error_code&) override {}
@@ -113,6 +115,7 @@ class RequestReader final : public http::basic_parser<true> {
   BodySink* sink_ = nullptr;
   bool refused_ = false;
   int version_ = 11;
+  std::size_t targetBytes_ = 0;
 };
 
 // The body of a route that takes it whole, gathered in the request.
@@ -180,7 +183,7 @@ class HttpServer::Impl {
 
   struct Route {
     std::string method;
-    std::regex pattern;
+    PathMatcher path;
     // The bound of a whole body; streaming routes have none of the server's.
     std::size_t bodyLimit = std::numeric_limits<std::size_t>::max();
     Handler handler;
@@ -192,15 +195,15 @@ class HttpServer::Impl {
     notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
   }
 
-  // The route of `request`, with the groups its pattern matched in request.matches.
+  // The route of `request`, with the path and the parts its route reads in request.matches.
   const Route& routeOf(HttpRequest& request) const {
     for (const Route& route : routes) {
-      const bool method = route.method == request.method || (route.method == "GET" && request.method == "HEAD");
-      std::smatch match;
-      if (method && std::regex_match(request.path, match, route.pattern)) {
-        request.matches.assign(match.begin(), match.end());
-        return route;
-      }
+      if (route.method != request.method && !(route.method == "GET" && request.method == "HEAD")) continue;
+      auto parts = route.path(request.path);
+      if (!parts) continue;
+      request.matches.assign(1, request.path);
+      for (std::string& part : *parts) request.matches.push_back(std::move(part));
+      return route;
     }
     return notFound;
   }
@@ -341,6 +344,9 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // The request's headers are read: refuses what no route may take, else has its route take it.
   void routeRequest() {
+    if (reader_->targetBytes() > options().maxTargetBytes) {
+      return answer(HttpReply::text(414, "Request target too long"), true);
+    }
     const std::string coding = request_.header("Content-Encoding");
     if (!coding.empty() && !equalsIgnoringCase(coding, "identity")) {
       return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
@@ -593,13 +599,20 @@ HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(options))
 
 HttpServer::~HttpServer() { stop(); }
 
-void HttpServer::addRoute(std::string method, std::string pattern, std::size_t bodyLimit, Handler handler) {
-  impl_->routes.push_back({std::move(method), std::regex(pattern), bodyLimit, std::move(handler), nullptr});
+HttpServer::PathMatcher HttpServer::exactPath(std::string path) {
+  return [path = std::move(path)](std::string_view candidate) -> std::optional<std::vector<std::string>> {
+    if (candidate != path) return std::nullopt;
+    return std::vector<std::string>();
+  };
 }
 
-void HttpServer::addStreamingRoute(std::string method, std::string pattern, StreamingHandler handler) {
-  impl_->routes.push_back({std::move(method), std::regex(pattern), std::numeric_limits<std::size_t>::max(), nullptr,
-                           std::move(handler)});
+void HttpServer::addRoute(std::string method, PathMatcher path, std::size_t bodyLimit, Handler handler) {
+  impl_->routes.push_back({std::move(method), std::move(path), bodyLimit, std::move(handler), nullptr});
+}
+
+void HttpServer::addStreamingRoute(std::string method, PathMatcher path, StreamingHandler handler) {
+  impl_->routes.push_back(
+      {std::move(method), std::move(path), std::numeric_limits<std::size_t>::max(), nullptr, std::move(handler)});
 }
 
 std::size_t HttpServer::raiseOpenFileLimit() {

@@ -1,6 +1,6 @@
 // The emulator's HTTP server under clients that misbehave: bodies beyond the cap however they are
-// framed, request headers that arrive too slowly or never end, many slow or idle clients on the
-// normal call's own address, and more connections than the cap.
+// framed, request targets and headers too long, request headers that arrive too slowly or never end,
+// many slow or idle clients on the normal call's own address, and more connections than the cap.
 #include <poll.h>
 #include <sys/resource.h>
 
@@ -156,6 +156,50 @@ TEST_F(HttpLimitsTest, HeadersMustArriveInTimeAndInBoundedBytes) {
     closed = !slow.send("X") || slow.receiveUntilClosed(50ms).has_value();
   }
   EXPECT_TRUE(closed) << "the server read slow headers for 3 s";
+}
+
+// Long request targets on every route's prefix. Past the target bound they are refused (414); within
+// a bound raised beyond the header bound they reach the routes' matching, which takes time in
+// proportion to the path, and get their route's answer (404, or 204 for the tus options). The
+// emulator answers a normal call after them.
+TEST(LongTargetTest, LongTargetsAreRefusedOrRoutedAndTheEmulatorKeepsAnswering) {
+  const struct {
+    const char* method;
+    std::string prefix;
+    std::string suffix;
+    int status;
+  } routes[] = {
+      {"POST", "/sdk", "", 404},      {"OPTIONS", "/files/", "", 204}, {"POST", "/files/", "", 404},
+      {"GET", "/files/", "", 404},    {"HEAD", "/files/", "", 404},    {"PATCH", "/files/", "", 404},
+      {"GET", "/media/", ".jpg", 404}, {"GET", "/nowhere/", "", 404},
+  };
+  for (const std::size_t bound : {EmulatorServer::Options().maxTargetBytes, std::size_t{1024 * 1024}}) {
+    EmulatorServer::Options options;
+    options.maxTargetBytes = bound;
+    EmulatorServer server(options);
+    server.start();
+    for (const std::size_t length : {10000, 30000, 60000}) {
+      for (const auto& route : routes) {
+        const std::string target =
+            route.prefix + std::string(length - route.prefix.size() - route.suffix.size(), 'a') + route.suffix;
+        SCOPED_TRACE(std::string(route.method) + " " + route.prefix + " " + std::to_string(length) + " within " +
+                     std::to_string(bound));
+        RawClient client(server.port());
+        ASSERT_TRUE(client.connected());
+        client.send(std::string(route.method) + " " + target +
+                    " HTTP/1.1\r\nHost: emulator\r\nTus-Resumable: 1.0.0\r\n"
+                    "Content-Type: application/offset+octet-stream\r\nUpload-Offset: 0\r\nContent-Length: 0\r\n\r\n");
+        const auto reply = client.receiveUntil("\r\n\r\n", 5s);
+        ASSERT_TRUE(reply.has_value()) << "no answer";
+        const int status = length > bound ? 414 : route.status;
+        EXPECT_TRUE(reply->starts_with("HTTP/1.1 " + std::to_string(status))) << reply->substr(0, 40);
+      }
+    }
+    testing::OlvexTestClient call(server.port());
+    std::string echoed;
+    call->echo(echoed, "still answering");
+    EXPECT_EQ(echoed, "still answering");
+  }
 }
 
 }  // namespace
