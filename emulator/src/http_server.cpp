@@ -231,11 +231,16 @@ class HttpServer::Impl {
 };
 
 // One connection: reads its requests one after the other, each within its deadlines, has the route
-// answer and writes the reply. Lives on the event loop thread; its handlers keep it alive.
+// answer and writes the reply. Lives on the event loop thread; its handlers keep it alive, and it is
+// in the server's lists from its construction until it closes or goes.
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, tcp::socket socket) : server_(server), socket_(std::move(socket)), timer_(server.io) {
     place_ = server_.busy.insert(server_.busy.end(), this);
+  }
+  // Goes without closing when a handler of the loop threw on it: it leaves the lists all the same.
+  ~Session() {
+    if (phase_ != Phase::kClosed) leaveServer();
   }
 
   void start() { awaitRequest(); }
@@ -247,7 +252,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    (idle_ ? server_.idle : server_.busy).erase(place_);
+    leaveServer();
     sink_.reset();
   }
 
@@ -270,6 +275,9 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   enum class Phase { kWaiting, kHeaders, kOpening, kBody, kHandling, kDelayed, kWriting, kLingering, kClosed };
 
   const Options& options() const { return server_.options; }
+
+  // Leaves the server's lists.
+  void leaveServer() { (idle_ ? server_.idle : server_.busy).erase(place_); }
 
   void setIdle(bool idle) {
     if (idle_ == idle) return;
