@@ -37,9 +37,9 @@ class EmulatorServer {
     // The app the emulator serves from the start.
     std::string appId = kDefaultAppId;
     // Larger request bodies to the API endpoint are refused with HTTP 413, before routing: a declared
-    // length at once, a body framed otherwise (chunks, the end of the connection) once its bytes as
-    // sent pass the cap. Other routes read no body and take at most kMaxUnusedBodyBytes of one; an
-    // append to an upload is bounded by the bytes the upload still misses instead.
+    // length at once, a chunked body once its bytes as sent pass the cap. A request with neither a
+    // length nor chunks has no body. Other routes read no body and take at most kMaxUnusedBodyBytes of
+    // one; an append to an upload is bounded by the bytes the upload still misses instead.
     std::size_t maxRequestBytes = 4 * 1024 * 1024;
     // The bytes of a request's target (path and query): a longer one is refused with HTTP 414 and the
     // connection closed.

@@ -350,7 +350,8 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     answer(HttpReply::text(400, "Malformed request: " + ec.message()), true);
   }
 
-  // The request's headers are read: refuses what no route may take, else has its route take it.
+  // The request's headers are read: refuses what no route may take, else has its route take it. A
+  // request with neither a length nor chunks has no body.
   void routeRequest() {
     if (reader_->targetBytes() > options().maxTargetBytes) {
       return answer(HttpReply::text(414, "Request target too long"), true);
@@ -360,9 +361,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
     }
     const Route& route = server_.routeOf(request_);
-    // A request of a method that sends a body, without a length or chunks, ends where the connection does.
-    untilEnd_ = !reader_->content_length() && !reader_->chunked() &&
-                (request_.method == "POST" || request_.method == "PUT" || request_.method == "PATCH");
     bodyLimit_ = route.bodyLimit;
     const auto declared = reader_->content_length();
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
@@ -407,15 +405,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // Passes the body's bytes to the sink, counting them as sent, framing included.
   void readBody() {
     while (true) {
-      if (untilEnd_) {
-        const std::size_t size = buffer_.size();
-        if (size > bodyLimit_ - bodyBytes_) return refuse(413, "Request body too large");
-        bodyBytes_ += size;
-        const auto* data = static_cast<const char*>(buffer_.data().data());
-        if (size > 0 && !sink_->write(std::string_view(data, size))) return endBody(false);
-        buffer_.consume(size);
-        return readMore(&Session::readBody);
-      }
       if (reader_->is_done()) return endBody(true);
       const std::size_t window = std::min(buffer_.size(), bodyLimit_ - bodyBytes_);
       if (window == 0) {
@@ -436,7 +425,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // The connection ended or failed while a request was read.
   void readEnded() {
-    if (phase_ == Phase::kBody) return endBody(untilEnd_);
+    if (phase_ == Phase::kBody) return endBody(false);
     close();
   }
 
@@ -454,7 +443,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void endBody(bool complete) {
     disarm();
     phase_ = Phase::kHandling;
-    if (untilEnd_) closeAfterReply_ = true;
     net::post(server_.workers, [self = shared_from_this(), sink = std::move(sink_), complete]() mutable {
       HttpReply reply = guarded<HttpReply>([&] { return sink->finish(complete); });
       sink.reset();
@@ -476,7 +464,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void sendDelayed() { answer(std::move(delayed_)); }
 
   // Whether the request has been read to its end, so that the next one may follow on the connection.
-  bool bodyRead() const { return reader_ && reader_->is_done() && !untilEnd_ && !reader_->refused(); }
+  bool bodyRead() const { return reader_ && reader_->is_done() && !reader_->refused(); }
 
   // Writes `reply`; the connection closes after it when `close`, when the request's body was left
   // unread, when the client asked or when the server stops.
@@ -515,7 +503,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     response_.reset();
     if (server_.stopping) return close();
     if (!closeAfterReply_) return awaitRequest();
-    if (bodyRead() || untilEnd_) return close();
+    if (bodyRead()) return close();
     linger();
   }
 
@@ -550,7 +538,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   HttpRequest request_;
   std::optional<RequestReader> reader_;
   Clock::time_point requestDeadline_;
-  bool untilEnd_ = false;
   std::size_t bodyLimit_ = 0;
   std::size_t bodyBytes_ = 0;
   std::unique_ptr<BodySink> sink_;

@@ -70,7 +70,6 @@ TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedBeforeRoutingHoweverTheyAreFr
   } cases[] = {
       {"chunked", post("/sdk", chunks + "Connection: close\r\n") + chunked(fits), "HTTP/1.1 200"},
       {"chunked beyond the cap", post("/sdk", chunks) + chunked(tooLarge), "HTTP/1.1 413"},
-      {"until the connection ends, beyond the cap", post("/sdk", "") + tooLarge, "HTTP/1.1 413"},
       {"declared beyond the cap", post("/sdk", "Content-Length: 50000000\r\n") + tooLarge, "HTTP/1.1 413"},
       {"chunked to the upload route", post("/files/", chunks + "Tus-Resumable: 1.0.0\r\n") + chunked(unused),
        "HTTP/1.1 413"},
@@ -112,6 +111,27 @@ TEST_F(HttpLimitsTest, TheCapHoldsForEachRequestOfAKeptAliveConnection) {
   }
   EXPECT_EQ(replies.find("413"), std::string::npos) << replies.substr(0, 200);
   EXPECT_EQ(server_.requests().size(), 4u);
+}
+
+// A request with neither a length nor chunks has no body: it is answered at once, and what follows
+// it on the connection is the next request.
+TEST(EmptyBodyTest, ARequestWithoutLengthOrChunksIsAnsweredAtOnce) {
+  EmulatorServer server;
+  server.start();
+  const std::string echo = testing::echoMessage("next request");
+  RawClient client(server.port());
+  ASSERT_TRUE(client.connected());
+  client.send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n\r\n"
+              "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
+              std::to_string(echo.size()) + "\r\n\r\n" + echo);
+  // Far less than the request time-out (30 s), however slow the machine.
+  const auto replies = client.receiveUntil("next request", 5s);
+  ASSERT_TRUE(replies.has_value()) << "no answers within 5 s";
+  EXPECT_TRUE(replies->starts_with("HTTP/1.1 400")) << *replies;
+  EXPECT_NE(replies->find("Malformed Thrift message: "), std::string::npos) << *replies;
+  EXPECT_NE(replies->find("HTTP/1.1 200"), std::string::npos) << *replies;
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests().all().front().body, "");
 }
 
 TEST_F(HttpLimitsTest, ABodyThatArrivesTooSlowlyIsRefusedAtTheRequestDeadline) {
