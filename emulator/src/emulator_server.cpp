@@ -17,6 +17,7 @@ HttpServer::Options httpOptions(const EmulatorServer::Options& options) {
   http.maxHeaderBytes = EmulatorServer::kMaxHeaderBytes;
   http.maxTargetBytes = options.maxTargetBytes;
   http.requestTimeout = options.requestTimeout;
+  http.maxBodyMemory = options.maxBodyMemory;
   http.unroutedBodyBytes = EmulatorServer::kMaxUnusedBodyBytes;
   http.maxConnections = options.maxConnections;
   http.handlerThreads = options.handlerThreads;

@@ -212,6 +212,10 @@ class HttpServer::Impl {
   // Closes the connection idle the longest; false when none is idle.
   bool closeOldestIdle();
   void stopAll();
+  // Takes `bytes` of the bodies' memory; false when they do not fit beside what is held.
+  bool reserveBodyMemory(std::size_t bytes);
+  // Gives `bytes` back and lets the bodies waiting for memory that fit now be read, the oldest first.
+  void releaseBodyMemory(std::size_t bytes);
 
   const Options options;
   std::vector<Route> routes;
@@ -228,6 +232,10 @@ class HttpServer::Impl {
   // The open connections waiting for a request, the one idle the longest first, and the others.
   std::list<Session*> idle;
   std::list<Session*> busy;
+  // The memory reserved by the bodies gathered whole, and the connections whose body waits for room,
+  // the oldest first (they are busy too).
+  std::size_t bodyMemory = 0;
+  std::list<Session*> awaitingMemory;
 };
 
 // One connection: reads its requests one after the other, each within its deadlines, has the route
@@ -256,6 +264,18 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     sink_.reset();
   }
 
+  // Reads the body that waits for memory, when what it needs fits now; false otherwise.
+  bool admitBody() {
+    if (!server_.reserveBodyMemory(memoryNeeded_)) return false;
+    bodyMemory_ = memoryNeeded_;
+    leaveMemoryQueue();
+    // Run from another connection's code: goes on from the loop.
+    net::post(server_.io, [self = shared_from_this()] {
+      if (self->phase_ == Phase::kAwaitingMemory) self->takeWholeBody();
+    });
+    return true;
+  }
+
   // The server stops: a connection waiting for bytes closes, a held-back reply goes out now, and the
   // others close once their reply is written.
   void stop() {
@@ -272,12 +292,45 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
  private:
-  enum class Phase { kWaiting, kHeaders, kOpening, kBody, kHandling, kDelayed, kWriting, kLingering, kClosed };
+  enum class Phase {
+    kWaiting,
+    kHeaders,
+    kOpening,
+    kAwaitingMemory,
+    kBody,
+    kHandling,
+    kDelayed,
+    kWriting,
+    kLingering,
+    kClosed
+  };
 
   const Options& options() const { return server_.options; }
 
-  // Leaves the server's lists.
-  void leaveServer() { (idle_ ? server_.idle : server_.busy).erase(place_); }
+  // Leaves the server's lists and gives back the memory of the body.
+  void leaveServer() {
+    (idle_ ? server_.idle : server_.busy).erase(place_);
+    releaseBodyMemory();
+  }
+
+  void leaveMemoryQueue() {
+    if (!queued_) return;
+    server_.awaitingMemory.erase(queuePlace_);
+    queued_ = false;
+  }
+
+  // Gives back the memory the body took or waits for; the body itself is the caller's to drop.
+  void releaseBodyMemory() {
+    leaveMemoryQueue();
+    const std::size_t held = std::exchange(bodyMemory_, 0);
+    if (held > 0) server_.releaseBodyMemory(held);
+  }
+
+  // Drops the body gathered whole and gives its memory back.
+  void dropBody() {
+    request_.body = std::string();
+    releaseBodyMemory();
+  }
 
   void setIdle(bool idle) {
     if (idle_ == idle) return;
@@ -361,10 +414,16 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
     }
     const Route& route = server_.routeOf(request_);
-    bodyLimit_ = route.bodyLimit;
+    bodyLimit_ = route.streaming ? route.bodyLimit : std::min(route.bodyLimit, options().maxBodyMemory);
     const auto declared = reader_->content_length();
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
-    if (!route.streaming) return takeBody(std::make_unique<WholeBody>(request_, route.handler));
+    if (!route.streaming) {
+      route_ = &route;
+      memoryNeeded_ = bodyRead() ? 0 : declared.value_or(bodyLimit_);
+      if (!server_.reserveBodyMemory(memoryNeeded_)) return awaitMemory();
+      bodyMemory_ = memoryNeeded_;
+      return takeWholeBody();
+    }
 
     phase_ = Phase::kOpening;
     disarm();
@@ -375,6 +434,21 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
         self->opened(std::move(opened));
       });
     });
+  }
+
+  // Reads nothing more until the body's memory fits, within the request's time.
+  void awaitMemory() {
+    phase_ = Phase::kAwaitingMemory;
+    queuePlace_ = server_.awaitingMemory.insert(server_.awaitingMemory.end(), this);
+    queued_ = true;
+    arm(requestDeadline_, &Session::tooSlow);
+  }
+
+  // Gathers the body in the request: a declared length in one allocation, so that the body takes no
+  // more memory than it reserved.
+  void takeWholeBody() {
+    if (const auto declared = reader_->content_length()) request_.body.reserve(*declared);
+    takeBody(std::make_unique<WholeBody>(request_, route_->handler));
   }
 
   void opened(Answer opened) {
@@ -436,6 +510,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     error_code ignored;
     socket_.cancel(ignored);
     sink_.reset();
+    dropBody();
     answer(HttpReply::text(status, std::move(reason)), true);
   }
 
@@ -455,6 +530,8 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   void handled(HttpReply reply) {
     if (phase_ != Phase::kHandling) return;
+    // The route is done with the body.
+    dropBody();
     if (reply.delay.count() <= 0 || server_.stopping) return answer(std::move(reply));
     phase_ = Phase::kDelayed;
     delayed_ = std::move(reply);
@@ -538,7 +615,14 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   HttpRequest request_;
   std::optional<RequestReader> reader_;
   Clock::time_point requestDeadline_;
+  const Route* route_ = nullptr;
   std::size_t bodyLimit_ = 0;
+  // The memory a body gathered whole may take, and what it holds of the server's (all of it, or none).
+  std::size_t memoryNeeded_ = 0;
+  std::size_t bodyMemory_ = 0;
+  // Its place among the connections whose body waits for memory, while it is there.
+  std::list<Session*>::iterator queuePlace_;
+  bool queued_ = false;
   std::size_t bodyBytes_ = 0;
   std::unique_ptr<BodySink> sink_;
   HttpReply delayed_;
@@ -572,6 +656,21 @@ void HttpServer::Impl::accept() {
     }
     accept();
   });
+}
+
+bool HttpServer::Impl::reserveBodyMemory(std::size_t bytes) {
+  if (bytes > options.maxBodyMemory - bodyMemory) return false;
+  bodyMemory += bytes;
+  return true;
+}
+
+void HttpServer::Impl::releaseBodyMemory(std::size_t bytes) {
+  bodyMemory -= bytes;
+  for (auto next = awaitingMemory.begin(); next != awaitingMemory.end() && bodyMemory < options.maxBodyMemory;) {
+    // Only the admitted one leaves the queue.
+    Session* session = *next++;
+    session->admitBody();
+  }
 }
 
 bool HttpServer::Impl::closeOldestIdle() {

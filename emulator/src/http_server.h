@@ -2,9 +2,10 @@
 // client costs a socket and a small buffer, never a thread; route handlers run on a small pool of
 // worker threads. It bounds what a client can hold: the wait for a connection's first request and
 // between kept-alive requests, the time and bytes of a request's line and headers, the length of its
-// target, the time of a whole request, a body's bytes as sent (framing included) and the connections
-// open in all (past the cap, the connection idle the longest is closed). Bodies with a content coding
-// are refused (415). Routes, the listen and stop belong to one owner thread; addRoute only before listen.
+// target, the time of a whole request, a body's bytes as sent (framing included), the memory of the
+// bodies gathered whole in all, and the connections open in all (past the cap, the connection idle
+// the longest is closed). Bodies with a content coding are refused (415). Routes, the listen and stop
+// belong to one owner thread; addRoute only before listen.
 #pragma once
 
 #include <chrono>
@@ -80,6 +81,12 @@ class HttpServer {
     std::size_t maxTargetBytes = 8 * 1024;
     // The whole request must arrive within this time of its first byte: 408 otherwise.
     std::chrono::milliseconds requestTimeout{30000};
+    // The memory of the bodies the server gathers whole (the routes of addRoute, and requests no route
+    // takes), in all. A body is read once the bytes it may take (its declared length; its bound when
+    // it comes in chunks) fit beside the others'; until then nothing more is read from its connection,
+    // and when bodies end the oldest waiting one that fits goes first. A body that could never fit is
+    // refused (413) as one beyond its route's bound. Streaming routes bound what they take themselves.
+    std::size_t maxBodyMemory = 256 * 1024 * 1024;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;
     // Connections open at once; past it, the one idle the longest is closed, or the new one when none

@@ -1,6 +1,7 @@
 // The emulator's HTTP server under clients that misbehave: bodies beyond the cap however they are
-// framed, request targets and headers too long, request headers that arrive too slowly or never end,
-// many slow or idle clients on the normal call's own address, and more connections than the cap.
+// framed, bodies that together pass the memory bound, request targets and headers too long, request
+// headers that arrive too slowly or never end, many slow or idle clients on the normal call's own
+// address, and more connections than the cap.
 #include <poll.h>
 #include <sys/resource.h>
 
@@ -220,6 +221,87 @@ TEST(LongTargetTest, LongTargetsAreRefusedOrRoutedAndTheEmulatorKeepsAnswering) 
     call->echo(echoed, "still answering");
     EXPECT_EQ(echoed, "still answering");
   }
+}
+
+// The bodies read whole share a memory bound: a body is read once its declared length fits beside the
+// others', and until then nothing more is read from its connection (an "Expect: 100-continue" waits
+// for its 100 as long).
+class BodyMemoryTest : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kBound = 64 * 1024;
+
+  BodyMemoryTest() : server_(options()) { server_.start(); }
+
+  static EmulatorServer::Options options() {
+    EmulatorServer::Options options;
+    options.maxBodyMemory = kBound;
+    return options;
+  }
+
+  // The headers and the body of an echo call whose body takes `bytes` and more; its reply ends with
+  // `marker`. The headers ask for a 100 when `expect`.
+  static std::pair<std::string, std::string> call(const std::string& marker, std::size_t bytes, bool expect = false) {
+    const std::string echo = testing::echoMessage(std::string(bytes, 'm') + marker);
+    return {"POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
+                std::to_string(echo.size()) + (expect ? "\r\nExpect: 100-continue" : "") + "\r\n\r\n",
+            echo};
+  }
+
+  static bool answered(RawClient& client, const std::string& marker) {
+    return client.receiveUntil(marker, 5s).value_or("").starts_with("HTTP/1.1 200");
+  }
+
+  EmulatorServer server_;
+};
+
+TEST_F(BodyMemoryTest, ABodyThatDoesNotFitIsNotReadUntilMemoryFrees) {
+  // A's 40 kB are read (its 100 comes), all but the last byte sent.
+  const auto [heldHeaders, heldBody] = call("held", 40000, true);
+  RawClient held(server_.port());
+  ASSERT_TRUE(held.send(heldHeaders));
+  ASSERT_TRUE(held.receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100"));
+  ASSERT_TRUE(held.send(heldBody.substr(0, heldBody.size() - 1)));
+
+  // B's 40 kB do not fit beside them: its body is not read, while a small call that fits is answered.
+  const auto [waitingHeaders, waitingBody] = call("waited", 40000, true);
+  RawClient waiting(server_.port());
+  ASSERT_TRUE(waiting.send(waitingHeaders));
+  const auto [smallHeaders, smallBody] = call("small", 10);
+  RawClient small(server_.port());
+  ASSERT_TRUE(small.send(smallHeaders + smallBody));
+  ASSERT_TRUE(answered(small, "small"));
+  EXPECT_FALSE(waiting.receiveUntil("\r\n\r\n", 300ms).has_value()) << "B's body was read beside A's";
+  EXPECT_EQ(server_.requests().size(), 1u);
+
+  // Once A's body has ended and been answered, B's is read.
+  ASSERT_TRUE(held.send(heldBody.substr(heldBody.size() - 1)));
+  ASSERT_TRUE(answered(held, "held"));
+  ASSERT_TRUE(waiting.receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100"));
+  ASSERT_TRUE(waiting.send(waitingBody));
+  EXPECT_TRUE(answered(waiting, "waited"));
+}
+
+// Bodies far beyond the bound in all, declared or chunked (which takes its route's cap, here the whole
+// bound), are all read in turn; a body that could never fit is refused at once.
+TEST_F(BodyMemoryTest, BodiesBeyondTheBoundInAllAreReadInTurn) {
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 8; ++i) {
+    const std::string marker = "turn-" + std::to_string(i);
+    auto [headers, body] = call(marker, 40000);
+    if (i % 4 == 3) {
+      headers = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
+                "Transfer-Encoding: chunked\r\n\r\n";
+      body = chunked(body);
+    }
+    clients.push_back(std::make_unique<RawClient>(server_.port()));
+    ASSERT_TRUE(clients.back()->send(headers + body)) << i;
+  }
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(answered(*clients[i], "turn-" + std::to_string(i))) << i;
+
+  const auto [headers, body] = call("too large", kBound);
+  RawClient tooLarge(server_.port());
+  ASSERT_TRUE(tooLarge.send(headers));
+  EXPECT_TRUE(tooLarge.receiveUntilClosed(5s).value_or("").starts_with("HTTP/1.1 413"));
 }
 
 }  // namespace
