@@ -15,7 +15,9 @@ HttpServer::Options httpOptions(const EmulatorServer::Options& options) {
   http.keepAliveTimeout = options.keepAliveTimeout;
   http.headerTimeout = options.headerTimeout;
   http.maxHeaderBytes = EmulatorServer::kMaxHeaderBytes;
+  http.maxTargetBytes = options.maxTargetBytes;
   http.requestTimeout = options.requestTimeout;
+  http.maxBodyMemory = options.maxBodyMemory;
   http.unroutedBodyBytes = EmulatorServer::kMaxUnusedBodyBytes;
   http.maxConnections = options.maxConnections;
   http.handlerThreads = options.handlerThreads;
@@ -45,7 +47,7 @@ void EmulatorServer::start() {
   if (started_) throw std::logic_error("the emulator can be started once");
   started_ = true;
   http_ = std::make_unique<HttpServer>(httpOptions(options_));
-  http_->addRoute("POST", "/sdk", options_.maxRequestBytes, [this](HttpRequest& request) {
+  http_->addRoute("POST", HttpServer::exactPath("/sdk"), options_.maxRequestBytes, [this](HttpRequest& request) {
     // The endpoint refuses other content without looking at the body.
     const bool thrift = SdkEndpoint::isThriftContentType(request.header("Content-Type"));
     SdkReply reply = endpoint_.handle(std::move(request.headers), thrift ? std::move(request.body) : std::string());

@@ -2,11 +2,12 @@
 // with an in-memory world, switchable faults and a log of every request, and takes media uploads
 // under "/files/" and serves them back under "/media/" (upload_routes.h). Its HTTP server
 // (http_server.h) serves every connection from one event loop thread, so a slow or idle client holds
-// no thread. It bounds what a client can hold: request bodies (whatever their framing), the time and
-// bytes of request headers, the time of a whole request, the wait for a connection's first request
-// and between kept-alive ones, the connections open in all, and the uploads kept. Tests run it in process
-// (start on an ephemeral port, drive a client, assert, stop); the tellovant-emulator executable runs
-// it as a process. The control accessors are thread-safe; start and stop belong to one owner thread.
+// no thread. It bounds what a client can hold: request bodies (whatever their framing) and their memory
+// in all, the time and bytes of request headers, the length of a request's target, the time of a whole
+// request, the wait for a connection's first request and between kept-alive ones, the connections open
+// in all, and the uploads kept. Tests run it in process (start on an ephemeral port, drive a client,
+// assert, stop); the tellovant-emulator executable runs it as a process. The control accessors are
+// thread-safe; start and stop belong to one owner thread.
 #pragma once
 
 #include <chrono>
@@ -36,10 +37,18 @@ class EmulatorServer {
     // The app the emulator serves from the start.
     std::string appId = kDefaultAppId;
     // Larger request bodies to the API endpoint are refused with HTTP 413, before routing: a declared
-    // length at once, a body framed otherwise (chunks, the end of the connection) once its bytes as
-    // sent pass the cap. Other routes read no body and take at most kMaxUnusedBodyBytes of one; an
-    // append to an upload is bounded by the bytes the upload still misses instead.
+    // length at once, a chunked body once its bytes as sent pass the cap. A request with neither a
+    // length nor chunks has no body. Other routes read no body and take at most kMaxUnusedBodyBytes of
+    // one; an append to an upload is bounded by the bytes the upload still misses instead.
     std::size_t maxRequestBytes = 4 * 1024 * 1024;
+    // The memory of the request bodies read whole (every route's but the appends to uploads, which the
+    // upload budget bounds), in all. A body is read once its declared length (a chunked body: its
+    // route's cap) fits beside the others'; meanwhile nothing more is read from its connection, within
+    // the request's time. A body larger than this is refused with HTTP 413.
+    std::size_t maxBodyMemory = 256 * 1024 * 1024;
+    // The bytes of a request's target (path and query): a longer one is refused with HTTP 414 and the
+    // connection closed.
+    std::size_t maxTargetBytes = 8 * 1024;
     std::chrono::seconds sessionLifetime = std::chrono::hours(1);
     // Server time and session expiry; the system clock when empty.
     EmulatorState::Clock clock;

@@ -9,7 +9,6 @@
 #include <future>
 #include <limits>
 #include <list>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -77,6 +76,8 @@ class RequestReader final : public http::basic_parser<true> {
   // Whether the sink refused the body's bytes.
   bool refused() const { return refused_; }
   int httpVersion() const { return version_; }
+  // The bytes of the request's target, its query included.
+  std::size_t targetBytes() const { return targetBytes_; }
 
  private:
   void on_request_impl(http::verb, boost::beast::string_view method, boost::beast::string_view target, int version,
@@ -84,6 +85,7 @@ class RequestReader final : public http::basic_parser<true> {
     request_.method = std::string(method);
     const std::string_view path(target.data(), target.size());
     request_.path = std::string(path.substr(0, path.find('?')));
+    targetBytes_ = target.size();
     version_ = version;
   }
   void on_response_impl(int, boost::beast::string_view, int, error_code&) override {}
@@ -113,6 +115,7 @@ class RequestReader final : public http::basic_parser<true> {
   BodySink* sink_ = nullptr;
   bool refused_ = false;
   int version_ = 11;
+  std::size_t targetBytes_ = 0;
 };
 
 // The body of a route that takes it whole, gathered in the request.
@@ -180,7 +183,7 @@ class HttpServer::Impl {
 
   struct Route {
     std::string method;
-    std::regex pattern;
+    PathMatcher path;
     // The bound of a whole body; streaming routes have none of the server's.
     std::size_t bodyLimit = std::numeric_limits<std::size_t>::max();
     Handler handler;
@@ -192,15 +195,15 @@ class HttpServer::Impl {
     notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
   }
 
-  // The route of `request`, with the groups its pattern matched in request.matches.
+  // The route of `request`, with the path and the parts its route reads in request.matches.
   const Route& routeOf(HttpRequest& request) const {
     for (const Route& route : routes) {
-      const bool method = route.method == request.method || (route.method == "GET" && request.method == "HEAD");
-      std::smatch match;
-      if (method && std::regex_match(request.path, match, route.pattern)) {
-        request.matches.assign(match.begin(), match.end());
-        return route;
-      }
+      if (route.method != request.method && !(route.method == "GET" && request.method == "HEAD")) continue;
+      auto parts = route.path(request.path);
+      if (!parts) continue;
+      request.matches.assign(1, request.path);
+      for (std::string& part : *parts) request.matches.push_back(std::move(part));
+      return route;
     }
     return notFound;
   }
@@ -209,6 +212,10 @@ class HttpServer::Impl {
   // Closes the connection idle the longest; false when none is idle.
   bool closeOldestIdle();
   void stopAll();
+  // Takes `bytes` of the bodies' memory; false when they do not fit beside what is held.
+  bool reserveBodyMemory(std::size_t bytes);
+  // Gives `bytes` back and lets the bodies waiting for memory that fit now be read, the oldest first.
+  void releaseBodyMemory(std::size_t bytes);
 
   const Options options;
   std::vector<Route> routes;
@@ -225,14 +232,23 @@ class HttpServer::Impl {
   // The open connections waiting for a request, the one idle the longest first, and the others.
   std::list<Session*> idle;
   std::list<Session*> busy;
+  // The memory reserved by the bodies gathered whole, and the connections whose body waits for room,
+  // the oldest first (they are busy too).
+  std::size_t bodyMemory = 0;
+  std::list<Session*> awaitingMemory;
 };
 
 // One connection: reads its requests one after the other, each within its deadlines, has the route
-// answer and writes the reply. Lives on the event loop thread; its handlers keep it alive.
+// answer and writes the reply. Lives on the event loop thread; its handlers keep it alive, and it is
+// in the server's lists from its construction until it closes or goes.
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, tcp::socket socket) : server_(server), socket_(std::move(socket)), timer_(server.io) {
     place_ = server_.busy.insert(server_.busy.end(), this);
+  }
+  // Goes without closing when a handler of the loop threw on it: it leaves the lists all the same.
+  ~Session() {
+    if (phase_ != Phase::kClosed) leaveServer();
   }
 
   void start() { awaitRequest(); }
@@ -244,8 +260,20 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    (idle_ ? server_.idle : server_.busy).erase(place_);
+    leaveServer();
     sink_.reset();
+  }
+
+  // Reads the body that waits for memory, when what it needs fits now; false otherwise.
+  bool admitBody() {
+    if (!server_.reserveBodyMemory(memoryNeeded_)) return false;
+    bodyMemory_ = memoryNeeded_;
+    leaveMemoryQueue();
+    // Run from another connection's code: goes on from the loop.
+    net::post(server_.io, [self = shared_from_this()] {
+      if (self->phase_ == Phase::kAwaitingMemory) self->takeWholeBody();
+    });
+    return true;
   }
 
   // The server stops: a connection waiting for bytes closes, a held-back reply goes out now, and the
@@ -264,9 +292,45 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
  private:
-  enum class Phase { kWaiting, kHeaders, kOpening, kBody, kHandling, kDelayed, kWriting, kLingering, kClosed };
+  enum class Phase {
+    kWaiting,
+    kHeaders,
+    kOpening,
+    kAwaitingMemory,
+    kBody,
+    kHandling,
+    kDelayed,
+    kWriting,
+    kLingering,
+    kClosed
+  };
 
   const Options& options() const { return server_.options; }
+
+  // Leaves the server's lists and gives back the memory of the body.
+  void leaveServer() {
+    (idle_ ? server_.idle : server_.busy).erase(place_);
+    releaseBodyMemory();
+  }
+
+  void leaveMemoryQueue() {
+    if (!queued_) return;
+    server_.awaitingMemory.erase(queuePlace_);
+    queued_ = false;
+  }
+
+  // Gives back the memory the body took or waits for; the body itself is the caller's to drop.
+  void releaseBodyMemory() {
+    leaveMemoryQueue();
+    const std::size_t held = std::exchange(bodyMemory_, 0);
+    if (held > 0) server_.releaseBodyMemory(held);
+  }
+
+  // Drops the body gathered whole and gives its memory back.
+  void dropBody() {
+    request_.body = std::string();
+    releaseBodyMemory();
+  }
 
   void setIdle(bool idle) {
     if (idle_ == idle) return;
@@ -339,20 +403,27 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     answer(HttpReply::text(400, "Malformed request: " + ec.message()), true);
   }
 
-  // The request's headers are read: refuses what no route may take, else has its route take it.
+  // The request's headers are read: refuses what no route may take, else has its route take it. A
+  // request with neither a length nor chunks has no body.
   void routeRequest() {
+    if (reader_->targetBytes() > options().maxTargetBytes) {
+      return answer(HttpReply::text(414, "Request target too long"), true);
+    }
     const std::string coding = request_.header("Content-Encoding");
     if (!coding.empty() && !equalsIgnoringCase(coding, "identity")) {
       return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
     }
     const Route& route = server_.routeOf(request_);
-    // A request of a method that sends a body, without a length or chunks, ends where the connection does.
-    untilEnd_ = !reader_->content_length() && !reader_->chunked() &&
-                (request_.method == "POST" || request_.method == "PUT" || request_.method == "PATCH");
-    bodyLimit_ = route.bodyLimit;
+    bodyLimit_ = route.streaming ? route.bodyLimit : std::min(route.bodyLimit, options().maxBodyMemory);
     const auto declared = reader_->content_length();
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
-    if (!route.streaming) return takeBody(std::make_unique<WholeBody>(request_, route.handler));
+    if (!route.streaming) {
+      route_ = &route;
+      memoryNeeded_ = bodyRead() ? 0 : declared.value_or(bodyLimit_);
+      if (!server_.reserveBodyMemory(memoryNeeded_)) return awaitMemory();
+      bodyMemory_ = memoryNeeded_;
+      return takeWholeBody();
+    }
 
     phase_ = Phase::kOpening;
     disarm();
@@ -363,6 +434,21 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
         self->opened(std::move(opened));
       });
     });
+  }
+
+  // Reads nothing more until the body's memory fits, within the request's time.
+  void awaitMemory() {
+    phase_ = Phase::kAwaitingMemory;
+    queuePlace_ = server_.awaitingMemory.insert(server_.awaitingMemory.end(), this);
+    queued_ = true;
+    arm(requestDeadline_, &Session::tooSlow);
+  }
+
+  // Gathers the body in the request: a declared length in one allocation, so that the body takes no
+  // more memory than it reserved.
+  void takeWholeBody() {
+    if (const auto declared = reader_->content_length()) request_.body.reserve(*declared);
+    takeBody(std::make_unique<WholeBody>(request_, route_->handler));
   }
 
   void opened(Answer opened) {
@@ -393,15 +479,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // Passes the body's bytes to the sink, counting them as sent, framing included.
   void readBody() {
     while (true) {
-      if (untilEnd_) {
-        const std::size_t size = buffer_.size();
-        if (size > bodyLimit_ - bodyBytes_) return refuse(413, "Request body too large");
-        bodyBytes_ += size;
-        const auto* data = static_cast<const char*>(buffer_.data().data());
-        if (size > 0 && !sink_->write(std::string_view(data, size))) return endBody(false);
-        buffer_.consume(size);
-        return readMore(&Session::readBody);
-      }
       if (reader_->is_done()) return endBody(true);
       const std::size_t window = std::min(buffer_.size(), bodyLimit_ - bodyBytes_);
       if (window == 0) {
@@ -422,7 +499,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // The connection ended or failed while a request was read.
   void readEnded() {
-    if (phase_ == Phase::kBody) return endBody(untilEnd_);
+    if (phase_ == Phase::kBody) return endBody(false);
     close();
   }
 
@@ -433,6 +510,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     error_code ignored;
     socket_.cancel(ignored);
     sink_.reset();
+    dropBody();
     answer(HttpReply::text(status, std::move(reason)), true);
   }
 
@@ -440,7 +518,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void endBody(bool complete) {
     disarm();
     phase_ = Phase::kHandling;
-    if (untilEnd_) closeAfterReply_ = true;
     net::post(server_.workers, [self = shared_from_this(), sink = std::move(sink_), complete]() mutable {
       HttpReply reply = guarded<HttpReply>([&] { return sink->finish(complete); });
       sink.reset();
@@ -453,6 +530,8 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   void handled(HttpReply reply) {
     if (phase_ != Phase::kHandling) return;
+    // The route is done with the body.
+    dropBody();
     if (reply.delay.count() <= 0 || server_.stopping) return answer(std::move(reply));
     phase_ = Phase::kDelayed;
     delayed_ = std::move(reply);
@@ -462,7 +541,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void sendDelayed() { answer(std::move(delayed_)); }
 
   // Whether the request has been read to its end, so that the next one may follow on the connection.
-  bool bodyRead() const { return reader_ && reader_->is_done() && !untilEnd_ && !reader_->refused(); }
+  bool bodyRead() const { return reader_ && reader_->is_done() && !reader_->refused(); }
 
   // Writes `reply`; the connection closes after it when `close`, when the request's body was left
   // unread, when the client asked or when the server stops.
@@ -501,7 +580,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     response_.reset();
     if (server_.stopping) return close();
     if (!closeAfterReply_) return awaitRequest();
-    if (bodyRead() || untilEnd_) return close();
+    if (bodyRead()) return close();
     linger();
   }
 
@@ -536,8 +615,14 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   HttpRequest request_;
   std::optional<RequestReader> reader_;
   Clock::time_point requestDeadline_;
-  bool untilEnd_ = false;
+  const Route* route_ = nullptr;
   std::size_t bodyLimit_ = 0;
+  // The memory a body gathered whole may take, and what it holds of the server's (all of it, or none).
+  std::size_t memoryNeeded_ = 0;
+  std::size_t bodyMemory_ = 0;
+  // Its place among the connections whose body waits for memory, while it is there.
+  std::list<Session*>::iterator queuePlace_;
+  bool queued_ = false;
   std::size_t bodyBytes_ = 0;
   std::unique_ptr<BodySink> sink_;
   HttpReply delayed_;
@@ -573,6 +658,21 @@ void HttpServer::Impl::accept() {
   });
 }
 
+bool HttpServer::Impl::reserveBodyMemory(std::size_t bytes) {
+  if (bytes > options.maxBodyMemory - bodyMemory) return false;
+  bodyMemory += bytes;
+  return true;
+}
+
+void HttpServer::Impl::releaseBodyMemory(std::size_t bytes) {
+  bodyMemory -= bytes;
+  for (auto next = awaitingMemory.begin(); next != awaitingMemory.end() && bodyMemory < options.maxBodyMemory;) {
+    // Only the admitted one leaves the queue.
+    Session* session = *next++;
+    session->admitBody();
+  }
+}
+
 bool HttpServer::Impl::closeOldestIdle() {
   if (idle.empty()) return false;
   idle.front()->close();
@@ -593,13 +693,20 @@ HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(options))
 
 HttpServer::~HttpServer() { stop(); }
 
-void HttpServer::addRoute(std::string method, std::string pattern, std::size_t bodyLimit, Handler handler) {
-  impl_->routes.push_back({std::move(method), std::regex(pattern), bodyLimit, std::move(handler), nullptr});
+HttpServer::PathMatcher HttpServer::exactPath(std::string path) {
+  return [path = std::move(path)](std::string_view candidate) -> std::optional<std::vector<std::string>> {
+    if (candidate != path) return std::nullopt;
+    return std::vector<std::string>();
+  };
 }
 
-void HttpServer::addStreamingRoute(std::string method, std::string pattern, StreamingHandler handler) {
-  impl_->routes.push_back({std::move(method), std::regex(pattern), std::numeric_limits<std::size_t>::max(), nullptr,
-                           std::move(handler)});
+void HttpServer::addRoute(std::string method, PathMatcher path, std::size_t bodyLimit, Handler handler) {
+  impl_->routes.push_back({std::move(method), std::move(path), bodyLimit, std::move(handler), nullptr});
+}
+
+void HttpServer::addStreamingRoute(std::string method, PathMatcher path, StreamingHandler handler) {
+  impl_->routes.push_back(
+      {std::move(method), std::move(path), std::numeric_limits<std::size_t>::max(), nullptr, std::move(handler)});
 }
 
 std::size_t HttpServer::raiseOpenFileLimit() {

@@ -1,10 +1,11 @@
 // The emulator's HTTP/1.1 server: one event loop thread serves every connection, so an idle or slow
 // client costs a socket and a small buffer, never a thread; route handlers run on a small pool of
 // worker threads. It bounds what a client can hold: the wait for a connection's first request and
-// between kept-alive requests, the time and bytes of a request's line and headers, the time of a
-// whole request, a body's bytes as sent (framing included) and the connections open in all (past
-// the cap, the connection idle the longest is closed). Bodies with a content coding are refused
-// (415). Routes, the listen and stop belong to one owner thread; addRoute only before listen.
+// between kept-alive requests, the time and bytes of a request's line and headers, the length of its
+// target, the time of a whole request, a body's bytes as sent (framing included), the memory of the
+// bodies gathered whole in all, and the connections open in all (past the cap, the connection idle
+// the longest is closed). Bodies with a content coding are refused (415). Routes, the listen and stop
+// belong to one owner thread; addRoute only before listen.
 #pragma once
 
 #include <chrono>
@@ -22,7 +23,7 @@ namespace tellovant::emulator {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
-// A request's line and headers, the groups its route's pattern matched, and its body when the route
+// A request's line and headers, the parts of its path its route reads, and its body when the route
 // takes it whole.
 struct HttpRequest {
   std::string method;
@@ -30,7 +31,7 @@ struct HttpRequest {
   std::string path;
   // In arrival order, as sent.
   HttpHeaders headers;
-  // The path, then the groups of the route's pattern.
+  // The path, then the parts of it that the route's PathMatcher returned.
   std::vector<std::string> matches;
   std::string body;
 
@@ -75,8 +76,17 @@ class HttpServer {
     // maxHeaderBytes; the connection is closed otherwise.
     std::chrono::milliseconds headerTimeout{5000};
     std::size_t maxHeaderBytes = 64 * 1024;
+    // A request's target (its path and query) may take at most this many bytes: 414 otherwise, and
+    // the connection closes.
+    std::size_t maxTargetBytes = 8 * 1024;
     // The whole request must arrive within this time of its first byte: 408 otherwise.
     std::chrono::milliseconds requestTimeout{30000};
+    // The memory of the bodies the server gathers whole (the routes of addRoute, and requests no route
+    // takes), in all. A body is read once the bytes it may take (its declared length; its bound when
+    // it comes in chunks) fit beside the others'; until then nothing more is read from its connection,
+    // and when bodies end the oldest waiting one that fits goes first. A body that could never fit is
+    // refused (413) as one beyond its route's bound. Streaming routes bound what they take themselves.
+    std::size_t maxBodyMemory = 256 * 1024 * 1024;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;
     // Connections open at once; past it, the one idle the longest is closed, or the new one when none
@@ -94,6 +104,13 @@ class HttpServer {
   using StreamingHandler = std::function<Answer(const HttpRequest&)>;
   // A handler may take the request's parts: nothing else reads them after it.
   using Handler = std::function<HttpReply(HttpRequest&)>;
+  // Which paths a route serves: the parts of `path` its handler reads (they follow the path in
+  // HttpRequest::matches), or none for a path that is not the route's. It runs on the event loop
+  // thread: it must take time in proportion to the path at most, and not throw.
+  using PathMatcher = std::function<std::optional<std::vector<std::string>>(std::string_view path)>;
+
+  // A matcher of `path` alone, which returns no parts.
+  static PathMatcher exactPath(std::string path);
 
   explicit HttpServer(Options options);
   // Stops the server if it runs.
@@ -101,13 +118,13 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Routes requests of `method` whose path matches the regular expression `pattern` whole (GET routes
-  // take HEAD requests too) to `handler`, once their body has arrived: at most `bodyLimit` bytes as
-  // sent, framing included, else 413 (before the handler runs) and the connection closes.
-  void addRoute(std::string method, std::string pattern, std::size_t bodyLimit, Handler handler);
+  // Routes requests of `method` whose path `path` matches (GET routes take HEAD requests too) to
+  // `handler`, once their body has arrived: at most `bodyLimit` bytes as sent, framing included, else
+  // 413 (before the handler runs) and the connection closes. The first route added that matches serves.
+  void addRoute(std::string method, PathMatcher path, std::size_t bodyLimit, Handler handler);
   // The same for a handler that sees the request before its body, which it may take as it arrives,
   // without a bound of the server's.
-  void addStreamingRoute(std::string method, std::string pattern, StreamingHandler handler);
+  void addStreamingRoute(std::string method, PathMatcher path, StreamingHandler handler);
 
   // Raises the process's soft limit on open files to its hard limit, binds `host`:`port` (0 picks a
   // free port) and serves. Returns the bound port; throws std::runtime_error when it cannot bind.

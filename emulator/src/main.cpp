@@ -1,4 +1,4 @@
-// tellovant-emulator: runs the local API server until SIGINT or SIGTERM.
+// tellovant-emulator: runs the local API server until SIGINT, SIGTERM or SIGHUP (its terminal closed).
 //   tellovant-emulator [--port N] [--app-id ID] [--host ADDRESS]
 // Prints its base URL on the first line of standard output once it answers requests.
 #include <charconv>
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   tellovant::emulator::EmulatorServer server(options);

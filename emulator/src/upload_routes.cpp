@@ -1,18 +1,53 @@
 #include "emulator/src/upload_routes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tellovant::emulator {
 
 namespace {
 
 constexpr const char* kTusVersion = "1.0.0";
-constexpr const char* kUploadPath = R"(/files/([0-9a-f]+))";
+constexpr std::string_view kFilesPrefix = "/files/";
+constexpr std::string_view kMediaPrefix = "/media/";
+
+using PathParts = std::optional<std::vector<std::string>>;
+
+// Whether `text` has the form of the store's ids: lower-case hex digits.
+bool isUploadId(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Any path under "/files/".
+PathParts underFiles(std::string_view path) {
+  if (!path.starts_with(kFilesPrefix)) return std::nullopt;
+  return std::vector<std::string>();
+}
+
+// "/files/<id>": the id.
+PathParts uploadPath(std::string_view path) {
+  if (!path.starts_with(kFilesPrefix) || !isUploadId(path.substr(kFilesPrefix.size()))) return std::nullopt;
+  return std::vector<std::string>{std::string(path.substr(kFilesPrefix.size()))};
+}
+
+// "/media/<id>.<format>", in a format the store serves: the id and the format.
+PathParts mediaPath(std::string_view path) {
+  if (!path.starts_with(kMediaPrefix)) return std::nullopt;
+  const std::string_view name = path.substr(kMediaPrefix.size());
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || !isUploadId(name.substr(0, dot))) return std::nullopt;
+  const std::string_view format = name.substr(dot + 1);
+  if (format != "jpg" && format != "gif" && format != "mp4") return std::nullopt;
+  return std::vector<std::string>{std::string(name.substr(0, dot)), std::string(format)};
+}
 
 std::optional<uint64_t> parseNumber(const std::string& text) {
   uint64_t value = 0;
@@ -68,7 +103,7 @@ class AppendSink final : public BodySink {
 }  // namespace
 
 void registerUploadRoutes(HttpServer& server, UploadStore& uploads, std::size_t maxUnusedBodyBytes) {
-  server.addRoute("OPTIONS", R"(/files/.*)", maxUnusedBodyBytes, [](HttpRequest&) {
+  server.addRoute("OPTIONS", underFiles, maxUnusedBodyBytes, [](HttpRequest&) {
     HttpReply reply;
     reply.status = 204;
     reply.setHeader("Tus-Resumable", kTusVersion);
@@ -77,7 +112,7 @@ void registerUploadRoutes(HttpServer& server, UploadStore& uploads, std::size_t 
     return reply;
   });
 
-  server.addRoute("POST", "/files/", maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
+  server.addRoute("POST", HttpServer::exactPath("/files/"), maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
     return tusReply(request, [&] {
       const auto length = parseNumber(request.header("Upload-Length"));
       if (!length) throw UploadError(400, "Upload-Length must be a non-negative number");
@@ -90,7 +125,7 @@ void registerUploadRoutes(HttpServer& server, UploadStore& uploads, std::size_t 
   });
 
   // HEAD requests reach the GET route.
-  server.addRoute("GET", kUploadPath, maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
+  server.addRoute("GET", uploadPath, maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
     const std::string& id = request.matches[1];
     if (request.method == "HEAD") {
       return tusReply(request, [&] {
@@ -118,7 +153,7 @@ void registerUploadRoutes(HttpServer& server, UploadStore& uploads, std::size_t 
     }
   });
 
-  server.addStreamingRoute("PATCH", kUploadPath, [&uploads](const HttpRequest& request) -> HttpServer::Answer {
+  server.addStreamingRoute("PATCH", uploadPath, [&uploads](const HttpRequest& request) -> HttpServer::Answer {
     std::unique_ptr<BodySink> sink;
     HttpReply refusal = tusReply(request, [&] {
       if (request.header("Content-Type") != "application/offset+octet-stream") {
@@ -136,7 +171,7 @@ void registerUploadRoutes(HttpServer& server, UploadStore& uploads, std::size_t 
     return refusal;
   });
 
-  server.addRoute("GET", R"(/media/([0-9a-f]+)\.(jpg|gif|mp4))", maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
+  server.addRoute("GET", mediaPath, maxUnusedBodyBytes, [&uploads](HttpRequest& request) {
     auto media = uploads.media(request.matches[1], request.matches[2]);
     if (!media) return HttpReply::text(404, "No such media");
     HttpReply reply;

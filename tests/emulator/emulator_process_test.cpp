@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,10 +35,11 @@ std::string emulatorPath() {
   return path + "/emulator/tellovant-emulator";
 }
 
-// One run of the executable with its standard output on a pipe.
+// One run of the executable with its standard output on a pipe, in this process's environment with
+// `environment`'s "NAME=value" entries added.
 class EmulatorProcess {
  public:
-  explicit EmulatorProcess(std::vector<std::string> arguments) {
+  explicit EmulatorProcess(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
     const std::string path = emulatorPath();
     if (access(path.c_str(), X_OK) != 0) throw std::runtime_error("no emulator executable at " + path);
     int pipe[2];
@@ -49,7 +52,11 @@ class EmulatorProcess {
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipe[1]);
     if (spawned != 0) {
@@ -115,6 +122,25 @@ TEST(EmulatorProcessTest, AnswersEchoAndAuthenticationUntilTerminated) {
     EXPECT_THROW(client->authenticateSdk(response, request), olvex::THErrors);
   }
   EXPECT_EQ(process.finish(SIGTERM), 0);
+}
+
+// Closing the terminal (SIGHUP) stops the emulator as SIGINT and SIGTERM do: it removes the temporary
+// folder of its finished media on the way out.
+TEST(EmulatorProcessTest, StopsCleanlyOnEachStopSignal) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    char pattern[] = "/tmp/tellovant-emulator-process-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path temporary(pattern);
+    {
+      EmulatorProcess process({"--port", "0"}, {"TMPDIR=" + temporary.string()});
+      ASSERT_THAT(process.readLine(), ::testing::StartsWith("http://"));
+      ASSERT_FALSE(std::filesystem::is_empty(temporary)) << "no media folder under " << temporary;
+      EXPECT_EQ(process.finish(signal), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the media folder stayed under " << temporary;
+    std::filesystem::remove_all(temporary);
+  }
 }
 
 TEST(EmulatorProcessTest, RefusesBadArguments) {

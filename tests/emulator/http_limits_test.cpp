@@ -1,6 +1,7 @@
 // The emulator's HTTP server under clients that misbehave: bodies beyond the cap however they are
-// framed, request headers that arrive too slowly or never end, many slow or idle clients on the
-// normal call's own address, and more connections than the cap.
+// framed, bodies that together pass the memory bound, request targets and headers too long, request
+// headers that arrive too slowly or never end, many slow or idle clients on the normal call's own
+// address, and more connections than the cap.
 #include <poll.h>
 #include <sys/resource.h>
 
@@ -70,7 +71,6 @@ TEST_F(HttpLimitsTest, BodiesBeyondTheCapAreRefusedBeforeRoutingHoweverTheyAreFr
   } cases[] = {
       {"chunked", post("/sdk", chunks + "Connection: close\r\n") + chunked(fits), "HTTP/1.1 200"},
       {"chunked beyond the cap", post("/sdk", chunks) + chunked(tooLarge), "HTTP/1.1 413"},
-      {"until the connection ends, beyond the cap", post("/sdk", "") + tooLarge, "HTTP/1.1 413"},
       {"declared beyond the cap", post("/sdk", "Content-Length: 50000000\r\n") + tooLarge, "HTTP/1.1 413"},
       {"chunked to the upload route", post("/files/", chunks + "Tus-Resumable: 1.0.0\r\n") + chunked(unused),
        "HTTP/1.1 413"},
@@ -112,6 +112,27 @@ TEST_F(HttpLimitsTest, TheCapHoldsForEachRequestOfAKeptAliveConnection) {
   }
   EXPECT_EQ(replies.find("413"), std::string::npos) << replies.substr(0, 200);
   EXPECT_EQ(server_.requests().size(), 4u);
+}
+
+// A request with neither a length nor chunks has no body: it is answered at once, and what follows
+// it on the connection is the next request.
+TEST(EmptyBodyTest, ARequestWithoutLengthOrChunksIsAnsweredAtOnce) {
+  EmulatorServer server;
+  server.start();
+  const std::string echo = testing::echoMessage("next request");
+  RawClient client(server.port());
+  ASSERT_TRUE(client.connected());
+  client.send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n\r\n"
+              "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
+              std::to_string(echo.size()) + "\r\n\r\n" + echo);
+  // Far less than the request time-out (30 s), however slow the machine.
+  const auto replies = client.receiveUntil("next request", 5s);
+  ASSERT_TRUE(replies.has_value()) << "no answers within 5 s";
+  EXPECT_TRUE(replies->starts_with("HTTP/1.1 400")) << *replies;
+  EXPECT_NE(replies->find("Malformed Thrift message: "), std::string::npos) << *replies;
+  EXPECT_NE(replies->find("HTTP/1.1 200"), std::string::npos) << *replies;
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests().all().front().body, "");
 }
 
 TEST_F(HttpLimitsTest, ABodyThatArrivesTooSlowlyIsRefusedAtTheRequestDeadline) {
@@ -156,6 +177,131 @@ TEST_F(HttpLimitsTest, HeadersMustArriveInTimeAndInBoundedBytes) {
     closed = !slow.send("X") || slow.receiveUntilClosed(50ms).has_value();
   }
   EXPECT_TRUE(closed) << "the server read slow headers for 3 s";
+}
+
+// Long request targets on every route's prefix. Past the target bound they are refused (414); within
+// a bound raised beyond the header bound they reach the routes' matching, which takes time in
+// proportion to the path, and get their route's answer (404, or 204 for the tus options). The
+// emulator answers a normal call after them.
+TEST(LongTargetTest, LongTargetsAreRefusedOrRoutedAndTheEmulatorKeepsAnswering) {
+  const struct {
+    const char* method;
+    std::string prefix;
+    std::string suffix;
+    int status;
+  } routes[] = {
+      {"POST", "/sdk", "", 404},      {"OPTIONS", "/files/", "", 204}, {"POST", "/files/", "", 404},
+      {"GET", "/files/", "", 404},    {"HEAD", "/files/", "", 404},    {"PATCH", "/files/", "", 404},
+      {"GET", "/media/", ".jpg", 404}, {"GET", "/nowhere/", "", 404},
+  };
+  for (const std::size_t bound : {EmulatorServer::Options().maxTargetBytes, std::size_t{1024 * 1024}}) {
+    EmulatorServer::Options options;
+    options.maxTargetBytes = bound;
+    EmulatorServer server(options);
+    server.start();
+    for (const std::size_t length : {10000, 30000, 60000}) {
+      for (const auto& route : routes) {
+        const std::string target =
+            route.prefix + std::string(length - route.prefix.size() - route.suffix.size(), 'a') + route.suffix;
+        SCOPED_TRACE(std::string(route.method) + " " + route.prefix + " " + std::to_string(length) + " within " +
+                     std::to_string(bound));
+        RawClient client(server.port());
+        ASSERT_TRUE(client.connected());
+        client.send(std::string(route.method) + " " + target +
+                    " HTTP/1.1\r\nHost: emulator\r\nTus-Resumable: 1.0.0\r\n"
+                    "Content-Type: application/offset+octet-stream\r\nUpload-Offset: 0\r\nContent-Length: 0\r\n\r\n");
+        const auto reply = client.receiveUntil("\r\n\r\n", 5s);
+        ASSERT_TRUE(reply.has_value()) << "no answer";
+        const int status = length > bound ? 414 : route.status;
+        EXPECT_TRUE(reply->starts_with("HTTP/1.1 " + std::to_string(status))) << reply->substr(0, 40);
+      }
+    }
+    testing::OlvexTestClient call(server.port());
+    std::string echoed;
+    call->echo(echoed, "still answering");
+    EXPECT_EQ(echoed, "still answering");
+  }
+}
+
+// The bodies read whole share a memory bound: a body is read once its declared length fits beside the
+// others', and until then nothing more is read from its connection (an "Expect: 100-continue" waits
+// for its 100 as long).
+class BodyMemoryTest : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kBound = 64 * 1024;
+
+  BodyMemoryTest() : server_(options()) { server_.start(); }
+
+  static EmulatorServer::Options options() {
+    EmulatorServer::Options options;
+    options.maxBodyMemory = kBound;
+    return options;
+  }
+
+  // The headers and the body of an echo call whose body takes `bytes` and more; its reply ends with
+  // `marker`. The headers ask for a 100 when `expect`.
+  static std::pair<std::string, std::string> call(const std::string& marker, std::size_t bytes, bool expect = false) {
+    const std::string echo = testing::echoMessage(std::string(bytes, 'm') + marker);
+    return {"POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
+                std::to_string(echo.size()) + (expect ? "\r\nExpect: 100-continue" : "") + "\r\n\r\n",
+            echo};
+  }
+
+  static bool answered(RawClient& client, const std::string& marker) {
+    return client.receiveUntil(marker, 5s).value_or("").starts_with("HTTP/1.1 200");
+  }
+
+  EmulatorServer server_;
+};
+
+TEST_F(BodyMemoryTest, ABodyThatDoesNotFitIsNotReadUntilMemoryFrees) {
+  // A's 40 kB are read (its 100 comes), all but the last byte sent.
+  const auto [heldHeaders, heldBody] = call("held", 40000, true);
+  RawClient held(server_.port());
+  ASSERT_TRUE(held.send(heldHeaders));
+  ASSERT_TRUE(held.receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100"));
+  ASSERT_TRUE(held.send(heldBody.substr(0, heldBody.size() - 1)));
+
+  // B's 40 kB do not fit beside them: its body is not read, while a small call that fits is answered.
+  const auto [waitingHeaders, waitingBody] = call("waited", 40000, true);
+  RawClient waiting(server_.port());
+  ASSERT_TRUE(waiting.send(waitingHeaders));
+  const auto [smallHeaders, smallBody] = call("small", 10);
+  RawClient small(server_.port());
+  ASSERT_TRUE(small.send(smallHeaders + smallBody));
+  ASSERT_TRUE(answered(small, "small"));
+  EXPECT_FALSE(waiting.receiveUntil("\r\n\r\n", 300ms).has_value()) << "B's body was read beside A's";
+  EXPECT_EQ(server_.requests().size(), 1u);
+
+  // Once A's body has ended and been answered, B's is read.
+  ASSERT_TRUE(held.send(heldBody.substr(heldBody.size() - 1)));
+  ASSERT_TRUE(answered(held, "held"));
+  ASSERT_TRUE(waiting.receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100"));
+  ASSERT_TRUE(waiting.send(waitingBody));
+  EXPECT_TRUE(answered(waiting, "waited"));
+}
+
+// Bodies far beyond the bound in all, declared or chunked (which takes its route's cap, here the whole
+// bound), are all read in turn; a body that could never fit is refused at once.
+TEST_F(BodyMemoryTest, BodiesBeyondTheBoundInAllAreReadInTurn) {
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 8; ++i) {
+    const std::string marker = "turn-" + std::to_string(i);
+    auto [headers, body] = call(marker, 40000);
+    if (i % 4 == 3) {
+      headers = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
+                "Transfer-Encoding: chunked\r\n\r\n";
+      body = chunked(body);
+    }
+    clients.push_back(std::make_unique<RawClient>(server_.port()));
+    ASSERT_TRUE(clients.back()->send(headers + body)) << i;
+  }
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(answered(*clients[i], "turn-" + std::to_string(i))) << i;
+
+  const auto [headers, body] = call("too large", kBound);
+  RawClient tooLarge(server_.port());
+  ASSERT_TRUE(tooLarge.send(headers));
+  EXPECT_TRUE(tooLarge.receiveUntilClosed(5s).value_or("").starts_with("HTTP/1.1 413"));
 }
 
 }  // namespace
