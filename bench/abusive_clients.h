@@ -1,8 +1,8 @@
 // What the emulator's abuse benchmarks share: clients that misbehave for a bounded time from
 // 127.0.0.1, the address of the normal call, which is made the way a host makes one (an echo on a new
 // connection), and the side-by-side run of that call on an idle emulator and on one under the abuse.
-// The last line printed is the ratio of the call's median time under the abuse to that on the idle
-// emulator, or FAILED when the call missed the target. Traffic goes to loopback only.
+// The last lines printed are, per abuse, the ratio of the call's median time under it to that on the
+// idle emulator, or FAILED when the call missed the target. Traffic goes to loopback only.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <thrift/protocol/TBinaryProtocol.h>
@@ -160,65 +161,101 @@ inline void holdConnections(int port, const std::atomic<bool>& stop, int count, 
   }
 }
 
-// Runs `calls` normal calls on an idle emulator and on one under the abuse `startAbuse` makes,
-// interleaved, and prints "<label>: R" last, R the ratio of the median times. Both emulators have
-// the default options, as the standalone emulator does. When a call under the abuse went unanswered,
-// took longer than kSlowestCall or, with `ratioTarget`, R passes kTargetRatio, the last line is
-// "<label>: FAILED, <why>" and the status 1. Returns the program's exit status.
-inline int runAbuseBenchmark(int argc, char** argv, const char* label, int calls,
-                             std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> startAbuse,
-                             bool ratioTarget = true) {
+// One abused side of runAbuseBenchmarks: the benchmark "normal-call/<name>" and its ratio line "<label>",
+// under the abuse `start` makes on that side's own emulator; with `ratioTarget`, the ratio must stay
+// within kTargetRatio.
+struct AbusedSide {
+  std::string name;
+  std::string label;
+  std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> start;
+  bool ratioTarget = true;
+};
+
+// Runs `calls` normal calls on an idle emulator and on one emulator per side in `sides`, under that
+// side's abuse, interleaved, and prints "<label>: R" for each side in order, R the ratio of the median
+// times to the idle ones. Every emulator has the default options, as the standalone emulator does.
+// When a call under a side's abuse went unanswered, took longer than kSlowestCall or, with the side's
+// ratioTarget, R passes kTargetRatio, that side's line is "<label>: FAILED, <why>" and the status 1.
+// Returns the program's exit status.
+inline int runAbuseBenchmarks(int argc, char** argv, int calls, const std::vector<AbusedSide>& sides) {
+  struct Outcome {
+    emulator::EmulatorServer server;
+    int unanswered = 0;
+    std::chrono::steady_clock::duration slowest{0};
+  };
   emulator::EmulatorServer idle;
-  emulator::EmulatorServer abused;
   idle.start();
-  abused.start();
-  int unanswered = 0;
-  std::chrono::steady_clock::duration slowest{0};
-  const auto side = [&](benchmark::State& state, emulator::EmulatorServer& server,
-                        const std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)>& start) {
-    const std::unique_ptr<Abuse> abuse = start ? start(server) : nullptr;
+  std::vector<std::unique_ptr<Outcome>> outcomes;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    outcomes.push_back(std::make_unique<Outcome>());
+    outcomes.back()->server.start();
+  }
+  const auto side = [&](benchmark::State& state, emulator::EmulatorServer& server, const AbusedSide* abused,
+                        Outcome* outcome) {
+    const std::unique_ptr<Abuse> abuse = abused ? abused->start(server) : nullptr;
     int failed = 0;
     auto longest = std::chrono::steady_clock::duration::zero();
+    auto shortest = std::chrono::steady_clock::duration::max();
     for (auto _ : state) {
       const auto begin = std::chrono::steady_clock::now();
       failed += normalCall(server.port()) ? 0 : 1;
-      longest = std::max(longest, std::chrono::steady_clock::now() - begin);
+      const auto took = std::chrono::steady_clock::now() - begin;
+      longest = std::max(longest, took);
+      shortest = std::min(shortest, took);
     }
     state.counters["failed"] = failed;
+    state.counters["fastest_ms"] = std::chrono::duration<double, std::milli>(shortest).count();
     state.counters["slowest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
     if (abuse) {
       state.counters["rss_growth_MiB"] = abuse->residentGrowthMiB();
-      unanswered += failed;
-      slowest = std::max(slowest, longest);
+      outcome->unanswered += failed;
+      outcome->slowest = std::max(outcome->slowest, longest);
     }
     if (failed > 0) state.SkipWithError("normal calls went unanswered");
   };
-  benchmark::RegisterBenchmark("normal-call/idle", [&](benchmark::State& s) { side(s, idle, nullptr); })
+  benchmark::RegisterBenchmark("normal-call/idle", [&](benchmark::State& s) { side(s, idle, nullptr, nullptr); })
       ->UseRealTime()
       ->Iterations(calls);
-  benchmark::RegisterBenchmark("normal-call/abused", [&](benchmark::State& s) { side(s, abused, startAbuse); })
-      ->UseRealTime()
-      ->Iterations(calls);
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    benchmark::RegisterBenchmark(("normal-call/" + sides[i].name).c_str(), [&, i](benchmark::State& s) {
+      side(s, outcomes[i]->server, &sides[i], outcomes[i].get());
+    })
+        ->UseRealTime()
+        ->Iterations(calls);
+  }
 
   MedianReporter reporter(TimeKind::Real);
   if (!runInterleaved(argc, argv, reporter)) return 1;
-  const double ours = reporter.median("normal-call/abused");
   const double theirs = reporter.median("normal-call/idle");
-  std::string why;
-  if (unanswered > 0) {
-    why = std::to_string(unanswered) + " calls went unanswered under the abuse";
-  } else if (slowest > kSlowestCall) {
-    why = "a call took " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()) +
-          " ms under the abuse";
-  } else if (ratioTarget && theirs > 0 && ours / theirs > kTargetRatio) {
-    why = "the abused call took " + std::to_string(ours / theirs) + " times the idle one's time";
+  int status = 0;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const double ours = reporter.median("normal-call/" + sides[i].name);
+    const Outcome& outcome = *outcomes[i];
+    std::string why;
+    if (outcome.unanswered > 0) {
+      why = std::to_string(outcome.unanswered) + " calls went unanswered under the abuse";
+    } else if (outcome.slowest > kSlowestCall) {
+      why = "a call took " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(outcome.slowest).count()) +
+            " ms under the abuse";
+    } else if (sides[i].ratioTarget && theirs > 0 && ours / theirs > kTargetRatio) {
+      why = "the abused call took " + std::to_string(ours / theirs) + " times the idle one's time";
+    }
+    if (why.empty()) {
+      printRatio(sides[i].label.c_str(), ours, theirs);
+    } else {
+      std::printf("%s: FAILED, %s\n", sides[i].label.c_str(), why.c_str());
+      status = 1;
+    }
   }
-  if (!why.empty()) {
-    std::printf("%s: FAILED, %s\n", label, why.c_str());
-    return 1;
-  }
-  printRatio(label, ours, theirs);
-  return 0;
+  return status;
+}
+
+// runAbuseBenchmarks with the one side "abused".
+inline int runAbuseBenchmark(int argc, char** argv, const char* label, int calls,
+                             std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> startAbuse,
+                             bool ratioTarget = true) {
+  return runAbuseBenchmarks(argc, argv, calls, {{"abused", label, std::move(startAbuse), ratioTarget}});
 }
 
 }  // namespace tellovant::bench

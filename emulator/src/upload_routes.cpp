@@ -82,14 +82,20 @@ class AppendSink final : public BodySink {
 
   HttpReply finish(bool complete) override {
     HttpReply reply;
-    if (!fits_) {
-      reply = HttpReply::text(413, "The body goes beyond the upload's length");
-    } else if (!complete) {
-      // A broken connection keeps what arrived; the client asks for the offset before it goes on.
-      reply = HttpReply::text(400, "The body ended early");
-    } else {
-      reply.status = 204;
-      reply.setHeader("Upload-Offset", std::to_string(append_.offset()));
+    try {
+      const uint64_t offset = append_.end();
+      if (!fits_) {
+        reply = HttpReply::text(413, "The body goes beyond the upload's length");
+      } else if (!complete) {
+        // A broken connection keeps what arrived; the client asks for the offset before it goes on.
+        reply = HttpReply::text(400, "The body ended early");
+      } else {
+        reply.status = 204;
+        reply.setHeader("Upload-Offset", std::to_string(offset));
+      }
+    } catch (const UploadError& error) {
+      // The bytes that finished the upload could not be stored: the offset stays where it was.
+      reply = HttpReply::text(error.status(), error.what());
     }
     reply.setHeader("Tus-Resumable", kTusVersion);
     return reply;

@@ -1,10 +1,13 @@
 // The HTTP face of the emulator's UploadStore:
 //   OPTIONS /files/        the tus version and extensions;
 //   POST    /files/        creates an upload (Upload-Length, Upload-Metadata); 201 with a relative Location;
-//   HEAD    /files/<id>    the upload's Upload-Offset and Upload-Length;
+//   HEAD    /files/<id>    the upload's Upload-Offset (that of the appends that ended) and
+//                          Upload-Length, at once;
 //   PATCH   /files/<id>    appends the body (application/offset+octet-stream) at Upload-Offset as it
 //                          arrives, keeping the bytes received when the connection breaks; 204 with
-//                          the new offset;
+//                          the new offset; 423 at once while another append to the upload runs; 507
+//                          when the bytes that finish the upload cannot be written to its file (the
+//                          offset stays where it was);
 //   GET     /files/<id>    the readiness check: 204 while not ready, then 200 with the
 //                          "Tellovant-Resource" header listing the media URLs;
 //   GET     /media/<id>.<format>   the uploaded media.

@@ -94,7 +94,17 @@ UploadStore::Append::Append(Append&& other) noexcept : store_(other.store_), id_
 }
 
 UploadStore::Append::~Append() {
-  if (store_ != nullptr) store_->endAppend(id_);
+  if (store_ == nullptr) return;
+  try {
+    store_->endAppend(id_);
+  } catch (const UploadError&) {
+    // Nobody is left to tell: the upload went back to where the append began.
+  }
+}
+
+uint64_t UploadStore::Append::end() {
+  UploadStore* store = std::exchange(store_, nullptr);
+  return store->endAppend(id_);
 }
 
 bool UploadStore::Append::write(const char* data, size_t size) {
@@ -178,22 +188,29 @@ std::string UploadStore::create(uint64_t length, Metadata metadata) {
   return id;
 }
 
-void UploadStore::endAppend(const std::string& id) {
+uint64_t UploadStore::endAppend(const std::string& id) {
   const Time at = state_.currentTime();
   std::unique_lock lock(mutex_);
   // The file is named by the store's own id of the upload, not by the text a request named it with.
   auto& [storedId, upload] = *uploads_.find(id);
+  std::optional<std::string> failure;
   if (upload.finished() && unfinished_.count(storedId)) {
     // Still appending: no other request changes or forgets the upload while the lock is let go.
     lock.unlock();
-    auto failure = writeMedia(storedId, upload.info.bytes);
+    failure = writeMedia(storedId, upload.info.bytes);
     lock.lock();
-    storedLocked(storedId, upload, std::move(failure));
+    if (failure) {
+      upload.info.offset = upload.committedOffset;
+      upload.info.bytes.resize(upload.committedOffset);
+    } else {
+      storedLocked(storedId, upload, std::nullopt);
+    }
   }
   upload.appending = false;
+  upload.committedOffset = upload.info.offset;
   upload.touchedAt = at;
-  lock.unlock();
-  appendEnded_.notify_all();
+  if (failure) throw UploadError(507, "The upload's bytes could not be stored: " + *failure);
+  return upload.info.offset;
 }
 
 void UploadStore::storedLocked(const std::string& id, Upload& upload, std::optional<std::string> failure) {
@@ -274,25 +291,18 @@ UploadStore::Upload& UploadStore::liveUploadLocked(const std::string& id, Time a
   return found->second;
 }
 
-UploadStore::Upload& UploadStore::idleUploadLocked(std::unique_lock<std::mutex>& lock, const std::string& id) {
-  // The upload can be forgotten while the append runs: look it up again after the wait.
-  const bool idle = appendEnded_.wait_for(lock, kLockWait, [&] {
-    const auto found = uploads_.find(id);
-    return found == uploads_.end() || !found->second.appending;
-  });
-  if (!idle) throw UploadError(423, "The upload is being written");
-  return liveUploadLocked(id, state_.currentTime());
-}
-
 std::pair<uint64_t, uint64_t> UploadStore::offsetOf(const std::string& id) {
-  std::unique_lock lock(mutex_);
-  const Upload& upload = idleUploadLocked(lock, id);
-  return {upload.info.offset, upload.info.length};
+  const Time at = state_.currentTime();
+  std::lock_guard lock(mutex_);
+  const Upload& upload = liveUploadLocked(id, at);
+  return {upload.committedOffset, upload.info.length};
 }
 
 UploadStore::Append UploadStore::beginAppend(const std::string& id, uint64_t offset) {
-  std::unique_lock lock(mutex_);
-  Upload& upload = idleUploadLocked(lock, id);
+  const Time at = state_.currentTime();
+  std::lock_guard lock(mutex_);
+  Upload& upload = liveUploadLocked(id, at);
+  if (upload.appending) throw UploadError(423, "Another append to the upload is running");
   if (offset != upload.info.offset) {
     throw UploadError(409, "Upload-Offset " + std::to_string(offset) + " is not the upload's offset " +
                                std::to_string(upload.info.offset));

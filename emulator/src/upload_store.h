@@ -11,13 +11,16 @@
 // temporary folder (mode 0600, named by the store's id of the upload) and leave the budget: finished
 // media stay served for the store's lifetime, and the folder goes with the store.
 //
-// Thread-safe: one lock guards the uploads; files are read and written without it. One append runs
-// per upload at a time; an offset request or another append waits for it to end (the writing of the
-// finished upload's file included), for at most kLockWait.
+// One append runs per upload at a time, and its bytes count once it ends: until then an offset request
+// answers the offset the ended appends left, and another append is refused (423), both at once. An
+// append whose last bytes cannot be written to the upload's file is refused (507) and leaves the
+// offset where it began, so that the client can send those bytes again.
+//
+// Thread-safe: one lock guards the uploads, held for look-ups and copies of bytes only; files are read
+// and written without it. No request waits for another.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -46,8 +49,6 @@ class UploadError : public std::runtime_error {
 class UploadStore {
  public:
   using Metadata = std::map<std::string, std::string>;
-
-  static constexpr std::chrono::seconds kLockWait{3};
 
   // The unfinished uploads the store holds at most, by declared length and by count, and how long
   // one waits for its next bytes. Finished uploads are not counted.
@@ -79,7 +80,8 @@ class UploadStore {
     std::string bytes;
   };
 
-  // Holds the upload's single append open while it lives; get one from beginAppend.
+  // Holds the upload's single append open until end is called or it is dropped (which ends it as end
+  // does, without telling how); get one from beginAppend.
   class Append {
    public:
     Append(Append&& other) noexcept;
@@ -91,6 +93,10 @@ class UploadStore {
     uint64_t offset() const;
     // The bytes still missing.
     uint64_t remaining() const;
+    // Ends the append, keeping the bytes written, and returns the upload's offset; when they finish
+    // the upload, its file is written first. Throws UploadError 507, the offset back where the append
+    // began, when the file cannot be written. Nothing else may be called afterwards.
+    uint64_t end();
 
    private:
     friend class UploadStore;
@@ -120,16 +126,16 @@ class UploadStore {
   // of the app who signed in at least once, 507 when the upload does not fit in the budget of
   // unfinished uploads once the expired ones are forgotten. An empty upload is finished as made.
   std::string create(uint64_t length, Metadata metadata);
-  // The upload's offset and length. Throws UploadError 404 for an unknown or expired id, 423 when an
-  // append still runs after kLockWait.
+  // The upload's offset, as the appends that ended left it, and its length. Throws UploadError 404 for
+  // an unknown or expired id.
   std::pair<uint64_t, uint64_t> offsetOf(const std::string& id);
-  // Opens the upload's append at `offset`. Throws UploadError 404 for an unknown id, 409 when
-  // `offset` is not the upload's offset, 423 as offsetOf.
+  // Opens the upload's append at `offset`. Throws UploadError 404 for an unknown or expired id, 423
+  // while another append on it runs, 409 when `offset` is not the upload's offset.
   Append beginAppend(const std::string& id, uint64_t offset);
 
   // The answer to the next readiness check of the upload: not ready while bytes are missing and for
   // the first notReadyAnswers checks after, then ready. Throws UploadError 404 for an unknown id,
-  // 507 when the finished upload's file could not be written (its bytes are lost).
+  // 507 when the file of an upload finished as made (empty) could not be written.
   Readiness checkReadiness(const std::string& id);
   // The media served as "<id>.<format>" once its readiness check answered ready; none otherwise.
   std::optional<Media> media(const std::string& id, const std::string& format) const;
@@ -151,6 +157,9 @@ class UploadStore {
     // info.bytes holds the bytes received until they are stored.
     UploadInfo info;
     bool appending = false;
+    // The offset the ended appends left: the one offset requests answer, and where a running append
+    // goes back to when its bytes cannot be stored.
+    uint64_t committedOffset = 0;
     // Finished, with its bytes in its file; the format and type it is served as.
     bool stored = false;
     std::string format;
@@ -163,8 +172,9 @@ class UploadStore {
     bool finished() const { return info.offset == info.length; }
   };
 
-  // Ends the append on `id`, storing the upload when its last bytes came.
-  void endAppend(const std::string& id);
+  // Ends the append on `id`, storing the upload when its last bytes came; returns its offset. Throws
+  // as Append::end.
+  uint64_t endAppend(const std::string& id);
   // Writes a finished upload's bytes to the file of `id`; the reason it failed, or none. The
   // caller keeps anyone else from changing the bytes meanwhile.
   std::optional<std::string> writeMedia(const std::string& id, const std::string& bytes) const;
@@ -174,8 +184,6 @@ class UploadStore {
   // These require mutex_ held.
   // Records how writing the upload's bytes went, and takes it out of the budget.
   void storedLocked(const std::string& id, Upload& upload, std::optional<std::string> failure);
-  // The upload `id` once no append runs on it; throws as offsetOf.
-  Upload& idleUploadLocked(std::unique_lock<std::mutex>& lock, const std::string& id);
   // The upload `id`, unless it is unknown or has expired (then forgotten): throws 404.
   Upload& liveUploadLocked(const std::string& id, Time at);
   bool expiredLocked(const Upload& upload, Time at) const;
@@ -186,7 +194,6 @@ class UploadStore {
   EmulatorState& state_;
   const Limits limits_;
   mutable std::mutex mutex_;
-  std::condition_variable appendEnded_;
   std::string baseUrl_;
   const std::filesystem::path folder_;
   std::map<std::string, Upload> uploads_;

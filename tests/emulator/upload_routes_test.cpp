@@ -3,9 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "emulator/src/emulator_server.h"
 #include "tests/emulator/raw_http_client.h"
+#include "tests/support/root_obeys_file_modes.h"
 #include "tests/support/started_emulator.h"
 
 namespace tellovant::emulator {
@@ -193,6 +195,44 @@ TEST_F(UploadRoutesTest, KeepsTheBytesThatArrivedBeforeTheConnectionBroke) {
   EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, std::string(400, 'a') + std::string(600, 'b'));
 }
 
+// An append that runs holds no other request: the offset is answered at once with the one the ended
+// appends left, another append is refused at once (423), and the running one completes the upload
+// whole once its client sends the rest.
+TEST_F(UploadRoutesTest, WhileAnAppendRunsTheOffsetIsAnsweredAtOnceAndAnotherAppendIsRefused) {
+  const std::string path = create(10);
+  const std::string id = path.substr(7);
+  ASSERT_EQ(patch(path, 0, "abc")->status, 204);
+  testing::RawClient slow(server.port());
+  ASSERT_TRUE(slow.connected());
+  slow.send("PATCH " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTus-Resumable: 1.0.0\r\nUpload-Offset: 3\r\n"
+            "Content-Type: application/offset+octet-stream\r\nContent-Length: 7\r\n\r\nde");
+  // The append runs once its first bytes are in.
+  for (const auto until = std::chrono::steady_clock::now() + 10s;
+       server.uploads().find(id)->offset < 5 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(server.uploads().find(id)->offset, 5u);
+
+  auto head = client.Head(path.c_str(), tus());
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200) << head->body;
+  EXPECT_EQ(head->get_header_value("Upload-Offset"), "3") << "the running append's bytes count once it ends";
+  for (const size_t offset : {3, 5}) {
+    auto second = patch(path, offset, "x");
+    ASSERT_TRUE(second) << offset;
+    EXPECT_EQ(second->status, 423) << offset << ": " << second->body;
+  }
+  EXPECT_EQ(client.Get(path.c_str())->status, 204) << "not ready while the append runs";
+
+  slow.send("fghij");
+  const auto reply = slow.receiveUntil("\r\n\r\n", 10s);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_TRUE(reply->starts_with("HTTP/1.1 204")) << *reply;
+  EXPECT_NE(reply->find("Upload-Offset: 10\r\n"), std::string::npos) << *reply;
+  EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "10");
+  EXPECT_EQ(server.uploads().find(id)->bytes, "abcdefghij");
+}
+
 TEST_F(UploadRoutesTest, AnAppendRefusedBeforeItsBodyWasReadClosesTheConnection) {
   const std::string path = create(10);
   const auto append = [&](const char* offset) {
@@ -274,6 +314,48 @@ TEST(UploadLimitsTest, UnfinishedUploadsStayWithinTheBudgetAndExpireWhileFinishe
   EXPECT_EQ(client.Get(("/media/" + finished.second.substr(7) + ".jpg").c_str())->body, "abcd");
 }
 
+// An append whose bytes cannot be written to the upload's media file is answered with the failure and
+// leaves the upload's offset where it was, so that the client can send the part again.
+TEST(UploadStorageTest, AnAppendWhoseBytesCannotBeWrittenIsAnswered507AndKeepsTheOffset) {
+  // Made on a thread that obeys file modes, as the emulator's threads then do: a media folder without
+  // write permission refuses their writes although the tests run as root.
+  std::optional<test_support::StartedEmulator> server;
+  std::thread([&server] {
+    test_support::RootObeysFileModes obeying;
+    server.emplace();
+  }).join();
+  ASSERT_EQ(test_support::signInNewUser(server->state()), kOwner);
+  server->uploads().setNotReadyAnswers(0);
+  httplib::Client client{"127.0.0.1", server->port()};
+  const httplib::Headers tus{{"Tus-Resumable", "1.0.0"}};
+  const auto patch = [&](const std::string& path, int offset, const std::string& bytes) {
+    httplib::Headers headers = tus;
+    headers.emplace("Upload-Offset", std::to_string(offset));
+    return client.Patch(path.c_str(), headers, bytes, "application/offset+octet-stream");
+  };
+  httplib::Headers creation = tus;
+  creation.insert({{"Upload-Length", "6"}, {"Upload-Metadata", kMetadata}});
+  const std::string path = client.Post("/files/", creation, "", "text/plain")->get_header_value("Location");
+  ASSERT_EQ(patch(path, 0, "GIF")->status, 204);
+
+  const auto folder = server->uploads().mediaFolder();
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  auto refused = patch(path, 3, "89a");
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 507);
+  EXPECT_NE(refused->body.find("Permission denied"), std::string::npos) << refused->body;
+  EXPECT_EQ(refused->get_header_value("Tus-Resumable"), "1.0.0");
+  EXPECT_EQ(client.Head(path.c_str(), tus)->get_header_value("Upload-Offset"), "3");
+  EXPECT_EQ(client.Get(path.c_str())->status, 204) << "bytes are missing";
+
+  auto resent = patch(path, 3, "89a");
+  EXPECT_EQ(resent->status, 204);
+  EXPECT_EQ(resent->get_header_value("Upload-Offset"), "6");
+  ASSERT_EQ(client.Get(path.c_str())->status, 200);
+  EXPECT_EQ(client.Get(("/media/" + path.substr(7) + ".gif").c_str())->body, "GIF89a");
+}
+
 // Room is made for new uploads without forgetting any finished one: every media stays served.
 TEST(UploadStoreTest, FinishedMediaStayServedAfterManyMoreUploadsThanTheBudgetHolds) {
   EmulatorState state({}, std::chrono::hours(1));
@@ -333,23 +415,9 @@ TEST(UploadStoreTest, FinishedMediaAreFilesOfTheStoresFolderThatGoWithIt) {
   EXPECT_TRUE(store->beginAppend(again, 0).write("abc", 3));
   store.reset();
   EXPECT_FALSE(fs::exists(folder));
-
-  // Bytes that cannot be written are reported lost, and leave the budget all the same.
-  UploadStore lossy(state, {.bytes = 6, .uploads = 1});
-  const auto lost = lossy.create(6, metadata);
-  fs::remove_all(lossy.mediaFolder());
-  EXPECT_TRUE(lossy.beginAppend(lost, 0).write("GIF89a", 6));
-  try {
-    lossy.checkReadiness(lost);
-    ADD_FAILURE() << "the lost upload answered the readiness check";
-  } catch (const UploadError& error) {
-    EXPECT_EQ(error.status(), 507) << error.what();
-  }
-  EXPECT_FALSE(lossy.media(lost, "gif").has_value());
-  EXPECT_NO_THROW(lossy.create(6, metadata));
 }
 
-TEST(UploadStoreTest, OffsetRequestWaitsForTheRunningAppend) {
+TEST(UploadStoreTest, WhileAnAppendRunsItsBytesCountOnlyOnceItEnds) {
   EmulatorState state({}, std::chrono::hours(1));
   AppConfig app;
   app.appId = EmulatorServer::kDefaultAppId;
@@ -357,12 +425,21 @@ TEST(UploadStoreTest, OffsetRequestWaitsForTheRunningAppend) {
   UploadStore store(state);
   const auto id = store.create(6, {{"app", app.appId}, {"owner", test_support::signInNewUser(state)}});
   std::optional<UploadStore::Append> append(store.beginAppend(id, 0));
-  auto offset = std::async(std::launch::async, [&] { return store.offsetOf(id); });
-  EXPECT_EQ(offset.wait_for(50ms), std::future_status::timeout);
   EXPECT_TRUE(append->write("abc", 3));
   EXPECT_FALSE(append->write("defg", 4)) << "beyond the length";
-  append.reset();
-  EXPECT_EQ(offset.get(), std::make_pair(uint64_t{3}, uint64_t{6}));
+  EXPECT_EQ(store.offsetOf(id), std::make_pair(uint64_t{0}, uint64_t{6}));
+  for (const uint64_t offset : {0, 3}) {
+    try {
+      store.beginAppend(id, offset);
+      ADD_FAILURE() << "a second append began at " << offset;
+    } catch (const UploadError& error) {
+      EXPECT_EQ(error.status(), 423) << error.what();
+    }
+  }
+  EXPECT_EQ(append->end(), 3u);
+  EXPECT_EQ(store.offsetOf(id), std::make_pair(uint64_t{3}, uint64_t{6}));
+  EXPECT_TRUE(store.beginAppend(id, 3).write("def", 3));
+  EXPECT_EQ(store.find(id)->bytes, "abcdef");
 }
 
 TEST(UploadStoreTest, ParsesMetadataAndRefusesMalformedValues) {
