@@ -122,8 +122,11 @@ TEST(ProcessExitTest, NoExecutorStartsATaskOnceTheProcessExits) {
   EXPECT_EQ(reports, expected);
 }
 
-// Library threads digesting without a pause while the process exits.
+// Library threads digesting without a pause while the process exits: the digests made, and those of
+// them that began once the crypto library had freed its state.
 std::atomic<long> digests{0};
+std::atomic<long> digestsOnFreedState{0};
+std::atomic<bool> cryptoStateFreed{false};
 
 // A host's own threads, which digest and load an https address in a loop until stopped, and an object
 // of static storage, made before the library's first call, whose destructor stops and joins them as a
@@ -176,12 +179,12 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
   static HostThreads host;
   // Registered before anything of the library runs, so it runs after the library's exit handler.
   ASSERT_EQ(std::atexit([] {
-              const long before = digests.load();
               // What the crypto library's own exit handler does.
               OPENSSL_cleanup();
+              cryptoStateFreed = true;
               // Time for the threads to make further digests, were they to go on.
               std::this_thread::sleep_for(300ms);
-              ChildTestProcess::report(digests.load() == before ? "digests stopped" : "digests went on");
+              ChildTestProcess::report(digestsOnFreedState == 0 ? "digests stopped" : "digests went on");
             }),
             0);
   for (int thread = 0; thread < 4; ++thread) {
@@ -190,7 +193,9 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
       const std::string bytes(4096, 'x');
       const auto view = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       for (;;) {
+        const bool onFreedState = cryptoStateFreed;
         Digest::sha256Hex(view);
+        if (onFreedState) ++digestsOnFreedState;
         ++digests;
       }
     }).detach();
@@ -198,7 +203,8 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
   // An https address where nothing answers: each load fails at once, until the process exits.
   host.start("https://127.0.0.1:" + std::to_string(closedPort()) + "/");
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while ((digests < 100 || host.digestsTried < 100 || host.loadsTried < 3) && std::chrono::steady_clock::now() < deadline) {
+  while ((digests < 100 || host.digestsTried < 100 || host.loadsTried < 3) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(1ms);
   }
 }
