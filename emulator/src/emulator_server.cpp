@@ -18,6 +18,7 @@ HttpServer::Options httpOptions(const EmulatorServer::Options& options) {
   http.maxTargetBytes = options.maxTargetBytes;
   http.requestTimeout = options.requestTimeout;
   http.maxBodyMemory = options.maxBodyMemory;
+  http.smallBodyBytes = options.smallBodyBytes;
   http.unroutedBodyBytes = EmulatorServer::kMaxUnusedBodyBytes;
   http.maxConnections = options.maxConnections;
   http.handlerThreads = options.handlerThreads;

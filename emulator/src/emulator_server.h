@@ -42,10 +42,16 @@ class EmulatorServer {
     // one; an append to an upload is bounded by the bytes the upload still misses instead.
     std::size_t maxRequestBytes = 4 * 1024 * 1024;
     // The memory of the request bodies read whole (every route's but the appends to uploads, which the
-    // upload budget bounds), in all. A body is read once its declared length (a chunked body: its
-    // route's cap) fits beside the others'; meanwhile nothing more is read from its connection, within
-    // the request's time. A body larger than this is refused with HTTP 413.
+    // upload budget bounds), in all. Once its first bytes arrive, a body takes a place of its declared
+    // length (a chunked body: its route's cap) and is read once that place fits beside the others';
+    // meanwhile nothing more is read from its connection, within the request's time. Its buffer grows
+    // as its bytes arrive and is freed when it is done; a body that has not begun to arrive takes
+    // nothing. A body larger than this is refused with HTTP 413.
     std::size_t maxBodyMemory = 256 * 1024 * 1024;
+    // Bodies of at most this many bytes (as placed) are small: an eighth of maxBodyMemory is kept for
+    // them, so that large bodies never hold them up. A larger body that does not fit in the rest of
+    // maxBodyMemory is refused with HTTP 413.
+    std::size_t smallBodyBytes = 64 * 1024;
     // The bytes of a request's target (path and query): a longer one is refused with HTTP 414 and the
     // connection closed.
     std::size_t maxTargetBytes = 8 * 1024;
@@ -117,6 +123,8 @@ class EmulatorServer {
   FaultSwitches& faults() { return faults_; }
   RequestLog& requests() { return requests_; }
   SdkEndpoint& endpoint() { return endpoint_; }
+  // The memory the request bodies read whole hold now, and the most they held; none before start.
+  HttpServer::BodyMemory bodyMemory() const { return http_ ? http_->bodyMemory() : HttpServer::BodyMemory(); }
 
  private:
   const Options options_;

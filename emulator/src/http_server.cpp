@@ -118,23 +118,11 @@ class RequestReader final : public http::basic_parser<true> {
   std::size_t targetBytes_ = 0;
 };
 
-// The body of a route that takes it whole, gathered in the request.
-class WholeBody final : public BodySink {
- public:
-  WholeBody(HttpRequest& request, const HttpServer::Handler& handler) : request_(request), handler_(handler) {}
-
-  bool write(std::string_view bytes) override {
-    request_.body.append(bytes);
-    return true;
-  }
-  HttpReply finish(bool complete) override {
-    return complete ? handler_(request_) : HttpReply::text(400, "Unreadable request body");
-  }
-
- private:
-  HttpRequest& request_;
-  const HttpServer::Handler& handler_;
-};
+// The heap bytes a string's buffer takes (none while its characters fit in the string itself).
+std::size_t heapBytes(const std::string& text) {
+  static const std::size_t inPlace = std::string().capacity();
+  return text.capacity() > inPlace ? text.capacity() : 0;
+}
 
 // Runs a route's code, answering 500 for anything it throws.
 template <class Result, class Function>
@@ -212,10 +200,30 @@ class HttpServer::Impl {
   // Closes the connection idle the longest; false when none is idle.
   bool closeOldestIdle();
   void stopAll();
-  // Takes `bytes` of the bodies' memory; false when they do not fit beside what is held.
-  bool reserveBodyMemory(std::size_t bytes);
-  // Gives `bytes` back and lets the bodies waiting for memory that fit now be read, the oldest first.
-  void releaseBodyMemory(std::size_t bytes);
+  // Whether a body placed in `bytes` is a large one, kept out of the small bodies' share.
+  bool isLarge(std::size_t bytes) const { return bytes > options.smallBodyBytes; }
+  // The part of maxBodyMemory that large bodies may take.
+  std::size_t largeShare() const { return options.maxBodyMemory - options.maxBodyMemory / kSmallShare; }
+  // The most a body gathered whole for a route bounded at `routeLimit` may take: the most it could be
+  // placed in.
+  std::size_t wholeBodyLimit(std::size_t routeLimit) const {
+    const std::size_t limit = std::min(routeLimit, options.maxBodyMemory);
+    return isLarge(limit) ? std::max(options.smallBodyBytes, std::min(limit, largeShare())) : limit;
+  }
+  // Takes a place of `bytes` in the bodies' memory; false when it does not fit beside the others.
+  bool takePlace(std::size_t bytes);
+  // Gives a place of `bytes` back and lets the bodies waiting for one that fit now be read, the oldest
+  // first.
+  void givePlace(std::size_t bytes);
+  // Counts a change of the bytes the bodies' buffers hold.
+  void held(std::size_t added, std::size_t removed) {
+    const std::size_t now = heldBodyBytes.load(std::memory_order_relaxed) + added - removed;
+    heldBodyBytes.store(now, std::memory_order_relaxed);
+    if (now > peakBodyBytes.load(std::memory_order_relaxed)) peakBodyBytes.store(now, std::memory_order_relaxed);
+  }
+
+  // The share of maxBodyMemory kept for small bodies: one part in this many.
+  static constexpr std::size_t kSmallShare = 8;
 
   const Options options;
   std::vector<Route> routes;
@@ -232,10 +240,14 @@ class HttpServer::Impl {
   // The open connections waiting for a request, the one idle the longest first, and the others.
   std::list<Session*> idle;
   std::list<Session*> busy;
-  // The memory reserved by the bodies gathered whole, and the connections whose body waits for room,
-  // the oldest first (they are busy too).
-  std::size_t bodyMemory = 0;
-  std::list<Session*> awaitingMemory;
+  // The places taken by the bodies gathered whole, in all and by the large ones, and the connections
+  // whose body waits for a place, the oldest first (they are busy too).
+  std::size_t placed = 0;
+  std::size_t placedLarge = 0;
+  std::list<Session*> awaitingPlace;
+  // What the bodies' buffers hold, and the most they held; written on the loop only.
+  std::atomic<std::size_t> heldBodyBytes{0};
+  std::atomic<std::size_t> peakBodyBytes{0};
 };
 
 // One connection: reads its requests one after the other, each within its deadlines, has the route
@@ -255,23 +267,26 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   void close() {
     if (phase_ == Phase::kClosed) return;
+    // A handler that runs owns the request; the body goes once it is done.
+    const bool handlerRuns = phase_ == Phase::kOpening || phase_ == Phase::kHandling;
     phase_ = Phase::kClosed;
     disarm();
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
+    if (!handlerRuns) freeBody();
     leaveServer();
     sink_.reset();
   }
 
-  // Reads the body that waits for memory, when what it needs fits now; false otherwise.
+  // Reads the body that waits for a place, when it fits now; false otherwise.
   bool admitBody() {
-    if (!server_.reserveBodyMemory(memoryNeeded_)) return false;
-    bodyMemory_ = memoryNeeded_;
-    leaveMemoryQueue();
+    if (!server_.takePlace(placeNeeded_)) return false;
+    bodyPlace_ = placeNeeded_;
+    leavePlaceQueue();
     // Run from another connection's code: goes on from the loop.
     net::post(server_.io, [self = shared_from_this()] {
-      if (self->phase_ == Phase::kAwaitingMemory) self->takeWholeBody();
+      if (self->phase_ == Phase::kAwaitingPlace) self->takeWholeBody();
     });
     return true;
   }
@@ -296,7 +311,8 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     kWaiting,
     kHeaders,
     kOpening,
-    kAwaitingMemory,
+    kAwaitingBody,
+    kAwaitingPlace,
     kBody,
     kHandling,
     kDelayed,
@@ -307,30 +323,79 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   const Options& options() const { return server_.options; }
 
-  // Leaves the server's lists and gives back the memory of the body.
+  // Leaves the server's lists and gives back the body's place and what its buffer held.
   void leaveServer() {
     (idle_ ? server_.idle : server_.busy).erase(place_);
-    releaseBodyMemory();
+    server_.held(0, std::exchange(bodyHeld_, 0));
+    givePlace();
   }
 
-  void leaveMemoryQueue() {
+  void leavePlaceQueue() {
     if (!queued_) return;
-    server_.awaitingMemory.erase(queuePlace_);
+    server_.awaitingPlace.erase(queuePlace_);
     queued_ = false;
   }
 
-  // Gives back the memory the body took or waits for; the body itself is the caller's to drop.
-  void releaseBodyMemory() {
-    leaveMemoryQueue();
-    const std::size_t held = std::exchange(bodyMemory_, 0);
-    if (held > 0) server_.releaseBodyMemory(held);
+  // Gives back the place the body took or waits for.
+  void givePlace() {
+    leavePlaceQueue();
+    const std::size_t place = std::exchange(bodyPlace_, 0);
+    if (place > 0) server_.givePlace(place);
   }
 
-  // Drops the body gathered whole and gives its memory back.
-  void dropBody() {
-    request_.body = std::string();
-    releaseBodyMemory();
+  // Frees the buffer of the body gathered whole (assigning an empty string would keep it).
+  void freeBody() {
+    std::string().swap(request_.body);
+    countBody();
   }
+
+  // Counts what the body's buffer holds now in place of what it held when last counted.
+  void countBody() {
+    const std::size_t now = heapBytes(request_.body);
+    server_.held(now, std::exchange(bodyHeld_, now));
+  }
+
+  // Drops the body gathered whole and gives its place back.
+  void dropBody() {
+    freeBody();
+    givePlace();
+  }
+
+  // Adds bytes of the body gathered whole. Its buffer grows with them, in steps that double it, never
+  // past the body's place: the new buffer is made at its size, as reserving on the string itself may
+  // double it past the place.
+  void appendBody(std::string_view bytes) {
+    std::string& body = request_.body;
+    const std::size_t needed = body.size() + bytes.size();
+    if (needed > body.capacity()) {
+      std::string grown;
+      grown.reserve(std::max(needed, std::min(bodyPlace_, std::max(2 * body.capacity(), kReadSize))));
+      // For a moment both buffers are held.
+      server_.held(heapBytes(grown), 0);
+      grown.append(body);
+      body.swap(grown);
+      server_.held(0, std::exchange(bodyHeld_, heapBytes(body)));
+    }
+    body.append(bytes);
+  }
+
+  // The body of a route that takes it whole, gathered in the request.
+  class WholeBody final : public BodySink {
+   public:
+    WholeBody(Session& session, const Handler& handler) : session_(session), handler_(handler) {}
+
+    bool write(std::string_view bytes) override {
+      session_.appendBody(bytes);
+      return true;
+    }
+    HttpReply finish(bool complete) override {
+      return complete ? handler_(session_.request_) : HttpReply::text(400, "Unreadable request body");
+    }
+
+   private:
+    Session& session_;
+    const Handler& handler_;
+  };
 
   void setIdle(bool idle) {
     if (idle_ == idle) return;
@@ -369,7 +434,10 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void awaitRequest() {
     phase_ = Phase::kWaiting;
     reader_.reset();
+    // Moved out, so that the buffers of the request that ended go with it.
+    { const HttpRequest ended = std::move(request_); }
     request_ = HttpRequest();
+    countBody();
     setIdle(true);
     if (buffer_.size() > 0) return beginRequest();
     buffer_.shrink_to_fit();
@@ -414,15 +482,14 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
     }
     const Route& route = server_.routeOf(request_);
-    bodyLimit_ = route.streaming ? route.bodyLimit : std::min(route.bodyLimit, options().maxBodyMemory);
+    bodyLimit_ = route.streaming ? route.bodyLimit : server_.wholeBodyLimit(route.bodyLimit);
     const auto declared = reader_->content_length();
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
     if (!route.streaming) {
       route_ = &route;
-      memoryNeeded_ = bodyRead() ? 0 : declared.value_or(bodyLimit_);
-      if (!server_.reserveBodyMemory(memoryNeeded_)) return awaitMemory();
-      bodyMemory_ = memoryNeeded_;
-      return takeWholeBody();
+      placeNeeded_ = bodyRead() ? 0 : declared.value_or(bodyLimit_);
+      if (placeNeeded_ == 0 || buffer_.size() > 0 || expectsContinue()) return askForPlace();
+      return awaitBody();
     }
 
     phase_ = Phase::kOpening;
@@ -436,20 +503,37 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  // Reads nothing more until the body's memory fits, within the request's time.
-  void awaitMemory() {
-    phase_ = Phase::kAwaitingMemory;
-    queuePlace_ = server_.awaitingMemory.insert(server_.awaitingMemory.end(), this);
+  // A body that has not begun to arrive takes no place: waits for its first bytes, within the
+  // request's time, holding no buffer meanwhile.
+  void awaitBody() {
+    phase_ = Phase::kAwaitingBody;
+    buffer_.shrink_to_fit();
+    arm(requestDeadline_, &Session::tooSlow);
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
+      if (self->phase_ != Phase::kAwaitingBody) return;
+      if (ec) return self->close();
+      self->askForPlace();
+    });
+  }
+
+  // Reads the body once it has a place.
+  void askForPlace() {
+    if (!server_.takePlace(placeNeeded_)) return awaitPlace();
+    bodyPlace_ = placeNeeded_;
+    takeWholeBody();
+  }
+
+  // Reads nothing more until the body's place fits, within the request's time.
+  void awaitPlace() {
+    phase_ = Phase::kAwaitingPlace;
+    queuePlace_ = server_.awaitingPlace.insert(server_.awaitingPlace.end(), this);
     queued_ = true;
     arm(requestDeadline_, &Session::tooSlow);
   }
 
-  // Gathers the body in the request: a declared length in one allocation, so that the body takes no
-  // more memory than it reserved.
-  void takeWholeBody() {
-    if (const auto declared = reader_->content_length()) request_.body.reserve(*declared);
-    takeBody(std::make_unique<WholeBody>(request_, route_->handler));
-  }
+  void takeWholeBody() { takeBody(std::make_unique<WholeBody>(*this, route_->handler)); }
+
+  bool expectsContinue() const { return equalsIgnoringCase(request_.header("Expect"), "100-continue"); }
 
   void opened(Answer opened) {
     if (phase_ != Phase::kOpening) return;
@@ -463,7 +547,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     reader_->setSink(sink_.get());
     phase_ = Phase::kBody;
     arm(requestDeadline_, &Session::tooSlow);
-    if (!bodyRead() && equalsIgnoringCase(request_.header("Expect"), "100-continue")) {
+    if (!bodyRead() && expectsContinue()) {
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       net::async_write(socket_, net::buffer(kContinue.data(), kContinue.size()),
                        [self = shared_from_this()](error_code ec, std::size_t) {
@@ -617,10 +701,12 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   Clock::time_point requestDeadline_;
   const Route* route_ = nullptr;
   std::size_t bodyLimit_ = 0;
-  // The memory a body gathered whole may take, and what it holds of the server's (all of it, or none).
-  std::size_t memoryNeeded_ = 0;
-  std::size_t bodyMemory_ = 0;
-  // Its place among the connections whose body waits for memory, while it is there.
+  // The place a body gathered whole needs, the place it holds (all of it, or none), and the heap bytes
+  // its buffer held when last counted.
+  std::size_t placeNeeded_ = 0;
+  std::size_t bodyPlace_ = 0;
+  std::size_t bodyHeld_ = 0;
+  // Its place among the connections whose body waits for a place, while it is there.
   std::list<Session*>::iterator queuePlace_;
   bool queued_ = false;
   std::size_t bodyBytes_ = 0;
@@ -658,15 +744,18 @@ void HttpServer::Impl::accept() {
   });
 }
 
-bool HttpServer::Impl::reserveBodyMemory(std::size_t bytes) {
-  if (bytes > options.maxBodyMemory - bodyMemory) return false;
-  bodyMemory += bytes;
+bool HttpServer::Impl::takePlace(std::size_t bytes) {
+  const bool large = isLarge(bytes);
+  if (bytes > options.maxBodyMemory - placed || (large && bytes > largeShare() - placedLarge)) return false;
+  placed += bytes;
+  if (large) placedLarge += bytes;
   return true;
 }
 
-void HttpServer::Impl::releaseBodyMemory(std::size_t bytes) {
-  bodyMemory -= bytes;
-  for (auto next = awaitingMemory.begin(); next != awaitingMemory.end() && bodyMemory < options.maxBodyMemory;) {
+void HttpServer::Impl::givePlace(std::size_t bytes) {
+  placed -= bytes;
+  if (isLarge(bytes)) placedLarge -= bytes;
+  for (auto next = awaitingPlace.begin(); next != awaitingPlace.end() && placed < options.maxBodyMemory;) {
     // Only the admitted one leaves the queue.
     Session* session = *next++;
     session->admitBody();
@@ -773,5 +862,9 @@ void HttpServer::stop() {
 }
 
 bool HttpServer::isRunning() const { return impl_->running; }
+
+HttpServer::BodyMemory HttpServer::bodyMemory() const {
+  return {impl_->heldBodyBytes.load(std::memory_order_relaxed), impl_->peakBodyBytes.load(std::memory_order_relaxed)};
+}
 
 }  // namespace tellovant::emulator

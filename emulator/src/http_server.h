@@ -82,11 +82,18 @@ class HttpServer {
     // The whole request must arrive within this time of its first byte: 408 otherwise.
     std::chrono::milliseconds requestTimeout{30000};
     // The memory of the bodies the server gathers whole (the routes of addRoute, and requests no route
-    // takes), in all. A body is read once the bytes it may take (its declared length; its bound when
-    // it comes in chunks) fit beside the others'; until then nothing more is read from its connection,
-    // and when bodies end the oldest waiting one that fits goes first. A body that could never fit is
-    // refused (413) as one beyond its route's bound. Streaming routes bound what they take themselves.
+    // takes), in all. Once its first bytes arrive (at once when it asks for a 100 Continue), a body
+    // takes a place of the bytes it may come to (its declared length; its bound when it comes in
+    // chunks), and is read once that place fits beside the others'; until then nothing more is read
+    // from its connection, and when bodies end the oldest waiting one that fits goes first. Its buffer
+    // grows with the bytes that arrive, within its place, and is freed when the body is done. A body
+    // that has not begun to arrive takes nothing. Streaming routes bound what they take themselves.
     std::size_t maxBodyMemory = 256 * 1024 * 1024;
+    // A body whose place is at most this many bytes is small. An eighth of maxBodyMemory is kept for
+    // small bodies: large ones never hold them up. A body that could never be placed (larger than
+    // maxBodyMemory, or a large one larger than the rest of it) is refused (413) as one beyond its
+    // route's bound.
+    std::size_t smallBodyBytes = 64 * 1024;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;
     // Connections open at once; past it, the one idle the longest is closed, or the new one when none
@@ -136,6 +143,14 @@ class HttpServer {
 
   // Raises the process's soft limit on open files to its hard limit; returns the soft limit then.
   static std::size_t raiseOpenFileLimit();
+
+  // The memory of the bodies gathered whole: the heap bytes of their buffers as the server holds them,
+  // counted at each change, and the most they came to since the server was made. Thread-safe.
+  struct BodyMemory {
+    std::size_t held = 0;
+    std::size_t peak = 0;
+  };
+  BodyMemory bodyMemory() const;
 
  private:
   class Impl;

@@ -26,6 +26,9 @@ using namespace std::chrono_literals;
 using testing::DecodedReply;
 using testing::RawClient;
 
+// Whether the server has closed `client`'s connection within `wait`.
+bool closedWithin(RawClient& client, std::chrono::milliseconds wait) { return client.receiveUntilClosed(wait).has_value(); }
+
 std::string chunked(const std::string& body) {
   std::string framed;
   for (std::size_t at = 0; at < body.size(); at += 1000) {
@@ -223,10 +226,11 @@ TEST(LongTargetTest, LongTargetsAreRefusedOrRoutedAndTheEmulatorKeepsAnswering) 
   }
 }
 
-// The bodies read whole share a memory bound: a body is read once its declared length fits beside the
-// others', and until then nothing more is read from its connection (an "Expect: 100-continue" waits
-// for its 100 as long).
-class BodyMemoryTest : public ::testing::Test {
+// The bodies read whole share a memory bound: a body that has begun to arrive is read once its place
+// (its declared length) fits beside the others', and until then nothing more is read from its
+// connection (an "Expect: 100-continue" waits for its 100 as long). The bodies here are small ones, which
+// may take the whole bound, or, with the parameter, large ones, which may take all but an eighth of it.
+class BodyMemoryTest : public ::testing::TestWithParam<std::size_t> {
  protected:
   static constexpr std::size_t kBound = 64 * 1024;
 
@@ -235,6 +239,7 @@ class BodyMemoryTest : public ::testing::Test {
   static EmulatorServer::Options options() {
     EmulatorServer::Options options;
     options.maxBodyMemory = kBound;
+    options.smallBodyBytes = GetParam();
     return options;
   }
 
@@ -254,7 +259,7 @@ class BodyMemoryTest : public ::testing::Test {
   EmulatorServer server_;
 };
 
-TEST_F(BodyMemoryTest, ABodyThatDoesNotFitIsNotReadUntilMemoryFrees) {
+TEST_P(BodyMemoryTest, ABodyThatDoesNotFitIsNotReadUntilMemoryFrees) {
   // A's 40 kB are read (its 100 comes), all but the last byte sent.
   const auto [heldHeaders, heldBody] = call("held", 40000, true);
   RawClient held(server_.port());
@@ -281,9 +286,10 @@ TEST_F(BodyMemoryTest, ABodyThatDoesNotFitIsNotReadUntilMemoryFrees) {
   EXPECT_TRUE(answered(waiting, "waited"));
 }
 
-// Bodies far beyond the bound in all, declared or chunked (which takes its route's cap, here the whole
-// bound), are all read in turn; a body that could never fit is refused at once.
-TEST_F(BodyMemoryTest, BodiesBeyondTheBoundInAllAreReadInTurn) {
+// Bodies far beyond the bound in all, declared or chunked (which takes its route's cap, here all it
+// may take of the bound), arriving at once, are all read in turn; a body that could never fit is
+// refused at once.
+TEST_P(BodyMemoryTest, BodiesBeyondTheBoundInAllAreReadInTurn) {
   std::vector<std::unique_ptr<RawClient>> clients;
   for (int i = 0; i < 8; ++i) {
     const std::string marker = "turn-" + std::to_string(i);
@@ -304,6 +310,170 @@ TEST_F(BodyMemoryTest, BodiesBeyondTheBoundInAllAreReadInTurn) {
   EXPECT_TRUE(tooLarge.receiveUntilClosed(5s).value_or("").starts_with("HTTP/1.1 413"));
 }
 
+INSTANTIATE_TEST_SUITE_P(Bodies, BodyMemoryTest, ::testing::Values(std::size_t{64 * 1024}, std::size_t{8 * 1024}),
+                         [](const ::testing::TestParamInfo<std::size_t>& each) {
+                           return std::string(each.param > 40000 ? "Small" : "Large");
+                         });
+
+// Clients that hold the bodies' memory as the bound allows, beside normal calls. The bound here is
+// 256 KiB and the API's cap 64 KiB: four bodies at the cap would fill it. The memory counted is what
+// the bodies' buffers hold, as the server reads it at each change.
+class BodiesBesideNormalCallsTest : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kBound = 256 * 1024;
+  static constexpr std::size_t kCap = 64 * 1024;
+  static constexpr std::size_t kSmall = 4 * 1024;
+
+  explicit BodiesBesideNormalCallsTest(std::chrono::milliseconds requestTimeout = 30s)
+      : server_(options(requestTimeout)) {
+    server_.start();
+  }
+
+  static EmulatorServer::Options options(std::chrono::milliseconds requestTimeout) {
+    EmulatorServer::Options options;
+    options.maxBodyMemory = kBound;
+    options.maxRequestBytes = kCap;
+    options.smallBodyBytes = kSmall;
+    options.requestTimeout = requestTimeout;
+    return options;
+  }
+
+  // A POST to /sdk of `body` with `contentType`, kept alive.
+  static std::string post(const std::string& body, const std::string& contentType = "application/x-thrift") {
+    return "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+
+  // An echo whose Thrift message takes exactly `bytes` and whose reply ends with `marker`.
+  static std::string echoOf(std::size_t bytes, const std::string& marker) {
+    const std::size_t framing = testing::echoMessage(marker).size();
+    return testing::echoMessage(std::string(bytes - framing, 'b') + marker);
+  }
+
+  // Normal calls on new connections, each of which must be answered well within the request time-out
+  // that frees what the abusive clients hold: a small echo, a 5-byte OPTIONS to the uploads and, when
+  // `large`, an echo near the cap, a large body.
+  void normalCallsAreAnswered(bool large) {
+    const struct {
+      const char* name;
+      std::string request;
+      const char* status;
+      std::string marker;
+    } calls[] = {
+        {"small echo", post(echoOf(200, "small echo")), "HTTP/1.1 200", "small echo"},
+        {"options", "OPTIONS /files/ HTTP/1.1\r\nHost: emulator\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 204",
+         "\r\n\r\n"},
+        {"large echo", post(echoOf(kCap - 100, "large echo")), "HTTP/1.1 200", "large echo"},
+    };
+    for (const auto& c : calls) {
+      if (!large && c.request.size() > kSmall) continue;
+      SCOPED_TRACE(c.name);
+      RawClient client(server_.port());
+      ASSERT_TRUE(client.send(c.request));
+      EXPECT_TRUE(client.receiveUntil(c.marker, 5s).value_or("").starts_with(c.status)) << "not answered in 5 s";
+    }
+  }
+
+  EmulatorServer server_;
+};
+
+// Connections that declared a body at the cap, or began a chunked one, and then send nothing hold no
+// memory and hold no call up, small or large.
+TEST_F(BodiesBesideNormalCallsTest, SilentBodiesTakeNothing) {
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (int i = 0; i < 128; ++i) {
+    silent.push_back(std::make_unique<RawClient>(server_.port()));
+    ASSERT_TRUE(silent.back()->send(
+        "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n" +
+        (i % 2 == 0 ? "Content-Length: " + std::to_string(kCap) + "\r\n\r\n"
+                    : std::string("Transfer-Encoding: chunked\r\n\r\n"))));
+  }
+  normalCallsAreAnswered(/*large=*/true);
+  // The large echo's buffer and, for a moment, the one it grew from are the most that was held.
+  EXPECT_LE(server_.bodyMemory().peak, kCap + kCap / 2) << "the silent bodies took memory";
+  for (const auto& client : silent) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a silent connection was closed";
+  EXPECT_EQ(server_.bodyMemory().held, 0u);
+}
+
+// Bodies at the cap less a byte, all sent but their last byte, in far more than the bound: the large
+// ones read hold at most the bound less the share kept for small bodies, and small calls are answered
+// beside them (a large one waits its turn). Once their last bytes come, every one is read in turn.
+TEST_F(BodiesBesideNormalCallsTest, HeldBodiesLeaveRoomForNormalCalls) {
+  std::vector<std::unique_ptr<RawClient>> held;
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 12; ++i) {
+    bodies.push_back(echoOf(kCap - 1, "held-" + std::to_string(i)));
+    held.push_back(std::make_unique<RawClient>(server_.port()));
+    const std::string request = post(bodies.back());
+    ASSERT_TRUE(held.back()->send(request.substr(0, request.size() - 1)));
+  }
+  normalCallsAreAnswered(/*large=*/false);
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(held[i]->send(bodies[i].substr(bodies[i].size() - 1)));
+  for (int i = 0; i < 12; ++i) {
+    const std::string marker = "held-" + std::to_string(i);
+    EXPECT_TRUE(held[i]->receiveUntil(marker, 10s).value_or("").starts_with("HTTP/1.1 200")) << marker;
+  }
+  // A buffer that grows holds its old bytes for a moment too.
+  EXPECT_LE(server_.bodyMemory().peak, kBound + kCap / 2);
+  EXPECT_EQ(server_.bodyMemory().held, 0u);
+}
+
+// A body is freed when it is done, not kept for the connection's life: kept-alive connections that
+// each sent bodies near the cap hold nothing once they were answered.
+TEST_F(BodiesBesideNormalCallsTest, AnsweredBodiesHoldNothingOnKeptAliveConnections) {
+  std::vector<std::unique_ptr<RawClient>> kept;
+  for (int i = 0; i < 8; ++i) {
+    kept.push_back(std::make_unique<RawClient>(server_.port()));
+    RawClient& client = *kept.back();
+    const std::string marker = "kept-" + std::to_string(i);
+    // The API's handler takes a Thrift body away; a body of other content stays with the request.
+    ASSERT_TRUE(client.send(post(echoOf(kCap - 100, marker))));
+    EXPECT_TRUE(client.receiveUntil(marker, 5s).value_or("").starts_with("HTTP/1.1 200")) << marker;
+    ASSERT_TRUE(client.send(post(std::string(kCap - 100, 't'), "text/plain")));
+    EXPECT_TRUE(client.receiveUntil("application/x-thrift", 5s).value_or("").starts_with("HTTP/1.1 400")) << marker;
+    ASSERT_TRUE(client.send("GET /nowhere HTTP/1.1\r\nHost: emulator\r\n\r\n"));
+    EXPECT_TRUE(client.receiveUntil("Not found", 5s).value_or("").starts_with("HTTP/1.1 404")) << marker;
+  }
+  for (const auto& client : kept) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a kept-alive connection was closed";
+  EXPECT_EQ(server_.bodyMemory().held, 0u);
+  // One body at a time: its buffer and, for a moment, the one it grew from.
+  EXPECT_LE(server_.bodyMemory().peak, kCap + kCap / 2);
+}
+
+// When the request time-out refuses held bodies, their buffers go with the refusal, before the bodies
+// that waited take their places.
+class RefusedBodiesTest : public BodiesBesideNormalCallsTest {
+ protected:
+  RefusedBodiesTest() : BodiesBesideNormalCallsTest(1500ms) {}
+};
+
+TEST_F(RefusedBodiesTest, RefusedBodiesFreeTheirBuffersBeforeOthersTakeTheirPlaces) {
+  // Three bodies at the cap less a byte fill the large bodies' share, all but their last byte read.
+  // Five more then wait for places, their bytes sent; the time-out refuses the first three before
+  // them, and three of the five take the places and read their bytes before they are refused too.
+  const auto holdBody = [&](int i) {
+    const std::string request = post(echoOf(kCap - 1, "refused-" + std::to_string(i)));
+    auto client = std::make_unique<RawClient>(server_.port());
+    EXPECT_TRUE(client->send(request.substr(0, request.size() - 1)));
+    return client;
+  };
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 3; ++i) clients.push_back(holdBody(i));
+  const auto threeRead = std::chrono::steady_clock::now() + 10s;
+  while (server_.bodyMemory().held < 3 * (kCap - 1) && std::chrono::steady_clock::now() < threeRead) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(server_.bodyMemory().held, 3 * (kCap - 1)) << "the first three bodies were not read";
+  for (int i = 3; i < 8; ++i) clients.push_back(holdBody(i));
+  for (int i = 0; i < 8; ++i) {
+    const auto reply = clients[i]->receiveUntilClosed(10s);
+    ASSERT_TRUE(reply.has_value()) << i;
+    EXPECT_TRUE(reply->starts_with("HTTP/1.1 408")) << i << ": " << reply->substr(0, 40);
+  }
+  EXPECT_LE(server_.bodyMemory().peak, kBound + kCap / 2);
+  EXPECT_EQ(server_.bodyMemory().held, 0u);
+}
+
 }  // namespace
 }  // namespace tellovant::emulator
 
@@ -313,8 +483,6 @@ namespace {
 // A request an idle connection begins, never ending its headers.
 constexpr const char* kUnfinishedHeaders = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nX-Slow: ";
 
-// Whether the server has closed `client`'s connection within `wait`.
-bool closedWithin(RawClient& client, std::chrono::milliseconds wait) { return client.receiveUntilClosed(wait).has_value(); }
 
 // Clients that hold connections open, slowly sending headers or nothing, cost the server no thread:
 // a normal call from the same address is answered while every one of them is still open.
