@@ -460,7 +460,7 @@ TEST_F(RefusedBodiesTest, RefusedBodiesFreeTheirBuffersBeforeOthersTakeTheirPlac
   std::vector<std::unique_ptr<RawClient>> clients;
   for (int i = 0; i < 3; ++i) clients.push_back(holdBody(i));
   const auto threeRead = std::chrono::steady_clock::now() + 10s;
-  while (server_.bodyMemory().held < 3 * (kCap - 1) && std::chrono::steady_clock::now() < threeRead) {
+  while (server_.bodyMemory().held != 3 * (kCap - 1) && std::chrono::steady_clock::now() < threeRead) {
     std::this_thread::sleep_for(1ms);
   }
   ASSERT_EQ(server_.bodyMemory().held, 3 * (kCap - 1)) << "the first three bodies were not read";
