@@ -13,10 +13,12 @@
 // is taken: the events it stored, the calls and their bytes; also the fsync and rename calls the
 // process made in it, counted by this program's own fsync and rename, which stand in front of the C
 // library's for the whole process (the SDK's user defaults included); in the stored row also the file
-// each side wrote. Unless every iteration of both sides of a row left the same record, with all 1,000
-// events stored (and, in the stored row, syncs and renames the counters saw, and the same file, the
-// SDK's holding its emptied queue), the program prints FAILED and exits 1; otherwise the last two
-// lines are each row's ratio of the SDK's median time to the raw one's.
+// each side wrote. Each side's runs are also counted: the requests the row's emulator recorded during a
+// run, read before and after its timed loop, must be ten per iteration. Unless they are, and every
+// iteration of both sides of a row left the same record, with all 1,000 events stored (and, in the
+// stored row, syncs and renames the counters saw, and the same file, the SDK's holding its emptied
+// queue), the program prints FAILED and exits 1; otherwise the last two lines are each row's ratio of
+// the SDK's median time to the raw one's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -177,6 +179,8 @@ struct Row {
   std::vector<std::string> fileContents;
   // The records of each side's iterations.
   std::map<std::string, std::vector<Work>> done;
+  // Per side, the calls the row's emulator received.
+  tellovant::bench::ReceivedTally received;
 };
 
 Row& memoryRow() {
@@ -270,12 +274,14 @@ void sdkAnalytics(benchmark::State& state, Row& row) {
   auto& w = *row.world;
   InjectorClass::setDefaultInjector(w.injector);
   takeWork(w);
+  const size_t before = w.server.requests().recorded();
   for (auto _ : state) {
     sdkRun(row);
     state.PauseTiming();
     row.done["sdk"].push_back(takeWork(w, row.sdkFile));
     state.ResumeTiming();
   }
+  row.received.addRun("sdk", state.iterations(), static_cast<int64_t>(w.server.requests().recorded() - before));
   state.SetItemsProcessed(state.iterations() * kBatches * kEventsPerBatch);
 }
 
@@ -288,6 +294,7 @@ void rawAnalytics(benchmark::State& state, Row& row) {
   }
   tellovant::bench::RawPoster poster(w.server.sdkUrl());
   takeWork(w);
+  const size_t before = w.server.requests().recorded();
   for (auto _ : state) {
     bool failed = false;
     for (int b = 0; b < kBatches && !failed; ++b) {
@@ -303,13 +310,24 @@ void rawAnalytics(benchmark::State& state, Row& row) {
     row.done["raw"].push_back(takeWork(w, row.rawFile));
     state.ResumeTiming();
   }
+  // A run that ended on a failure counts no iterations (the failure fails the check).
+  if (!state.error_occurred()) {
+    row.received.addRun("raw", state.iterations(), static_cast<int64_t>(w.server.requests().recorded() - before));
+  }
   state.SetItemsProcessed(state.iterations() * kBatches * kEventsPerBatch);
 }
 
-// Notes in `check` what differed unless every iteration of both sides of the row stored all the events
-// with the same calls and bytes and made the same syncs and renames, and, in the stored row, where the
-// counters must have seen the SDK's, left the file the SDK's last write left.
+// Notes in `check` what differed unless the row's emulator received ten calls per iteration of each side,
+// and every iteration of both sides of the row stored all the events with the same calls and bytes and
+// made the same syncs and renames, and, in the stored row, where the counters must have seen the SDK's,
+// left the file the SDK's last write left.
 void checkRow(const Row& row, const char* name, tellovant::bench::WorkCheck& check) {
+  tellovant::bench::WorkCheck received;
+  row.received.check(received, kBatches, "received", "calls");
+  if (!received.passed()) {
+    check.fail(std::string(name) + ": " + received.why());
+    return;
+  }
   const auto sdk = row.done.find("sdk");
   const auto raw = row.done.find("raw");
   if (sdk == row.done.end() || raw == row.done.end() || sdk->second.empty() || raw->second.empty()) {

@@ -3,11 +3,14 @@
 // against a raw keep-alive libcurl POST of the very same request bytes to the same in-process emulator.
 // The call is getFriendsCount on an authenticated session, with the library's components registered as
 // a start registers them. Both sides run interleaved in one program; afterwards the program checks that
-// every call on both sides got the same answer. The last line is the ratio of the SDK's median latency
-// to the raw POST's.
+// every call on both sides got the same answer, and that the emulator received one call per iteration
+// of each side: the requests its log counted during each side's runs, read outside the timed loop, must
+// be the side's iterations, and the ones a run left in the log must be the call.
+// The last line is the ratio of the SDK's median latency to the raw POST's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -80,8 +83,8 @@ struct World {
     const std::string sessionId = session->getSessionId().value_or("");
     requestBytes = callBytes(sessionId);
     // The log keeps the request with its session id masked.
-    if (server.requests().of("getFriendsCount").back().body !=
-        callBytes(tellovant::emulator::MaskedSecret::of(sessionId).text())) {
+    loggedBody = callBytes(tellovant::emulator::MaskedSecret::of(sessionId).text());
+    if (server.requests().of("getFriendsCount").back().body != loggedBody) {
       throw std::runtime_error("the raw request would differ from the layer's");
     }
     url = "http://" + host;
@@ -91,6 +94,22 @@ struct World {
     }
     rawReply = poster.reply();
     server.requests().clear();
+  }
+
+  // Adds to the tally a run of `side` with `iterations` iterations, begun when the emulator had received
+  // `before` requests and its log was cleared; notes in `check` a request left in the log other than the
+  // call.
+  void countRun(const std::string& side, int64_t iterations, size_t before) {
+    received.addRun(side, iterations, static_cast<int64_t>(server.requests().recorded() - before));
+    for (const auto& request : server.requests().all()) {
+      if (request.function != "getFriendsCount" || request.body != loggedBody) {
+        check.fail("the emulator received from the " + side + " side a request other than the call: " +
+                   (request.function.empty()                ? std::string("an unreadable one")
+                    : request.function == "getFriendsCount" ? "getFriendsCount with another body"
+                                                            : request.function));
+        return;
+      }
+    }
   }
 
   // The count a getFriendsCount reply carries, or -1 when it carries none.
@@ -114,9 +133,11 @@ struct World {
   std::shared_ptr<ThriftyCommunicationLayer> layer;
   std::string userAgent;
   std::string requestBytes;
+  std::string loggedBody;  // the request as the emulator logs it, the session id masked
   std::string url;
   int32_t friendsCount = 0;  // what every call must answer
   std::string rawReply;      // the reply every raw POST must get, byte for byte
+  tellovant::bench::ReceivedTally received;  // per side, the calls the emulator received
   tellovant::bench::WorkCheck check;
 };
 
@@ -128,10 +149,13 @@ World& world() {
 void sdkCall(benchmark::State& state) {
   auto& w = world();
   int32_t wrong = 0;
+  w.server.requests().clear();
+  const size_t before = w.server.requests().recorded();
   for (auto _ : state) {
     const int32_t count = await(w.layer->getFriendsCount());
     if (count != w.friendsCount) ++wrong;
   }
+  w.countRun("SDK", state.iterations(), before);
   if (wrong > 0) w.check.fail(std::to_string(wrong) + " SDK calls answered other than " + std::to_string(w.friendsCount));
 }
 
@@ -139,6 +163,8 @@ void rawCall(benchmark::State& state) {
   auto& w = world();
   tellovant::bench::RawPoster poster(w.url, w.userAgent);
   int32_t wrong = 0;
+  w.server.requests().clear();
+  const size_t before = w.server.requests().recorded();
   for (auto _ : state) {
     if (!poster.post(w.requestBytes)) {
       state.SkipWithError("raw POST failed");
@@ -147,6 +173,7 @@ void rawCall(benchmark::State& state) {
     }
     if (poster.reply() != w.rawReply) ++wrong;
   }
+  if (!state.error_occurred()) w.countRun("raw", state.iterations(), before);  // else the failure is noted
   if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw POSTs got another reply");
 }
 
@@ -160,6 +187,7 @@ int main(int argc, char** argv) {
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
+  world().received.check(world().check, 1, "received", "calls");
   const int status = tellovant::bench::finish("call ratio sdk/raw", reporter.median("getFriendsCount/sdk"),
                                              reporter.median("getFriendsCount/raw"), world().check);
   core::component::InjectorClass::setDefaultInjector(nullptr);

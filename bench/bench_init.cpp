@@ -13,12 +13,15 @@
 // made exactly the three calls, the emulator took each and the library holds the session the sign-in
 // gave, for the same user; each raw start made, in the emulator's request log, the same three calls
 // with the bodies the SDK's requests had (their secrets masked), and each raw reply is the one the
-// SDK's requests got (the sign-in's, for the same user). Unless all hold, the program prints FAILED
-// and exits 1. The last two lines are the SDK's median time over each raw side's, the hand-offs' last.
+// SDK's requests got (the sign-in's, for the same user). Each side's runs are also counted: the
+// requests the emulator's log recorded during a run, read before and after its timed loop, must be
+// three per iteration. Unless all hold, the program prints FAILED and exits 1. The last two lines are
+// the SDK's median time over each raw side's, the hand-offs' last.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -221,6 +224,7 @@ struct World {
   std::string userId;                   // the user every start signs in
   std::vector<std::string> rawReplies;  // what the raw requests after the sign-in must get, byte for byte
   std::vector<std::string> loggedBodies;  // the SDK's requests as the emulator logged them, secrets masked
+  tellovant::bench::ReceivedTally received;  // per side, the calls the emulator received
   tellovant::bench::WorkCheck check;
 };
 
@@ -232,6 +236,7 @@ World& world() {
 void sdkInit(benchmark::State& state) {
   auto& w = world();
   w.sdk.server.requests().clear();
+  const size_t before = w.sdk.server.requests().recorded();
   for (auto _ : state) {
     try {
       w.sdk.start();
@@ -245,6 +250,7 @@ void sdkInit(benchmark::State& state) {
     w.sdk.server.requests().clear();
     state.ResumeTiming();
   }
+  w.received.addRun("SDK", state.iterations(), static_cast<int64_t>(w.sdk.server.requests().recorded() - before));
 }
 
 void rawInit(benchmark::State& state) {
@@ -252,6 +258,7 @@ void rawInit(benchmark::State& state) {
   tellovant::bench::RawPoster poster(w.url, w.userAgent);
   int wrong = 0;
   w.sdk.server.requests().clear();
+  const size_t before = w.sdk.server.requests().recorded();
   for (auto _ : state) {
     for (size_t i = 0; i < w.requests.size(); ++i) {
       if (!poster.post(w.requests[i])) {
@@ -266,6 +273,7 @@ void rawInit(benchmark::State& state) {
     w.sdk.server.requests().clear();
     state.ResumeTiming();
   }
+  w.received.addRun("raw", state.iterations(), static_cast<int64_t>(w.sdk.server.requests().recorded() - before));
   if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw replies differ from the SDK's");
 }
 
@@ -281,6 +289,7 @@ void rawInitWithHandOffs(benchmark::State& state) {
   int wrong = 0;
   bool failed = false;  // each written before a hand-off, read after it
   w.sdk.server.requests().clear();
+  const size_t before = w.sdk.server.requests().recorded();
   // Posts raw request `i` and checks its reply.
   auto call = [&](size_t i) {
     if (failed) return;
@@ -313,6 +322,8 @@ void rawInitWithHandOffs(benchmark::State& state) {
     w.sdk.server.requests().clear();
     state.ResumeTiming();
   }
+  w.received.addRun("raw-hand-offs", state.iterations(),
+                    static_cast<int64_t>(w.sdk.server.requests().recorded() - before));
   if (wrong > 0) w.check.fail(std::to_string(wrong) + " raw replies with hand-offs differ from the SDK's");
 }
 
@@ -328,6 +339,7 @@ int main(int argc, char** argv) {
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
   world().sdk.settle();
+  world().received.check(world().check, static_cast<int64_t>(std::size(kCalls)), "received", "calls");
   const double sdk = reporter.median("init/sdk");
   const int status = tellovant::bench::finish(
       world().check, {{"init ratio sdk/raw (raw: the round trips on one thread)", sdk, reporter.median("init/raw")},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -97,6 +98,53 @@ class WorkCheck {
 
  private:
   std::string why_;
+};
+
+// What the emulator received from each side, against what the side's iterations should have made it
+// receive: per side, the iterations of its runs (State::iterations, after the timed loop) and an amount
+// the emulator counted in them (the requests its log recorded, the bytes it stored). Take the amount
+// from the emulator's own count, read before and after the timed loop, or from what it holds after each
+// iteration; never from what the side says it did: an iteration whose body a side skips then still
+// counts, as one in which the emulator received nothing. Leave out a run that ended on an error (after a
+// break out of the loop State::iterations is 0): note its failure where it happens.
+class ReceivedTally {
+ public:
+  // Adds a run of `side` with `iterations` iterations, in which the emulator received `amount`.
+  void addRun(const std::string& side, int64_t iterations, int64_t amount) {
+    auto& entry = sides_[side];
+    entry.iterations += iterations;
+    entry.amount += amount;
+  }
+  // The iterations of `side`'s runs so far; 0 when it did not run.
+  int64_t iterations(const std::string& side) const {
+    auto it = sides_.find(side);
+    return it == sides_.end() ? 0 : it->second.iterations;
+  }
+  // The amount the emulator received from `side` so far.
+  int64_t amount(const std::string& side) const {
+    auto it = sides_.find(side);
+    return it == sides_.end() ? 0 : it->second.amount;
+  }
+  // Notes in `check` each side whose amount is not `perIteration` times its iterations, as "the emulator
+  // <verb> <amount> <unit> from the <side> side's <iterations> iterations, which make <expected> at
+  // <perIteration> per iteration" (verb "received", unit "calls"; "stored", "bytes").
+  void check(WorkCheck& check, int64_t perIteration, const std::string& verb, const std::string& unit) const {
+    for (const auto& [side, entry] : sides_) {
+      if (entry.amount != entry.iterations * perIteration) {
+        check.fail("the emulator " + verb + " " + std::to_string(entry.amount) + " " + unit + " from the " + side +
+                   " side's " + std::to_string(entry.iterations) + " iterations, which make " +
+                   std::to_string(entry.iterations * perIteration) + " at " + std::to_string(perIteration) +
+                   " per iteration");
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    int64_t iterations = 0;
+    int64_t amount = 0;
+  };
+  std::map<std::string, Entry> sides_;
 };
 
 // One ratio line: "<label>: R" with R = ours / theirs.

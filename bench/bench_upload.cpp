@@ -3,7 +3,9 @@
 // directly with libcurl from memory on one kept-alive connection, both to the same in-process emulator.
 // The readiness check answers "ready" at once and the poll's waits are skipped on both sides, so the
 // ratio measures the transfer. After its runs the program checks that every upload of both sides left
-// the emulator the source bytes and metadata and was checked for readiness once, and fails otherwise.
+// the emulator the source bytes and metadata and was checked for readiness once, and that the bytes the
+// emulator stored from each side, taken from it after each upload, add up to the side's iterations (as
+// the benchmark counted them) times the file's size; unless all hold, it prints FAILED and exits 1.
 // The last line is the ratio of the uploader's median time to the raw requests'.
 //
 // Each side also reports the largest growth of the heap during an upload (peak_heap_MiB: memory taken
@@ -139,8 +141,9 @@ struct World {
       std::filesystem::temp_directory_path() / ("tellovant-bench-upload-" + std::to_string(::getpid()));
   std::shared_ptr<mediaupload::MediaContent> content;
   std::string metadataHeader;
-  // Per side: the uploads made, and a description of each that did not leave the emulator what was sent.
-  std::map<std::string, int> uploads;
+  // Per side: the iterations and the bytes the emulator stored in them, and a description of each upload
+  // that did not leave the emulator what was sent.
+  tellovant::bench::ReceivedTally stored;
   std::map<std::string, std::vector<std::string>> faults;
 };
 
@@ -174,6 +177,7 @@ template <class Upload>
 void measure(benchmark::State& state, const std::string& side, Upload upload) {
   auto& w = world();
   double largestGrowth = 0;
+  int64_t bytesStored = 0;
   for (auto _ : state) {
     state.PauseTiming();
     w.server.uploads().clear();
@@ -183,7 +187,9 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
     const Outcome outcome = upload(w);
     state.PauseTiming();
     largestGrowth = std::max(largestGrowth, static_cast<double>(heapPeak - start));
-    ++w.uploads[side];
+    if (const auto stored = outcome.id.empty() ? std::nullopt : w.server.uploads().find(outcome.id)) {
+      bytesStored += static_cast<int64_t>(stored->bytes.size());
+    }
     const auto fault = outcome.id.empty() ? "the upload failed: " + outcome.failure : faultOfUpload(w, outcome.id);
     if (fault) w.faults[side].push_back(*fault);
     state.ResumeTiming();
@@ -192,6 +198,8 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
       break;
     }
   }
+  // A run that ended on a fault counts no iterations (the fault fails the check).
+  if (!state.error_occurred()) w.stored.addRun(side, state.iterations(), bytesStored);
   state.counters["peak_heap_MiB"] = largestGrowth / (1024 * 1024);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
 }
@@ -284,23 +292,31 @@ int main(int argc, char** argv) {
 
   tellovant::bench::MedianReporter reporter(tellovant::bench::TimeKind::Real);
   if (!tellovant::bench::runInterleaved(argc, argv, reporter)) return 1;
-  bool sameWork = true;
-  for (const char* side : {"sdk", "raw"}) {
-    const auto& faults = world().faults[side];
-    for (const auto& fault : faults) std::fprintf(stderr, "upload check FAILED (%s): %s\n", side, fault.c_str());
-    if (!faults.empty() || world().uploads[side] == 0) {
-      std::fprintf(stderr, "upload check FAILED: %d of %d uploads of the %s side went wrong\n",
-                   static_cast<int>(faults.size()), world().uploads[side], side);
-      sameWork = false;
+  auto& w = world();
+  tellovant::bench::WorkCheck check;
+  w.stored.check(check, kUploadBytes, "stored", "bytes");
+  for (const std::string side : {"sdk", "raw"}) {
+    const auto& faults = w.faults[side];
+    for (const auto& fault : faults) {
+      std::fprintf(stderr, "upload check FAILED (%s): %s\n", side.c_str(), fault.c_str());
+    }
+    if (!faults.empty()) {
+      check.fail(std::to_string(faults.size()) + (faults.size() == 1 ? " upload" : " uploads") + " of the " + side +
+                 " side went wrong, the first: " + faults.front());
+    } else if (w.stored.iterations(side) == 0) {
+      check.fail("the " + side + " side made no upload");
     }
   }
-  if (!sameWork) return 1;
-  std::printf("upload check: every upload of both sides (sdk %d, raw %d) left the source bytes and metadata\n",
-              world().uploads["sdk"], world().uploads["raw"]);
-  tellovant::bench::printRatio("upload ratio sdk/raw", reporter.median("upload20MB/sdk"),
-                               reporter.median("upload20MB/raw"));
+  if (check.passed()) {
+    std::printf("upload check: every upload of both sides (sdk %lld, raw %lld) left the source bytes and metadata; "
+                "bytes stored: sdk %lld, raw %lld\n",
+                static_cast<long long>(w.stored.iterations("sdk")), static_cast<long long>(w.stored.iterations("raw")),
+                static_cast<long long>(w.stored.amount("sdk")), static_cast<long long>(w.stored.amount("raw")));
+  }
+  const int status = tellovant::bench::finish("upload ratio sdk/raw", reporter.median("upload20MB/sdk"),
+                                             reporter.median("upload20MB/raw"), check);
   core::util::Sleeper::setDefault(nullptr);
-  world().server.stop();
+  w.server.stop();
   curl_global_cleanup();
-  return 0;
+  return status;
 }

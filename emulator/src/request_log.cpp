@@ -12,6 +12,7 @@ RequestLog::RequestLog(std::size_t capacity, std::size_t byteCapacity)
 
 void RequestLog::record(RecordedRequest request) {
   std::lock_guard lock(mutex_);
+  ++recorded_;
   bytes_ += request.bytes();
   requests_.push_back(std::move(request));
   while (requests_.size() > 1 && (requests_.size() > capacity_ || bytes_ > byteCapacity_)) {
@@ -42,6 +43,11 @@ std::size_t RequestLog::size() const {
 std::size_t RequestLog::bytes() const {
   std::lock_guard lock(mutex_);
   return bytes_;
+}
+
+std::size_t RequestLog::recorded() const {
+  std::lock_guard lock(mutex_);
+  return recorded_;
 }
 
 void RequestLog::clear() {

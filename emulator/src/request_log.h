@@ -32,6 +32,9 @@ class RequestLog {
   std::size_t size() const;
   // The bytes the kept requests take.
   std::size_t bytes() const;
+  // How many requests were recorded since the log was made, the dropped and the cleared ones included.
+  std::size_t recorded() const;
+  // Drops the kept requests; recorded() goes on counting from where it was.
   void clear();
 
  private:
@@ -40,6 +43,7 @@ class RequestLog {
   mutable std::mutex mutex_;
   std::deque<RecordedRequest> requests_;
   std::size_t bytes_ = 0;
+  std::size_t recorded_ = 0;
 };
 
 }  // namespace tellovant::emulator

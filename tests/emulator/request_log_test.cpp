@@ -12,7 +12,7 @@ RecordedRequest requestOf(const std::string& function) {
   return request;
 }
 
-TEST(RequestLogTest, KeepsTheNewestRequestsUpToItsCapacity) {
+TEST(RequestLogTest, KeepsTheNewestRequestsUpToItsCapacityAndCountsEveryOne) {
   RequestLog log(2);
   log.record(requestOf("echo"));
   log.record(requestOf("authenticateSdk"));
@@ -21,8 +21,11 @@ TEST(RequestLogTest, KeepsTheNewestRequestsUpToItsCapacity) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log.all().front().function, "authenticateSdk");
   EXPECT_EQ(log.of("echo").size(), 1u);
+  EXPECT_EQ(log.recorded(), 3u) << "the dropped request counts";
   log.clear();
   EXPECT_EQ(log.size(), 0u);
+  log.record(requestOf("echo"));
+  EXPECT_EQ(log.recorded(), 4u) << "the cleared requests count";
   EXPECT_THROW(RequestLog(0), std::invalid_argument);
 }
 
