@@ -7,8 +7,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <condition_variable>
+#include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -179,25 +180,54 @@ std::set<pid_t> liveThreads() {
   return ids;
 }
 
-// Records the kernel id of the thread it is called on, then ends the round as the SDK initialiser does.
+// Records the kernel id of the thread it is called on, then ends the round as the SDK initialiser does,
+// and tells when its whole call, the stop and the removal included, has returned.
 class ThreadRecordingStoppingListener final : public StoppingListener {
  public:
   using StoppingListener::StoppingListener;
   void onInternetIsConnectedChanged(bool connected) override {
     calledOn = static_cast<pid_t>(syscall(SYS_gettid));
     StoppingListener::onInternetIsConnectedChanged(connected);
+    returned = true;
   }
   std::atomic<pid_t> calledOn{0};
+  std::atomic<bool> returned{false};
 };
 
+// Whether `condition` holds within the patience.
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 TEST_F(ReachabilityTest, EachRoundRunsOnAThreadThatAlreadyExists) {
+  // Threads that earlier tests left idle in the pool are kept busy until the end, so the only idle thread
+  // a round can find is the one the round before gave back.
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  struct ReleaseAtEnd {
+    std::promise<void>& release;
+    ~ReleaseAtEnd() { release.set_value(); }
+  } releaseAtEnd{release};
+  const auto held = std::make_shared<std::atomic<size_t>>(0);
+  for (size_t holding = 0, idle; (idle = ThreadPool::idleThreads()) > 0;) {
+    for (size_t thread = 0; thread < idle; ++thread) {
+      ThreadPool::execute([held, released] {
+        ++*held;
+        released.wait();
+      });
+    }
+    holding += idle;
+    ASSERT_TRUE(eventually([&] { return *held == holding; }));
+  }
+
   connectivity_->online = true;
   for (int round = 0; round < 5; ++round) {
-    // The last round's thread is back in the pool before the next start.
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (round > 0 && ThreadPool::idleThreads() == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::yield();
-    }
     const auto before = liveThreads();
     auto listener = std::make_shared<ThreadRecordingStoppingListener>(*reachability_);
     reachability_->addOnIsConnectedChangedListener(listener);
@@ -207,6 +237,11 @@ TEST_F(ReachabilityTest, EachRoundRunsOnAThreadThatAlreadyExists) {
     if (round > 0) {
       EXPECT_TRUE(before.contains(listener->calledOn.load())) << "round " << round << " started a thread";
     }
+    // The round is over once its listener has stopped it and removed itself, and its thread is back in
+    // the pool: nothing of it is left to act on the next round.
+    ASSERT_TRUE(eventually([&] { return listener->returned.load(); })) << "round " << round << ": its listener";
+    ASSERT_TRUE(eventually([] { return ThreadPool::idleThreads() > 0; }))
+        << "round " << round << ": its thread did not come back to the pool";
   }
   EXPECT_TRUE(sleeper_->durations().empty());  // every round ended at its first poll
 }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <set>
@@ -122,11 +123,27 @@ TEST(ProcessExitTest, NoExecutorStartsATaskOnceTheProcessExits) {
   EXPECT_EQ(reports, expected);
 }
 
-// Library threads digesting without a pause while the process exits: the digests made, and those of
-// them that began once the crypto library had freed its state.
+// Library threads digesting without a pause while the process exits: their kernel ids, the digests made,
+// and those of them that began once the crypto library had freed its state.
+constexpr int kLibraryThreads = 4;
+std::atomic<pid_t> libraryThreadIds[kLibraryThreads];
 std::atomic<long> digests{0};
 std::atomic<long> digestsOnFreedState{0};
 std::atomic<bool> cryptoStateFreed{false};
+
+// Whether each library thread has started and now sits blocked or has ended, as a thread stopped for
+// good does; one that digests without a pause is running or ready to.
+bool libraryThreadsStopped() {
+  for (const auto& id : libraryThreadIds) {
+    if (id == 0) return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;  // ended
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size() || line[nameEnd + 2] == 'R') return false;
+  }
+  return true;
+}
 
 // A host's own threads, which digest and load an https address in a loop until stopped, and an object
 // of static storage, made before the library's first call, whose destructor stops and joins them as a
@@ -135,6 +152,9 @@ struct HostThreads {
   std::atomic<bool> stop{false};
   std::atomic<long> digestsTried{0};
   std::atomic<long> loadsTried{0};
+  // Digests and loads that began once exit had begun.
+  std::atomic<long> digestsTriedOnceExiting{0};
+  std::atomic<long> loadsTriedOnceExiting{0};
   std::atomic<long> refusedDigests{0};
   std::atomic<long> refusedLoads{0};
   std::vector<std::thread> threads;
@@ -143,6 +163,7 @@ struct HostThreads {
     threads.emplace_back([this] {
       const std::string bytes(4096, 'y');
       while (!stop) {
+        const bool exiting = ProcessExit::hasBegun();
         try {
           Digest::sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         } catch (const exception::RuntimeException& error) {
@@ -151,17 +172,20 @@ struct HostThreads {
           }
         }
         ++digestsTried;
+        if (exiting) ++digestsTriedOnceExiting;
       }
     });
     threads.emplace_back([this, url] {
       const hostkit::HttpClient client(500ms);
       while (!stop) {
+        const bool exiting = ProcessExit::hasBegun();
         try {
           client.send("GET", url, {}, {});
         } catch (const hostkit::HttpTransportError& error) {
           if (std::string(error.what()).find(ProcessExit::kRefusedCallMessage) != std::string::npos) ++refusedLoads;
         }
         ++loadsTried;
+        if (exiting) ++loadsTriedOnceExiting;
       }
     });
   }
@@ -182,14 +206,22 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
               // What the crypto library's own exit handler does.
               OPENSSL_cleanup();
               cryptoStateFreed = true;
-              // Time for the threads to make further digests, were they to go on.
-              std::this_thread::sleep_for(300ms);
+              // Until each host thread has made a call that began once exit had begun, and each library
+              // thread has stopped or made a digest on the freed state. Only a broken build reaches the
+              // bound.
+              const auto deadline = std::chrono::steady_clock::now() + 20s;
+              while (!(host.digestsTriedOnceExiting > 0 && host.loadsTriedOnceExiting > 0 &&
+                       (digestsOnFreedState > 0 || libraryThreadsStopped())) &&
+                     std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+              }
               ChildTestProcess::report(digestsOnFreedState == 0 ? "digests stopped" : "digests went on");
             }),
             0);
-  for (int thread = 0; thread < 4; ++thread) {
-    std::thread([] {
+  for (int thread = 0; thread < kLibraryThreads; ++thread) {
+    std::thread([thread] {
       ProcessExit::markLibraryThread();  // as the library's pooled threads are
+      libraryThreadIds[thread] = ::gettid();
       const std::string bytes(4096, 'x');
       const auto view = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       for (;;) {
