@@ -44,8 +44,8 @@ class EmulatorServer {
     // The memory of the request bodies read whole (every route's but the appends to uploads, which the
     // upload budget bounds), in all. Once its first bytes arrive, a body takes a place of its declared
     // length (a chunked body: its route's cap) and is read once that place fits beside the others';
-    // meanwhile nothing more is read from its connection, within the request's time. Its buffer grows
-    // as its bytes arrive and is freed when it is done; a body that has not begun to arrive takes
+    // meanwhile nothing more is read from its connection, within the request's time. Its buffer is
+    // made with its first bytes and freed when it is done; a body that has not begun to arrive takes
     // nothing. A body larger than this is refused with HTTP 413.
     std::size_t maxBodyMemory = 256 * 1024 * 1024;
     // Bodies of at most this many bytes (as placed) are small: an eighth of maxBodyMemory is kept for

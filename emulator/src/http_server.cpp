@@ -361,15 +361,17 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     givePlace();
   }
 
-  // Adds bytes of the body gathered whole. Its buffer grows with them, in steps that double it, never
-  // past the body's place: the new buffer is made at its size, as reserving on the string itself may
-  // double it past the place.
+  // Adds bytes of the body gathered whole. A body of a declared length gets its buffer, of that length,
+  // with its first bytes (growing it as they come would copy it and fault its pages in again at each
+  // step); a chunked one's buffer grows with its bytes, doubling, never past the body's place. A new
+  // buffer is made at its size, as reserving on the string itself may double it past the place.
   void appendBody(std::string_view bytes) {
     std::string& body = request_.body;
     const std::size_t needed = body.size() + bytes.size();
     if (needed > body.capacity()) {
+      const std::size_t doubled = std::max(2 * body.capacity(), kReadSize);
       std::string grown;
-      grown.reserve(std::max(needed, std::min(bodyPlace_, std::max(2 * body.capacity(), kReadSize))));
+      grown.reserve(std::max(needed, reader_->content_length() ? bodyPlace_ : std::min(bodyPlace_, doubled)));
       // For a moment both buffers are held.
       server_.held(heapBytes(grown), 0);
       grown.append(body);

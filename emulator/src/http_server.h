@@ -86,8 +86,9 @@ class HttpServer {
     // takes a place of the bytes it may come to (its declared length; its bound when it comes in
     // chunks), and is read once that place fits beside the others'; until then nothing more is read
     // from its connection, and when bodies end the oldest waiting one that fits goes first. Its buffer
-    // grows with the bytes that arrive, within its place, and is freed when the body is done. A body
-    // that has not begun to arrive takes nothing. Streaming routes bound what they take themselves.
+    // is made with its first bytes (of its declared length; a chunked body's grows with its bytes,
+    // within its place) and freed when the body is done. A body that has not begun to arrive takes
+    // nothing. Streaming routes bound what they take themselves.
     std::size_t maxBodyMemory = 256 * 1024 * 1024;
     // A body whose place is at most this many bytes is small. An eighth of maxBodyMemory is kept for
     // small bodies: large ones never hold them up. A body that could never be placed (larger than

@@ -389,8 +389,8 @@ TEST_F(BodiesBesideNormalCallsTest, SilentBodiesTakeNothing) {
                     : std::string("Transfer-Encoding: chunked\r\n\r\n"))));
   }
   normalCallsAreAnswered(/*large=*/true);
-  // The large echo's buffer and, for a moment, the one it grew from are the most that was held.
-  EXPECT_LE(server_.bodyMemory().peak, kCap + kCap / 2) << "the silent bodies took memory";
+  // The large echo's buffer is the most that was held.
+  EXPECT_LE(server_.bodyMemory().peak, kCap) << "the silent bodies took memory";
   for (const auto& client : silent) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a silent connection was closed";
   EXPECT_EQ(server_.bodyMemory().held, 0u);
 }
@@ -413,8 +413,7 @@ TEST_F(BodiesBesideNormalCallsTest, HeldBodiesLeaveRoomForNormalCalls) {
     const std::string marker = "held-" + std::to_string(i);
     EXPECT_TRUE(held[i]->receiveUntil(marker, 10s).value_or("").starts_with("HTTP/1.1 200")) << marker;
   }
-  // A buffer that grows holds its old bytes for a moment too.
-  EXPECT_LE(server_.bodyMemory().peak, kBound + kCap / 2);
+  EXPECT_LE(server_.bodyMemory().peak, kBound);
   EXPECT_EQ(server_.bodyMemory().held, 0u);
 }
 
@@ -436,8 +435,7 @@ TEST_F(BodiesBesideNormalCallsTest, AnsweredBodiesHoldNothingOnKeptAliveConnecti
   }
   for (const auto& client : kept) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a kept-alive connection was closed";
   EXPECT_EQ(server_.bodyMemory().held, 0u);
-  // One body at a time: its buffer and, for a moment, the one it grew from.
-  EXPECT_LE(server_.bodyMemory().peak, kCap + kCap / 2);
+  EXPECT_LE(server_.bodyMemory().peak, kCap) << "more than one body at a time was held";
 }
 
 // When the request time-out refuses held bodies, their buffers go with the refusal, before the bodies
@@ -448,7 +446,7 @@ class RefusedBodiesTest : public BodiesBesideNormalCallsTest {
 };
 
 TEST_F(RefusedBodiesTest, RefusedBodiesFreeTheirBuffersBeforeOthersTakeTheirPlaces) {
-  // Three bodies at the cap less a byte fill the large bodies' share, all but their last byte read.
+  // Three bodies at the cap less a byte fill the large bodies' share, all but their last byte sent.
   // Five more then wait for places, their bytes sent; the time-out refuses the first three before
   // them, and three of the five take the places and read their bytes before they are refused too.
   const auto holdBody = [&](int i) {
@@ -463,14 +461,14 @@ TEST_F(RefusedBodiesTest, RefusedBodiesFreeTheirBuffersBeforeOthersTakeTheirPlac
   while (server_.bodyMemory().held != 3 * (kCap - 1) && std::chrono::steady_clock::now() < threeRead) {
     std::this_thread::sleep_for(1ms);
   }
-  ASSERT_EQ(server_.bodyMemory().held, 3 * (kCap - 1)) << "the first three bodies were not read";
+  ASSERT_EQ(server_.bodyMemory().held, 3 * (kCap - 1)) << "the first three bodies took no place";
   for (int i = 3; i < 8; ++i) clients.push_back(holdBody(i));
   for (int i = 0; i < 8; ++i) {
     const auto reply = clients[i]->receiveUntilClosed(10s);
     ASSERT_TRUE(reply.has_value()) << i;
     EXPECT_TRUE(reply->starts_with("HTTP/1.1 408")) << i << ": " << reply->substr(0, 40);
   }
-  EXPECT_LE(server_.bodyMemory().peak, kBound + kCap / 2);
+  EXPECT_LE(server_.bodyMemory().peak, kBound);
   EXPECT_EQ(server_.bodyMemory().held, 0u);
 }
 
