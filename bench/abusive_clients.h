@@ -65,8 +65,8 @@ inline std::string postRequest(const std::string& path, const std::string& body,
          "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-inline std::string echoRequest() {
-  const std::string text = "normal call";
+// The Thrift message of an echo call of `text`.
+inline std::string echoMessage(const std::string& text) {
   olvex::OlvexService_echo_pargs args;
   args.text = &text;
   auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
@@ -74,8 +74,10 @@ inline std::string echoRequest() {
   protocol.writeMessageBegin("echo", apache::thrift::protocol::T_CALL, 1);
   args.write(&protocol);
   protocol.writeMessageEnd();
-  return postRequest("/sdk", buffer->getBufferAsString());
+  return buffer->getBufferAsString();
 }
+
+inline std::string echoRequest() { return postRequest("/sdk", echoMessage("normal call")); }
 
 // One echo call on a new connection from 127.0.0.1; whether its reply came.
 inline bool normalCall(int port) {
@@ -163,12 +165,14 @@ inline void holdConnections(int port, const std::atomic<bool>& stop, int count, 
 
 // One abused side of runAbuseBenchmarks: the benchmark "normal-call/<name>" and its ratio line "<label>",
 // under the abuse `start` makes on that side's own emulator; with `ratioTarget`, the ratio must stay
-// within kTargetRatio.
+// within kTargetRatio, and with `maxGrowthMiB`, the process's resident memory must grow by at most that
+// during the abuse.
 struct AbusedSide {
   std::string name;
   std::string label;
   std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> start;
   bool ratioTarget = true;
+  double maxGrowthMiB = 0;
 };
 
 // Runs `calls` normal calls on an idle emulator and on one emulator per side in `sides`, under that
@@ -182,6 +186,7 @@ inline int runAbuseBenchmarks(int argc, char** argv, int calls, const std::vecto
     emulator::EmulatorServer server;
     int unanswered = 0;
     std::chrono::steady_clock::duration slowest{0};
+    double growthMiB = 0;
   };
   emulator::EmulatorServer idle;
   idle.start();
@@ -208,8 +213,11 @@ inline int runAbuseBenchmarks(int argc, char** argv, int calls, const std::vecto
     state.counters["slowest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
     if (abuse) {
       state.counters["rss_growth_MiB"] = abuse->residentGrowthMiB();
+      // What the emulator's request bodies held at most, as it counts them.
+      state.counters["body_peak_MiB"] = static_cast<double>(server.bodyMemory().peak) / (1024 * 1024);
       outcome->unanswered += failed;
       outcome->slowest = std::max(outcome->slowest, longest);
+      outcome->growthMiB = std::max(outcome->growthMiB, abuse->residentGrowthMiB());
     }
     if (failed > 0) state.SkipWithError("normal calls went unanswered");
   };
@@ -240,6 +248,9 @@ inline int runAbuseBenchmarks(int argc, char** argv, int calls, const std::vecto
             " ms under the abuse";
     } else if (sides[i].ratioTarget && theirs > 0 && ours / theirs > kTargetRatio) {
       why = "the abused call took " + std::to_string(ours / theirs) + " times the idle one's time";
+    } else if (sides[i].maxGrowthMiB > 0 && outcome.growthMiB > sides[i].maxGrowthMiB) {
+      why = "the process grew by " + std::to_string(static_cast<int>(outcome.growthMiB)) + " MiB under the abuse, past " +
+            std::to_string(static_cast<int>(sides[i].maxGrowthMiB));
     }
     if (why.empty()) {
       printRatio(sides[i].label.c_str(), ours, theirs);

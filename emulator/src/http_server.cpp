@@ -47,6 +47,8 @@ constexpr std::size_t kLingerBytes = 1024 * 1024;
 constexpr std::size_t kReadSize = 16 * 1024;
 // How long accepting pauses when the process has no file descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{50};
+// The most connections taken at once from the listen queue.
+constexpr std::size_t kAcceptBatch = 64;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
@@ -196,7 +198,10 @@ class HttpServer::Impl {
     return notFound;
   }
 
+  // Accepts connections until the server stops.
   void accept();
+  // Serves a new connection, or closes it when the connections are at their cap and none is idle.
+  void serve(tcp::socket socket);
   // Closes the connection idle the longest; false when none is idle.
   bool closeOldestIdle();
   void stopAll();
@@ -734,16 +739,26 @@ void HttpServer::Impl::accept() {
       }
       return accept();
     }
-    if (idle.size() + busy.size() >= options.maxConnections && !closeOldestIdle()) {
-      error_code ignored;
-      socket.close(ignored);
-    } else {
-      error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<Session>(*this, std::move(socket))->start();
+    // The connections waiting now are taken at once, not one a turn of the loop: a loop busy reading
+    // bodies would otherwise hold each new one behind the queue.
+    for (std::size_t taken = 1;; ++taken) {
+      serve(std::move(socket));
+      if (taken == kAcceptBatch) break;
+      socket = acceptor.accept(ec);
+      if (ec) break;
     }
     accept();
   });
+}
+
+void HttpServer::Impl::serve(tcp::socket socket) {
+  error_code ignored;
+  if (idle.size() + busy.size() >= options.maxConnections && !closeOldestIdle()) {
+    socket.close(ignored);
+    return;
+  }
+  socket.set_option(tcp::no_delay(true), ignored);
+  std::make_shared<Session>(*this, std::move(socket))->start();
 }
 
 bool HttpServer::Impl::takePlace(std::size_t bytes) {
@@ -826,6 +841,8 @@ int HttpServer::listen(const std::string& host, int port) {
     acceptor.set_option(tcp::acceptor::reuse_address(true));
     acceptor.bind(endpoint);
     acceptor.listen(impl_->options.listenBacklog);
+    // The connections that wait are taken in turn without waiting for the next.
+    acceptor.non_blocking(true);
   } catch (const boost::system::system_error& e) {
     error_code ignored;
     impl_->acceptor.close(ignored);
