@@ -1,9 +1,10 @@
 # Third-party libraries, all from Debian packages (./do installs them).
 #
-# What the SDK's own libraries link is found with tv_library_package or tv_library_pkg_module: besides
-# finding it here, each records the call that the installed package's config makes again for a host.
+# What the SDK's own libraries link is found with tv_library_package (a name, then the least version and
+# any other argument of find_package) or tv_library_pkg_module: besides finding it here, each records the
+# call that the installed package's config makes again for a host.
 macro(tv_library_package name)
-  find_package(${name} REQUIRED ${ARGN})
+  find_package(${name} ${ARGN} REQUIRED)
   set_property(GLOBAL APPEND_STRING PROPERTY TV_PACKAGE_DEPENDENCIES "find_dependency(${name} ${ARGN})\n")
 endmacro()
 macro(tv_library_pkg_module prefix module)
@@ -14,7 +15,8 @@ endmacro()
 
 tv_library_package(Threads)
 tv_library_package(PkgConfig)
-tv_library_package(CURL)
+# 7.87: transfers are ended without waiting for their name lookup (CURLOPT_QUICK_EXIT).
+tv_library_package(CURL 7.87)
 tv_library_package(OpenSSL)
 tv_library_package(Boost)
 tv_library_package(nlohmann_json)

@@ -12,7 +12,8 @@
 // Configure a client (keepResponseBodies) before its first request; after that, send may run on
 // several threads at once. Once the process has begun to exit, an https request of a thread other than
 // the exiting one and the library's (which stop for good) fails with HttpTransportError "The process is
-// exiting": TLS may no longer run then. Plain http goes on as usual.
+// exiting": TLS may no longer run then. So does one of the exiting thread once the crypto library has
+// freed its state in its own exit handler. Plain http goes on as usual.
 #pragma once
 
 #include <chrono>

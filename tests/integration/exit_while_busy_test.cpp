@@ -49,10 +49,12 @@ constexpr const char* kChildHostWorker = "TV_EXIT_CHILD_HOST_WORKER";  // set: t
 
 // The moments. "start-up": right after the launch, while the library signs in. "started": right after
 // the work is started. "told": once the parent, having seen the work in flight at the emulator, writes
-// the go file.
+// the go file. "answered": the host calls exit from the first completion block of its calls, while the
+// others run.
 constexpr const char* kStartUp = "start-up";
 constexpr const char* kStarted = "started";
 constexpr const char* kTold = "told";
+constexpr const char* kAnswered = "answered";
 
 fs::path goFile(const fs::path& folder) { return folder / "go"; }
 
@@ -113,6 +115,17 @@ TEST(ExitWhileBusyChild, StartsWorkAndReturnsFromMain) {
   Tellovant::executeWhenInitialized([&] { signedIn = true; });
   ASSERT_TRUE(mainQueue.runUntil([&] { return signedIn; }, 30s));
   ChildTestProcess::report("user " + TellovantUser::userId().value_or(""));
+  if (moment == kAnswered) {
+    const auto quit = [] { std::exit(0); };
+    for (int i = 0; i < 4; ++i) {
+      Tellovant::registerOnPushServerWithToken("00ff" + std::to_string(i), quit, [quit](const Error&) { quit(); });
+      TellovantUser::setDisplayName("Ann " + std::to_string(i), quit, [quit](const Error&) { quit(); });
+      trackAnalyticsEvent("exit_test", {{"index", std::to_string(i)}});
+    }
+    mainQueue.runUntil([] { return false; }, 30s);
+    ADD_FAILURE() << "no call answered";
+    return;
+  }
   for (int i = 0; i < 8; ++i) {
     TellovantUser::setDisplayName("Ann " + std::to_string(i), [&] { ++answers; }, [&](const Error&) { ++answers; });
     trackAnalyticsEvent("exit_test", {{"index", std::to_string(i)}});
@@ -211,6 +224,17 @@ TEST_F(ExitWhileBusyTest, TheAppReturnsFromMainAtAnyMomentAndTheNextLaunchSignsT
 }  // namespace exit_while_busy_test
 
 namespace exit_while_busy_test {
+
+// A host calls exit from a completion block while its other calls run: the process ends by itself, and
+// its leak check finds nothing, whatever the library's executors were left holding.
+TEST_F(ExitWhileBusyTest, AHostThatExitsFromACompletionBlockWhileCallsRunEndsClean) {
+  const auto first = live(kStarted);
+  ASSERT_TRUE(first.userId && !first.userId->empty());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(live(kAnswered).userId, first.userId);
+  }
+}
 
 // A host joins its own thread at exit, after the library's exit handler ran, while that thread goes on
 // loading URLs: the process still ends by itself at every moment.

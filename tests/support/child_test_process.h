@@ -1,7 +1,8 @@
 // This test program run again as a child process, for what needs a process of its own: a launch that
 // starts with nothing in memory, or a kill at a chosen moment. The child runs only the tests `filter`
-// selects, with `settings` added to its environment (leak checks off, its standard output discarded),
-// and writes report lines to descriptor kReportFd with report(). The parent hands each line, in order,
+// selects, with `settings` added to its environment (its standard output discarded), and writes report
+// lines to descriptor kReportFd with report(). Its leak check at exit runs as the parent's does, as a
+// host's would, unless the parent turns it off. The parent hands each line, in order,
 // to the handler given at the start, on a reader thread and under the child's lock, so that the
 // handler's state may be read in the conditions of await(); once the child ended (awaitExit, kill9)
 // that state is complete and may be read freely. With `stderrFile`, the child's standard error goes to
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -45,23 +47,28 @@ class ChildTestProcess {
     return ::write(kReportFd, whole.data(), whole.size()) == static_cast<ssize_t>(whole.size());
   }
 
+  // Whether the child's leak check at exit runs as in the parent (where the parent's sanitizer has one),
+  // or is off.
+  enum class LeakChecks { kAsInParent, kOff };
+
   ChildTestProcess(const std::string& filter, const std::map<std::string, std::string>& settings,
-                   LineHandler onLine, const std::string& stderrFile = {})
+                   LineHandler onLine, const std::string& stderrFile = {},
+                   LeakChecks leakChecks = LeakChecks::kAsInParent)
       : onLine_(std::move(onLine)), stderrFile_(stderrFile) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    // Leak checks off: a child that ends in the middle of its work leaves what it was doing behind. A
-    // later option of ASAN_OPTIONS overrides an earlier one, and only the first entry of a name counts.
     std::vector<std::string> environment;
-    bool leakChecksOff = false;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      environment.emplace_back(*entry);
-      if (environment.back().starts_with("ASAN_OPTIONS=") && !leakChecksOff) {
-        environment.back() += ":detect_leaks=0";
-        leakChecksOff = true;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    if (leakChecks == LeakChecks::kOff) {
+      // A later option of ASAN_OPTIONS overrides an earlier one, and only the first entry of a name counts.
+      const auto options = std::find_if(environment.begin(), environment.end(),
+                                         [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
+      if (options != environment.end()) {
+        *options += ":detect_leaks=0";
+      } else {
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
       }
     }
-    if (!leakChecksOff) environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     for (const auto& [key, value] : settings) environment.push_back(key + "=" + value);
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());

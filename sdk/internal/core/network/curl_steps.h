@@ -1,9 +1,10 @@
 // One transfer of a libcurl easy handle, run step by step on a multi handle, so that the process can
 // exit while the transfer waits on the network: each step of a secure transfer (where TLS runs) is a
 // ProcessExit::CryptoCall, and the waits between steps are not. Once exit has begun, a library thread
-// takes no further step (it stops for good), the exiting thread goes on, and any other thread's secure
-// transfer ends with kStoppedByExit. Ending a transfer whose name lookup still runs never waits for the
-// lookup. Not thread-safe; one transfer on a multi handle at a time.
+// takes no further step (it stops for good), the exiting thread goes on until the crypto library has
+// freed its state, and any other thread's secure transfer, or the exiting thread's from then on, ends
+// with kStoppedByExit. Ending a transfer whose name lookup still runs never waits for the lookup. Not
+// thread-safe; one transfer on a multi handle at a time.
 #pragma once
 
 #include <curl/curl.h>

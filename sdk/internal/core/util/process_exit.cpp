@@ -33,6 +33,11 @@ void stopLibraryThreadIfExiting() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
+// Whether the crypto library has begun to free its state (its cleanup, in an exit handler of its own or
+// called by the host): from then on its set-up call fails, touching nothing that was freed, and with no
+// option asked for it sets nothing up before.
+bool cryptoStateFreed() { return OPENSSL_init_crypto(0, nullptr) == 0; }
+
 void markExitBegun() {
   exitingThread.store(std::this_thread::get_id());
   exitBegun.store(true);
@@ -75,10 +80,13 @@ ProcessExit::CryptoCall::CryptoCall(bool callsCrypto) {
   }
   watch();
   cryptoCallsOpen.fetch_add(1);
-  if (exitBegun.load() && exitingThread.load() != std::this_thread::get_id()) {
+  // Refused on any other thread than the exiting one: the crypto library may be freed under it at any
+  // moment now. The exiting thread runs the exit handlers itself, so the crypto library's cannot start
+  // during a call it has open: its call is refused only once that handler has run.
+  if (exitBegun.load() && (exitingThread.load() != std::this_thread::get_id() || cryptoStateFreed())) {
     cryptoCallsOpen.fetch_sub(1);
     stopLibraryThreadIfExiting();
-    return;  // refused: the crypto library may be freed under it at any moment now
+    return;
   }
   cryptoCallDepth = 1;
   admitted_ = counted_ = true;

@@ -32,10 +32,11 @@ class ProcessExit {
   // Held across each call into the crypto library (a digest, a step of a TLS transfer; never across a
   // wait on the network). When exit begins, the exit handler waits for the calls open at that moment to
   // end, for kOpenCallsLimitMillis at most, so that the crypto library's own handler, which runs later, frees
-  // nothing under them. Once exit has begun, a call that would start is admitted on the exiting thread;
-  // on a library thread it never starts (the thread sleeps until the process ends); on any other thread
-  // it is refused at once: the caller then calls nothing of the crypto library and fails. Calls nest:
-  // an inner call of an admitted one is admitted. Raises nothing.
+  // nothing under them. Once exit has begun, a call that would start is admitted on the exiting thread
+  // until the crypto library has freed its state, and refused there from then on; on a library thread
+  // it never starts (the thread sleeps until the process ends); on any other thread it is refused at
+  // once. A refused caller calls nothing of the crypto library and fails. Calls nest: an inner call of
+  // an admitted one is admitted. Raises nothing.
   class CryptoCall {
    public:
     CryptoCall() : CryptoCall(true) {}

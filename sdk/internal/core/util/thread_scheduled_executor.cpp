@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/internal/core/util/abandoned.h"
 #include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 
@@ -122,8 +123,10 @@ void ThreadScheduledExecutor::work(const std::shared_ptr<State>& state) {
       continue;
     }
     if (ProcessExit::hasBegun()) {
-      // The process exits: the tasks left stay undone, and this thread ends without a join.
+      // The process exits: the tasks left stay undone, and this thread ends without a join. The state
+      // stays referenced, tasks and all: what they hold may be all that refers to the executor.
       if (state->worker.get_id() == std::this_thread::get_id()) state->worker.detach();
+      Abandoned::keep(state);
       return;
     }
     auto item = state->entries.top().item;

@@ -1,7 +1,8 @@
 // A ScheduledExecutor on the steady clock with one worker thread of its own, started with the first
 // task. Destroying it drops the tasks that have not started and waits for a task in progress to end
 // (unless it is destroyed by its own worker, which then ends by itself). Once the process has begun to
-// exit (ProcessExit), no further task starts.
+// exit (ProcessExit), no further task starts, and those left stay referenced until the process ends
+// (Abandoned).
 #pragma once
 
 #include <chrono>

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 
+#include "sdk/internal/core/util/abandoned.h"
 #include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/functional/reactive/error_stream.h"
 #include "sdk/internal/functional/reactive/thread_pool.h"
@@ -72,8 +73,12 @@ void SingleThreadExecutor::drain(const std::shared_ptr<State>& state) {
         state->changed.notify_all();
         return;
       }
-      // The process exits: the queued tasks stay undone, and the executor is never drained again.
-      if (core::util::ProcessExit::hasBegun()) return;
+      // The process exits: the queued tasks stay undone, and the executor is never drained again. Its
+      // state stays referenced, tasks and all: what they hold may be all that refers to the executor.
+      if (core::util::ProcessExit::hasBegun()) {
+        core::util::Abandoned::keep(state);
+        return;
+      }
       task = std::move(state->queue.front());
       state->queue.pop_front();
     }

@@ -3,8 +3,9 @@
 // borrowed with the first task and given back after shutdown, so executors made per use-case run cost
 // no thread start. Shutdown is orderly: queued tasks still run, no new task is taken, and the executor
 // terminates (its thread goes back) when the queue is empty. An error a task raises is written to the
-// error stream. Once the process has begun to exit (ProcessExit), no further task starts. All operations
-// are safe from any thread, the running task's included; dropping the executor never waits for its tasks.
+// error stream. Once the process has begun to exit (ProcessExit), no further task starts, and those left
+// stay referenced until the process ends (Abandoned). All operations are safe from any thread, the
+// running task's included; dropping the executor never waits for its tasks.
 #pragma once
 
 #include <chrono>

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <set>
@@ -43,15 +44,18 @@ using test_support::ChildTestProcess;
 
 constexpr const char* kChild = "TV_PROCESS_EXIT_CHILD";
 constexpr const char* kCryptoChild = "TV_PROCESS_EXIT_CRYPTO_CHILD";
+constexpr const char* kLateHostChild = "TV_PROCESS_EXIT_LATE_HOST_CHILD";
+constexpr const char* kLeftTasksChild = "TV_PROCESS_EXIT_LEFT_TASKS_CHILD";
 
-// Runs `filter`'s child to its end, which must come by itself with status 0 and no sanitizer report;
-// returns what the child reported.
-std::set<std::string> runChild(const std::string& filter, const char* setting) {
+// Runs `filter`'s child to its end, which must come by itself with status 0 and no sanitizer report (its
+// leak check included, unless `leakChecks` turns it off); returns what the child reported.
+std::set<std::string> runChild(const std::string& filter, const char* setting,
+                               ChildTestProcess::LeakChecks leakChecks = ChildTestProcess::LeakChecks::kAsInParent) {
   const std::string errorsFile = ::testing::TempDir() + "process-exit-" + std::to_string(::getpid()) + ".err";
   std::set<std::string> reports;
   {
     ChildTestProcess child(filter, {{setting, "1"}}, [&reports](const std::string& line) { reports.insert(line); },
-                           errorsFile);
+                           errorsFile, leakChecks);
     const int status = child.awaitExit(60s);
     const std::string errors = child.errors();
     EXPECT_EQ(status, 0) << errors;
@@ -243,11 +247,149 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
 
 // Library threads stop for good once exit has begun and make no crypto call on the state the crypto
 // library frees; a host's threads are never held: their crypto calls are refused, as failures their
-// code handles, so that the host's exit can join them.
+// code handles, so that the host's exit can join them. (The child's leak check is off: the crypto
+// library's cleanup forgets the per-thread state of the host threads that called it, alive then, and
+// they end after it.)
 TEST(ProcessExitTest, LibraryThreadsStopAndHostThreadsAreRefusedWhenTheCryptoLibraryFreesItsState) {
   const std::set<std::string> expected{"digests stopped", "host digests refused", "host https loads refused",
                                        "host threads joined"};
-  EXPECT_EQ(runChild("CryptoExitChild.*", kCryptoChild), expected);
+  EXPECT_EQ(runChild("CryptoExitChild.*", kCryptoChild, ChildTestProcess::LeakChecks::kOff), expected);
+}
+
+// A loopback port that takes connections and closes each at once, on a thread that runs until the
+// process ends: a TLS handshake there starts, then fails at once.
+int closingPort() {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 16) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(listener);
+    return 1;
+  }
+  std::thread([listener] {
+    for (;;) {
+      const int connection = ::accept(listener, nullptr, nullptr);
+      if (connection >= 0) ::close(connection);
+    }
+  }).detach();
+  return ntohs(address.sin_port);
+}
+
+// A host's object of static storage, made before the host sets the crypto library up itself, so that
+// its destructor runs on the exiting thread after the crypto library's exit handler has freed its
+// state: it loads an https address and makes a digest, and reports how each ended.
+struct LateHostCalls {
+  std::string url;
+
+  ~LateHostCalls() {
+    try {
+      hostkit::HttpClient(5s).send("GET", url, {}, {});
+      ChildTestProcess::report("https load answered");
+    } catch (const hostkit::HttpTransportError& error) {
+      ChildTestProcess::report(std::string("https load: ") + error.what());
+    }
+    const std::string bytes(64, 'z');
+    try {
+      Digest::sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+      ChildTestProcess::report("digest made");
+    } catch (const exception::RuntimeException& error) {
+      ChildTestProcess::report(std::string("digest: ") + error.what());
+    }
+  }
+};
+
+TEST(LateHostChild, CallsTheLibraryFromADestructorThatRunsAfterTheCryptoLibrarysCleanup) {
+  if (std::getenv(kLateHostChild) == nullptr) GTEST_SKIP() << "runs only as the child of ProcessExitTest";
+  // The order of the exit handlers of a host that sets the crypto library up itself before the library's
+  // first call: the library's, the crypto library's cleanup, then this object's destructor. (This
+  // program's crypto library was set up as it loaded, so its own cleanup runs after every other: the
+  // child registers one where the host's set-up would.)
+  static LateHostCalls host;
+  ASSERT_EQ(std::atexit([] { OPENSSL_cleanup(); }), 0);
+  host.url = "https://127.0.0.1:" + std::to_string(closingPort()) + "/";
+  // One https request, whose handshake starts and fails where the connection is closed.
+  EXPECT_THROW(hostkit::HttpClient(5s).send("GET", host.url, {}, {}), hostkit::HttpTransportError);
+}
+
+// On the exiting thread, a crypto call that would start once the crypto library has freed its state in
+// its own exit handler is refused as on any other thread, not made on freed state.
+TEST(ProcessExitTest, TheExitingThreadsCryptoCallsAreRefusedOnceTheCryptoLibraryFreedItsState) {
+  const std::set<std::string> expected{"digest: SHA-256 is not available: The process is exiting",
+                                       "https load: The process is exiting"};
+  EXPECT_EQ(runChild("LateHostChild.*", kLateHostChild), expected);
+}
+
+// Executors whose queued tasks hold their owner, as a use-case run's executor is held by what its tasks
+// capture: once nothing else refers to the owner, only the executor's state closes the cycle. Made
+// only in the child.
+struct SingleThreadOwner {
+  SingleThreadExecutor executor;
+};
+struct ScheduledOwner {
+  ThreadScheduledExecutor executor;
+};
+
+// Set when the scheduled executor's worker thread has ended, after it let go of what it ran with.
+std::atomic<bool> scheduledWorkerEnded{false};
+struct WorkerFarewell {
+  ~WorkerFarewell() { scheduledWorkerEnded = true; }
+};
+
+// A task that runs until the process has begun to exit, so that the tasks queued behind it are left
+// undone then; `started` is set once it runs.
+std::function<void()> runUntilExit(const std::shared_ptr<std::promise<void>>& started) {
+  return [started] {
+    started->set_value();
+    while (!ProcessExit::hasBegun()) std::this_thread::sleep_for(1ms);
+  };
+}
+
+TEST(LeftTasksChild, LeavesTasksQueuedOnExecutorsThatNothingElseRefersTo) {
+  if (std::getenv(kLeftTasksChild) == nullptr) GTEST_SKIP() << "runs only as the child of ProcessExitTest";
+  // Registered before anything of the library runs, so it runs after the library's exit handler: it waits
+  // until the executors' threads have let go of them, so that the process's leak check, which comes
+  // after, finds what the tasks hold referenced from nowhere else.
+  ASSERT_EQ(std::atexit([] {
+              const auto deadline = std::chrono::steady_clock::now() + 20s;
+              while ((ThreadPool::idleThreads() == 0 || !scheduledWorkerEnded) &&
+                     std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+              }
+              if (ThreadPool::idleThreads() > 0) ChildTestProcess::report("single-thread executor let go");
+              if (scheduledWorkerEnded) ChildTestProcess::report("scheduled executor let go");
+            }),
+            0);
+  const std::vector<char> payload(256, 'p');
+  {
+    auto owner = std::make_shared<SingleThreadOwner>();
+    const auto started = std::make_shared<std::promise<void>>();
+    owner->executor.execute(runUntilExit(started));
+    started->get_future().wait();
+    for (int task = 0; task < 3; ++task) owner->executor.execute([owner, payload] { (void)owner; });
+  }
+  {
+    auto owner = std::make_shared<ScheduledOwner>();
+    const auto started = std::make_shared<std::promise<void>>();
+    owner->executor.schedule(
+        [run = runUntilExit(started)] {
+          thread_local WorkerFarewell farewell;
+          (void)farewell;
+          run();
+        },
+        0ms);
+    started->get_future().wait();
+    for (int task = 0; task < 3; ++task) owner->executor.schedule([owner, payload] { (void)owner; }, 0ms);
+  }
+}
+
+// What the executors leave undone at exit stays referenced, so that a host's leak check at exit reports
+// none of it, even where what the tasks hold refers back to their executor.
+TEST(ProcessExitTest, TasksLeftQueuedAtExitAreNoLeak) {
+  const std::set<std::string> expected{"single-thread executor let go", "scheduled executor let go"};
+  EXPECT_EQ(runChild("LeftTasksChild.*", kLeftTasksChild), expected);
 }
 
 // A call another thread had open at a fork never ends in the child, where that thread does not exist:
