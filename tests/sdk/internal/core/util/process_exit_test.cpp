@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hostkit/global_queue.h"
@@ -65,20 +66,28 @@ std::set<std::string> runChild(const std::string& filter, const char* setting,
   return reports;
 }
 
-// A loopback port where nothing listens.
-int closedPort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+// A socket bound to a free loopback port, listening with `backlog` when it is positive, and that port;
+// the socket is -1 (and the port 1, where nothing listens) when it cannot be made.
+std::pair<int, int> loopbackSocket(int backlog) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(probe);
-    return 1;
+  if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      (backlog > 0 && ::listen(socket, backlog) != 0) ||
+      ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(socket);
+    return {-1, 1};
   }
-  ::close(probe);
-  return ntohs(address.sin_port);
+  return {socket, ntohs(address.sin_port)};
+}
+
+// A loopback port where nothing listens.
+int closedPort() {
+  const auto [socket, port] = loopbackSocket(0);
+  if (socket >= 0) ::close(socket);
+  return port;
 }
 
 // The child's executors, made once its exit handler is registered and never destroyed, as the library's
@@ -259,23 +268,15 @@ TEST(ProcessExitTest, LibraryThreadsStopAndHostThreadsAreRefusedWhenTheCryptoLib
 // A loopback port that takes connections and closes each at once, on a thread that runs until the
 // process ends: a TLS handshake there starts, then fails at once.
 int closingPort() {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 16) != 0 ||
-      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(listener);
-    return 1;
-  }
+  const auto [listener, port] = loopbackSocket(16);
+  if (listener < 0) return port;
   std::thread([listener] {
     for (;;) {
       const int connection = ::accept(listener, nullptr, nullptr);
       if (connection >= 0) ::close(connection);
     }
   }).detach();
-  return ntohs(address.sin_port);
+  return port;
 }
 
 // A host's object of static storage, made before the host sets the crypto library up itself, so that
