@@ -153,10 +153,10 @@ World& world() {
 }
 
 // What is wrong with the emulator's uploads after one upload of the source that gave the upload id
-// `id`; none when it holds just that upload, with the source's bytes and metadata, checked for
-// readiness once.
-std::optional<std::string> faultOfUpload(World& w, const std::string& id) {
-  const auto stored = w.server.uploads().find(id);
+// `id`, `stored` as the emulator holds it; none when it holds just that upload, with the source's bytes
+// and metadata, checked for readiness once.
+std::optional<std::string> faultOfUpload(World& w, const std::string& id,
+                                         const std::optional<tellovant::emulator::UploadStore::UploadInfo>& stored) {
   if (!stored) return "the emulator has no upload " + id;
   if (w.server.uploads().size() != 1) return std::to_string(w.server.uploads().size()) + " uploads instead of 1";
   const auto source = w.content->contentView();
@@ -187,10 +187,10 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
     const Outcome outcome = upload(w);
     state.PauseTiming();
     largestGrowth = std::max(largestGrowth, static_cast<double>(heapPeak - start));
-    if (const auto stored = outcome.id.empty() ? std::nullopt : w.server.uploads().find(outcome.id)) {
-      bytesStored += static_cast<int64_t>(stored->bytes.size());
-    }
-    const auto fault = outcome.id.empty() ? "the upload failed: " + outcome.failure : faultOfUpload(w, outcome.id);
+    const auto stored = outcome.id.empty() ? std::nullopt : w.server.uploads().find(outcome.id);
+    if (stored) bytesStored += static_cast<int64_t>(stored->bytes.size());
+    const auto fault =
+        outcome.id.empty() ? "the upload failed: " + outcome.failure : faultOfUpload(w, outcome.id, stored);
     if (fault) w.faults[side].push_back(*fault);
     state.ResumeTiming();
     if (fault) {
