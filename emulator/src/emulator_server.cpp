@@ -9,16 +9,17 @@ namespace tellovant::emulator {
 
 namespace {
 
-HttpServer::Options httpOptions(const EmulatorServer::Options& options) {
+HttpServer::Options httpOptions(const EmulatorServer::Options& options, const std::filesystem::path& spoolFolder) {
   HttpServer::Options http;
+  http.spoolFolder = spoolFolder;
   http.firstByteTimeout = options.firstByteTimeout;
   http.keepAliveTimeout = options.keepAliveTimeout;
   http.headerTimeout = options.headerTimeout;
   http.maxHeaderBytes = EmulatorServer::kMaxHeaderBytes;
   http.maxTargetBytes = options.maxTargetBytes;
   http.requestTimeout = options.requestTimeout;
-  http.maxBodyMemory = options.maxBodyMemory;
-  http.smallBodyBytes = options.smallBodyBytes;
+  http.maxBufferMemory = options.maxBufferMemory;
+  http.connectionBufferBytes = options.connectionBufferBytes;
   http.unroutedBodyBytes = EmulatorServer::kMaxUnusedBodyBytes;
   http.maxConnections = options.maxConnections;
   http.handlerThreads = options.handlerThreads;
@@ -47,11 +48,11 @@ EmulatorServer::~EmulatorServer() { stop(); }
 void EmulatorServer::start() {
   if (started_) throw std::logic_error("the emulator can be started once");
   started_ = true;
-  http_ = std::make_unique<HttpServer>(httpOptions(options_));
+  http_ = std::make_unique<HttpServer>(httpOptions(options_, uploads_.mediaFolder()));
   http_->addRoute("POST", HttpServer::exactPath("/sdk"), options_.maxRequestBytes, [this](HttpRequest& request) {
     // The endpoint refuses other content without looking at the body.
     const bool thrift = SdkEndpoint::isThriftContentType(request.header("Content-Type"));
-    SdkReply reply = endpoint_.handle(std::move(request.headers), thrift ? std::move(request.body) : std::string());
+    SdkReply reply = endpoint_.handle(std::move(request.headers), thrift ? request.body.take() : std::string());
     HttpReply answer;
     answer.status = reply.status;
     answer.setContent(std::move(reply.body), std::move(reply.contentType));

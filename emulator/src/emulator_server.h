@@ -2,10 +2,11 @@
 // with an in-memory world, switchable faults and a log of every request, and takes media uploads
 // under "/files/" and serves them back under "/media/" (upload_routes.h). Its HTTP server
 // (http_server.h) serves every connection from one event loop thread, so a slow or idle client holds
-// no thread. It bounds what a client can hold: request bodies (whatever their framing) and their memory
-// in all, the time and bytes of request headers, the length of a request's target, the time of a whole
-// request, the wait for a connection's first request and between kept-alive ones, the connections open
-// in all, and the uploads kept. Tests run it in process (start on an ephemeral port, drive a client,
+// no thread. It bounds what a client can hold: request bodies (whatever their framing), what a
+// connection keeps in memory and what they all keep (bodies and replies past that go to files, and
+// media are sent from theirs), the time and bytes of request headers, the length of a request's
+// target, the time of a whole request, the wait for a connection's first request and between
+// kept-alive ones, the connections open in all, and the uploads kept. Tests run it in process (start on an ephemeral port, drive a client,
 // assert, stop); the tellovant-emulator executable runs it as a process. The control accessors are
 // thread-safe; start and stop belong to one owner thread.
 #pragma once
@@ -41,17 +42,15 @@ class EmulatorServer {
     // length nor chunks has no body. Other routes read no body and take at most kMaxUnusedBodyBytes of
     // one; an append to an upload is bounded by the bytes the upload still misses instead.
     std::size_t maxRequestBytes = 4 * 1024 * 1024;
-    // The memory of the request bodies read whole (every route's but the appends to uploads, which the
-    // upload budget bounds), in all. Once its first bytes arrive, a body takes a place of its declared
-    // length (a chunked body: its route's cap) and is read once that place fits beside the others';
-    // meanwhile nothing more is read from its connection, within the request's time. Its buffer is
-    // made with its first bytes and freed when it is done; a body that has not begun to arrive takes
-    // nothing. A body larger than this is refused with HTTP 413.
-    std::size_t maxBodyMemory = 256 * 1024 * 1024;
-    // Bodies of at most this many bytes (as placed) are small: an eighth of maxBodyMemory is kept for
-    // them, so that large bodies never hold them up. A larger body that does not fit in the rest of
-    // maxBodyMemory is refused with HTTP 413.
-    std::size_t smallBodyBytes = 64 * 1024;
+    // The memory the connections hold for requests and replies, in all: the bodies and replies they
+    // keep in memory, and their heads past their first HttpServer::kHeadAllowance bytes. A body or a
+    // reply that does not fit goes to a file of the emulator's temporary folder; a head that does not
+    // fit is refused with HTTP 431 and its connection closed. Nobody waits for it.
+    std::size_t maxBufferMemory = 64 * 1024 * 1024;
+    // The most of a request body, and of a reply, that one connection keeps in memory: past it, the
+    // body's further bytes go to a file (charged by the bytes that arrived), and a reply is sent from a
+    // file in pieces.
+    std::size_t connectionBufferBytes = 64 * 1024;
     // The bytes of a request's target (path and query): a longer one is refused with HTTP 414 and the
     // connection closed.
     std::size_t maxTargetBytes = 8 * 1024;
@@ -123,8 +122,9 @@ class EmulatorServer {
   FaultSwitches& faults() { return faults_; }
   RequestLog& requests() { return requests_; }
   SdkEndpoint& endpoint() { return endpoint_; }
-  // The memory the request bodies read whole hold now, and the most they held; none before start.
-  HttpServer::BodyMemory bodyMemory() const { return http_ ? http_->bodyMemory() : HttpServer::BodyMemory(); }
+  // What the connections hold (memory, files, replies sent from files), as the HTTP server counts it;
+  // nothing before start.
+  HttpServer::Usage usage() const { return http_ ? http_->usage() : HttpServer::Usage(); }
 
  private:
   const Options options_;

@@ -1,15 +1,21 @@
 #include "emulator/src/http_server.h"
 
 #include <sys/resource.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <future>
 #include <limits>
 #include <list>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -27,6 +33,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+
 namespace tellovant::emulator {
 
 namespace {
@@ -43,8 +50,10 @@ constexpr std::chrono::milliseconds kWriteTimeout{5000};
 // dropped before the connection closes, so that closing does not reset the reply away.
 constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kLingerBytes = 1024 * 1024;
-// The most bytes one read takes from a connection.
+// The most bytes one read takes from a connection, into the loop's buffer.
 constexpr std::size_t kReadSize = 16 * 1024;
+// The most bytes of a file sent to one connection in a turn of the loop, so that the others get theirs.
+constexpr std::size_t kFileTurnBytes = 256 * 1024;
 // How long accepting pauses when the process has no file descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{50};
 // The most connections taken at once from the listen queue.
@@ -136,7 +145,204 @@ Result guarded(Function&& function) {
   }
 }
 
+std::string fileError(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+
+// Bytes held, within a limit, and the most they came to. Thread-safe.
+class Tally {
+ public:
+  explicit Tally(std::uint64_t limit = std::numeric_limits<std::uint64_t>::max()) : limit_(limit) {}
+
+  // Adds `bytes` when they fit within the limit beside what is held, or whatever the limit when
+  // `always`; whether they were added.
+  bool add(std::uint64_t bytes, bool always = false) {
+    std::uint64_t held = held_.load(std::memory_order_relaxed);
+    do {
+      if (!always && bytes > limit_ - std::min(held, limit_)) return false;
+    } while (!held_.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    for (std::uint64_t peak = peak_.load(std::memory_order_relaxed);
+         held + bytes > peak && !peak_.compare_exchange_weak(peak, held + bytes, std::memory_order_relaxed);) {
+    }
+    return true;
+  }
+  void remove(std::uint64_t bytes) { held_.fetch_sub(bytes, std::memory_order_relaxed); }
+  std::uint64_t held() const { return held_.load(std::memory_order_relaxed); }
+  std::uint64_t peak() const { return peak_.load(std::memory_order_relaxed); }
+
+ private:
+  const std::uint64_t limit_;
+  std::atomic<std::uint64_t> held_{0};
+  std::atomic<std::uint64_t> peak_{0};
+};
+
+// What one holder counts in a tally, removed from it when the holder goes. Move-only.
+class Share {
+ public:
+  Share() = default;
+  explicit Share(Tally& tally) : tally_(&tally) {}
+  Share(Share&& other) noexcept : tally_(other.tally_), bytes_(std::exchange(other.bytes_, 0)) {}
+  Share& operator=(Share&& other) noexcept {
+    if (this != &other) {
+      release();
+      tally_ = other.tally_;
+      bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+  }
+  ~Share() { release(); }
+
+  // Counts `bytes` in place of what it counted; false, counting as before, when that would pass the
+  // tally's limit (unless `always`).
+  bool set(std::uint64_t bytes, bool always = false) {
+    if (bytes > bytes_ && !tally_->add(bytes - bytes_, always)) return false;
+    if (bytes < bytes_) tally_->remove(bytes_ - bytes);
+    bytes_ = bytes;
+    return true;
+  }
+  void release() {
+    if (tally_ != nullptr) set(0);
+  }
+
+ private:
+  Tally* tally_ = nullptr;
+  std::uint64_t bytes_ = 0;
+};
+
+// What the server counts of what connections hold: the memory under the budget and the bytes in its
+// files, with where the files are made and how much of a body or reply a connection keeps in memory.
+struct Holdings {
+  Tally memory;
+  Tally spooled;
+  const std::filesystem::path folder;
+  const std::size_t connectionBytes;
+};
+
+// A reply ready to go out, with what its body holds: memory under the budget, or a file of the
+// server's.
+struct Outgoing {
+  HttpReply reply;
+  Share memory;
+  Share spooled;
+};
+
+// Readies `reply` to go out: its body stays in memory when it fits in a connection's share and the
+// budget, else it goes to a file (kept in memory past the budget when the file cannot be written).
+Outgoing outgoing(HttpReply reply, Holdings& holdings) {
+  Outgoing out{std::move(reply), Share(holdings.memory), Share(holdings.spooled)};
+  std::string& body = out.reply.body;
+  if (out.reply.file) std::string().swap(body);
+  if (body.empty()) return out;
+  if (body.size() <= holdings.connectionBytes && out.memory.set(heapBytes(body))) return out;
+  try {
+    out.reply.file = FileContent::spool(holdings.folder, body);
+    out.spooled.set(body.size());
+    std::string().swap(body);
+  } catch (const std::system_error&) {
+    out.memory.set(heapBytes(body), /*always=*/true);
+  }
+  return out;
+}
+
+// A body that a route takes whole, gathered as it arrives: in memory, in a buffer that grows with its
+// bytes and is charged for them, while it fits in the connection's share and the budget; then in a
+// file that has no name, its bytes counted as spooled.
+class BodySpool {
+ public:
+  explicit BodySpool(Holdings& holdings)
+      : holdings_(holdings), memory_(holdings.memory), spooled_(holdings.spooled) {}
+  ~BodySpool() { clear(); }
+  BodySpool(const BodySpool&) = delete;
+  BodySpool& operator=(const BodySpool&) = delete;
+
+  // Adds `bytes`; false when they cannot be stored, with the reason in failure().
+  bool append(std::string_view bytes) {
+    if (file_ < 0) {
+      const std::size_t needed = buffer_.size() + bytes.size();
+      if (needed <= buffer_.capacity()) {
+        buffer_.append(bytes);
+        return true;
+      }
+      if (needed <= holdings_.connectionBytes && grow(needed)) {
+        buffer_.append(bytes);
+        return true;
+      }
+      if (!moveToFile()) return false;
+    }
+    if (const int error = writeAt(file_, bytes, size_)) return failed(fileError("cannot write its file", error));
+    size_ += bytes.size();
+    spooled_.set(size_);
+    return true;
+  }
+
+  // Hands the body gathered over (what it holds is no longer counted) and starts again empty.
+  RequestBody take() {
+    RequestBody body = file_ >= 0 ? RequestBody(std::make_shared<const FileContent>(std::exchange(file_, -1), size_))
+                                  : RequestBody(std::move(buffer_));
+    clear();
+    return body;
+  }
+
+  // Drops what was gathered.
+  void clear() {
+    std::string().swap(buffer_);
+    if (file_ >= 0) ::close(std::exchange(file_, -1));
+    size_ = 0;
+    memory_.set(0);
+    spooled_.set(0);
+    failure_.clear();
+  }
+
+  // Why the body could not be stored, or "".
+  const std::string& failure() const { return failure_; }
+
+ private:
+  // Gives the buffer room for `needed` bytes, doubling it, within the connection's share; false when
+  // the budget cannot take it. Both buffers are counted while the bytes move.
+  bool grow(std::size_t needed) {
+    const std::size_t size =
+        std::min(holdings_.connectionBytes, std::max(needed, 2 * std::max(buffer_.capacity(), std::size_t{64})));
+    if (!memory_.set(heapBytes(buffer_) + size)) return false;
+    std::string grown;
+    grown.reserve(size);
+    grown.append(buffer_);
+    buffer_.swap(grown);
+    std::string().swap(grown);
+    memory_.set(heapBytes(buffer_));
+    return true;
+  }
+
+  bool moveToFile() {
+    file_ = openUnnamedFile(holdings_.folder);
+    if (file_ < 0) return failed(fileError("cannot make its file", errno));
+    if (const int error = writeAt(file_, buffer_, 0)) return failed(fileError("cannot write its file", error));
+    size_ = buffer_.size();
+    spooled_.set(size_);
+    std::string().swap(buffer_);
+    memory_.set(0);
+    return true;
+  }
+
+  bool failed(std::string reason) {
+    failure_ = std::move(reason);
+    return false;
+  }
+
+  Holdings& holdings_;
+  std::string buffer_;
+  Share memory_;
+  int file_ = -1;
+  std::uint64_t size_ = 0;
+  Share spooled_;
+  std::string failure_;
+};
+
 }  // namespace
+
+std::string RequestBody::take() {
+  std::string bytes = file_ ? file_->read() : std::move(memory_);
+  std::string().swap(memory_);
+  file_.reset();
+  return bytes;
+}
 
 std::string HttpRequest::header(std::string_view name) const {
   const std::string* value = findHeader(headers, name);
@@ -164,6 +370,13 @@ void HttpReply::setHeader(std::string name, std::string value) {
 
 void HttpReply::setContent(std::string content, std::string contentType) {
   body = std::move(content);
+  file.reset();
+  setHeader("Content-Type", std::move(contentType));
+}
+
+void HttpReply::setContent(std::shared_ptr<const FileContent> content, std::string contentType) {
+  std::string().swap(body);
+  file = std::move(content);
   setHeader("Content-Type", std::move(contentType));
 }
 
@@ -180,7 +393,12 @@ class HttpServer::Impl {
     StreamingHandler streaming;
   };
 
-  explicit Impl(Options o) : options(o), workers(std::max<std::size_t>(o.handlerThreads, 1)) {
+  explicit Impl(Options o)
+      : options(o),
+        holdings{Tally(o.maxBufferMemory), Tally(),
+                 o.spoolFolder.empty() ? std::filesystem::temp_directory_path() : o.spoolFolder,
+                 o.connectionBufferBytes},
+        workers(std::max<std::size_t>(o.handlerThreads, 1)) {
     notFound.bodyLimit = options.unroutedBodyBytes;
     notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
   }
@@ -205,34 +423,14 @@ class HttpServer::Impl {
   // Closes the connection idle the longest; false when none is idle.
   bool closeOldestIdle();
   void stopAll();
-  // Whether a body placed in `bytes` is a large one, kept out of the small bodies' share.
-  bool isLarge(std::size_t bytes) const { return bytes > options.smallBodyBytes; }
-  // The part of maxBodyMemory that large bodies may take.
-  std::size_t largeShare() const { return options.maxBodyMemory - options.maxBodyMemory / kSmallShare; }
-  // The most a body gathered whole for a route bounded at `routeLimit` may take: the most it could be
-  // placed in.
-  std::size_t wholeBodyLimit(std::size_t routeLimit) const {
-    const std::size_t limit = std::min(routeLimit, options.maxBodyMemory);
-    return isLarge(limit) ? std::max(options.smallBodyBytes, std::min(limit, largeShare())) : limit;
-  }
-  // Takes a place of `bytes` in the bodies' memory; false when it does not fit beside the others.
-  bool takePlace(std::size_t bytes);
-  // Gives a place of `bytes` back and lets the bodies waiting for one that fit now be read, the oldest
-  // first.
-  void givePlace(std::size_t bytes);
-  // Counts a change of the bytes the bodies' buffers hold.
-  void held(std::size_t added, std::size_t removed) {
-    const std::size_t now = heldBodyBytes.load(std::memory_order_relaxed) + added - removed;
-    heldBodyBytes.store(now, std::memory_order_relaxed);
-    if (now > peakBodyBytes.load(std::memory_order_relaxed)) peakBodyBytes.store(now, std::memory_order_relaxed);
-  }
-
-  // The share of maxBodyMemory kept for small bodies: one part in this many.
-  static constexpr std::size_t kSmallShare = 8;
 
   const Options options;
   std::vector<Route> routes;
   Route notFound;
+  // Counted from any thread; made before the loop, so that they outlive every connection.
+  Holdings holdings;
+  std::atomic<std::size_t> connections{0};
+  std::atomic<std::size_t> fileReplies{0};
   net::io_context io{1};
   net::thread_pool workers;
   tcp::acceptor acceptor{io};
@@ -245,14 +443,8 @@ class HttpServer::Impl {
   // The open connections waiting for a request, the one idle the longest first, and the others.
   std::list<Session*> idle;
   std::list<Session*> busy;
-  // The places taken by the bodies gathered whole, in all and by the large ones, and the connections
-  // whose body waits for a place, the oldest first (they are busy too).
-  std::size_t placed = 0;
-  std::size_t placedLarge = 0;
-  std::list<Session*> awaitingPlace;
-  // What the bodies' buffers hold, and the most they held; written on the loop only.
-  std::atomic<std::size_t> heldBodyBytes{0};
-  std::atomic<std::size_t> peakBodyBytes{0};
+  // Where every connection's reads land before its bytes go where they belong.
+  std::array<char, kReadSize> readBuffer{};
 };
 
 // One connection: reads its requests one after the other, each within its deadlines, has the route
@@ -260,8 +452,17 @@ class HttpServer::Impl {
 // in the server's lists from its construction until it closes or goes.
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Impl& server, tcp::socket socket) : server_(server), socket_(std::move(socket)), timer_(server.io) {
+  Session(Impl& server, tcp::socket socket)
+      : server_(server),
+        socket_(std::move(socket)),
+        timer_(server.io),
+        headShare_(server.holdings.memory),
+        spool_(server.holdings) {
     place_ = server_.busy.insert(server_.busy.end(), this);
+    ++server_.connections;
+    // Reads and file replies take what the socket has at once, and wait on the loop for the rest.
+    error_code ignored;
+    socket_.non_blocking(true, ignored);
   }
   // Goes without closing when a handler of the loop threw on it: it leaves the lists all the same.
   ~Session() {
@@ -279,21 +480,9 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
-    if (!handlerRuns) freeBody();
+    if (!handlerRuns) spool_.clear();
     leaveServer();
     sink_.reset();
-  }
-
-  // Reads the body that waits for a place, when it fits now; false otherwise.
-  bool admitBody() {
-    if (!server_.takePlace(placeNeeded_)) return false;
-    bodyPlace_ = placeNeeded_;
-    leavePlaceQueue();
-    // Run from another connection's code: goes on from the loop.
-    net::post(server_.io, [self = shared_from_this()] {
-      if (self->phase_ == Phase::kAwaitingPlace) self->takeWholeBody();
-    });
-    return true;
   }
 
   // The server stops: a connection waiting for bytes closes, a held-back reply goes out now, and the
@@ -312,91 +501,33 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
  private:
-  enum class Phase {
-    kWaiting,
-    kHeaders,
-    kOpening,
-    kAwaitingBody,
-    kAwaitingPlace,
-    kBody,
-    kHandling,
-    kDelayed,
-    kWriting,
-    kLingering,
-    kClosed
-  };
+  enum class Phase { kWaiting, kHeaders, kOpening, kBody, kHandling, kDelayed, kWriting, kLingering, kClosed };
 
   const Options& options() const { return server_.options; }
 
-  // Leaves the server's lists and gives back the body's place and what its buffer held.
+  // Leaves the server's lists and gives back what the connection holds.
   void leaveServer() {
     (idle_ ? server_.idle : server_.busy).erase(place_);
-    server_.held(0, std::exchange(bodyHeld_, 0));
-    givePlace();
+    --server_.connections;
+    endFileReply();
+    headShare_.release();
+    outgoing_ = Outgoing();
+    delayed_ = Outgoing();
   }
 
-  void leavePlaceQueue() {
-    if (!queued_) return;
-    server_.awaitingPlace.erase(queuePlace_);
-    queued_ = false;
-  }
-
-  // Gives back the place the body took or waits for.
-  void givePlace() {
-    leavePlaceQueue();
-    const std::size_t place = std::exchange(bodyPlace_, 0);
-    if (place > 0) server_.givePlace(place);
-  }
-
-  // Frees the buffer of the body gathered whole (assigning an empty string would keep it).
-  void freeBody() {
-    std::string().swap(request_.body);
-    countBody();
-  }
-
-  // Counts what the body's buffer holds now in place of what it held when last counted.
-  void countBody() {
-    const std::size_t now = heapBytes(request_.body);
-    server_.held(now, std::exchange(bodyHeld_, now));
-  }
-
-  // Drops the body gathered whole and gives its place back.
-  void dropBody() {
-    freeBody();
-    givePlace();
-  }
-
-  // Adds bytes of the body gathered whole. A body of a declared length gets its buffer, of that length,
-  // with its first bytes (growing it as they come would copy it and fault its pages in again at each
-  // step); a chunked one's buffer grows with its bytes, doubling, never past the body's place. A new
-  // buffer is made at its size, as reserving on the string itself may double it past the place.
-  void appendBody(std::string_view bytes) {
-    std::string& body = request_.body;
-    const std::size_t needed = body.size() + bytes.size();
-    if (needed > body.capacity()) {
-      const std::size_t doubled = std::max(2 * body.capacity(), kReadSize);
-      std::string grown;
-      grown.reserve(std::max(needed, reader_->content_length() ? bodyPlace_ : std::min(bodyPlace_, doubled)));
-      // For a moment both buffers are held.
-      server_.held(heapBytes(grown), 0);
-      grown.append(body);
-      body.swap(grown);
-      server_.held(0, std::exchange(bodyHeld_, heapBytes(body)));
-    }
-    body.append(bytes);
-  }
-
-  // The body of a route that takes it whole, gathered in the request.
+  // The body of a route that takes it whole, gathered in the connection's spool and handed to the
+  // route's handler in the request.
   class WholeBody final : public BodySink {
    public:
     WholeBody(Session& session, const Handler& handler) : session_(session), handler_(handler) {}
 
-    bool write(std::string_view bytes) override {
-      session_.appendBody(bytes);
-      return true;
-    }
+    bool write(std::string_view bytes) override { return session_.spool_.append(bytes); }
     HttpReply finish(bool complete) override {
-      return complete ? handler_(session_.request_) : HttpReply::text(400, "Unreadable request body");
+      const std::string& failure = session_.spool_.failure();
+      if (!failure.empty()) return HttpReply::text(507, "The request body could not be stored: " + failure);
+      if (!complete) return HttpReply::text(400, "Unreadable request body");
+      session_.request_.body = session_.spool_.take();
+      return handler_(session_.request_);
     }
 
    private:
@@ -426,15 +557,26 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     timer_.cancel();
   }
 
-  // Reads more bytes, then goes on with `next` unless the phase changed meanwhile.
+  // Waits until bytes can be read, then goes on with `next` unless the phase changed meanwhile. The
+  // connection keeps no buffer of its own while it waits with none of its bytes left.
   void readMore(void (Session::*next)()) {
-    socket_.async_read_some(buffer_.prepare(kReadSize), [self = shared_from_this(), next, phase = phase_](
-                                                             error_code ec, std::size_t bytes) {
+    if (buffer_.size() == 0) buffer_.shrink_to_fit();
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this(), next, phase = phase_](error_code ec) {
       if (self->phase_ != phase) return;
-      self->buffer_.commit(bytes);
       if (ec) return self->readEnded();
-      ((*self).*next)();
+      self->receive(next);
     });
+  }
+
+  // Reads what the socket has into the loop's buffer and keeps it in the connection's, then goes on.
+  void receive(void (Session::*next)()) {
+    std::array<char, kReadSize>& landed = server_.readBuffer;
+    error_code ec;
+    const std::size_t bytes = socket_.read_some(net::buffer(landed), ec);
+    if (ec == net::error::would_block || ec == net::error::try_again) return readMore(next);
+    if (ec) return readEnded();
+    buffer_.commit(net::buffer_copy(buffer_.prepare(bytes), net::buffer(landed.data(), bytes)));
+    ((*this).*next)();
   }
 
   // Waits for the next request, as long as a new or a kept-alive connection may stay idle.
@@ -444,7 +586,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     // Moved out, so that the buffers of the request that ended go with it.
     { const HttpRequest ended = std::move(request_); }
     request_ = HttpRequest();
-    countBody();
     setIdle(true);
     if (buffer_.size() > 0) return beginRequest();
     buffer_.shrink_to_fit();
@@ -469,13 +610,25 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void readHeaders() {
-    if (buffer_.size() == 0) return readMore(&Session::readHeaders);
-    error_code ec;
-    buffer_.consume(reader_->put(buffer_.data(), ec));
-    if (reader_->is_header_done()) return routeRequest();
-    if (ec == http::error::need_more) return readMore(&Session::readHeaders);
-    if (ec == http::error::header_limit) return close();
-    answer(HttpReply::text(400, "Malformed request: " + ec.message()), true);
+    if (buffer_.size() > 0) {
+      error_code ec;
+      buffer_.consume(reader_->put(buffer_.data(), ec));
+      if (reader_->is_header_done()) {
+        // Done with the head: the buffer keeps only the bytes that followed it.
+        buffer_.shrink_to_fit();
+        headShare_.set(0);
+        return routeRequest();
+      }
+      if (ec == http::error::header_limit) return close();
+      if (ec != http::error::need_more) return answer(HttpReply::text(400, "Malformed request: " + ec.message()), true);
+    }
+    // What a head holds past its allowance is charged while it arrives.
+    if (buffer_.size() == 0) buffer_.shrink_to_fit();
+    const std::size_t held = buffer_.capacity();
+    if (!headShare_.set(held > kHeadAllowance ? held - kHeadAllowance : 0)) {
+      return answer(HttpReply::text(431, "Request header fields too large for the server's memory now"), true);
+    }
+    readMore(&Session::readHeaders);
   }
 
   // The request's headers are read: refuses what no route may take, else has its route take it. A
@@ -489,64 +642,37 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
     }
     const Route& route = server_.routeOf(request_);
-    bodyLimit_ = route.streaming ? route.bodyLimit : server_.wholeBodyLimit(route.bodyLimit);
+    bodyLimit_ = route.bodyLimit;
     const auto declared = reader_->content_length();
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
-    if (!route.streaming) {
-      route_ = &route;
-      placeNeeded_ = bodyRead() ? 0 : declared.value_or(bodyLimit_);
-      if (placeNeeded_ == 0 || buffer_.size() > 0 || expectsContinue()) return askForPlace();
-      return awaitBody();
-    }
+    if (!route.streaming) return takeBody(std::make_unique<WholeBody>(*this, route.handler));
 
     phase_ = Phase::kOpening;
     disarm();
     net::post(server_.workers, [self = shared_from_this(), &route]() mutable {
       Answer opened = guarded<Answer>([&] { return route.streaming(self->request_); });
+      Outgoing reply;
+      std::unique_ptr<BodySink> sink;
+      if (auto* made = std::get_if<HttpReply>(&opened)) {
+        reply = outgoing(std::move(*made), self->server_.holdings);
+      } else {
+        sink = std::move(std::get<std::unique_ptr<BodySink>>(opened));
+      }
       Session& session = *self;
-      net::post(session.server_.io, [self = std::move(self), opened = std::move(opened)]() mutable {
-        self->opened(std::move(opened));
-      });
+      net::post(session.server_.io,
+                [self = std::move(self), reply = std::move(reply), sink = std::move(sink)]() mutable {
+                  self->opened(std::move(reply), std::move(sink));
+                });
     });
   }
-
-  // A body that has not begun to arrive takes no place: waits for its first bytes, within the
-  // request's time, holding no buffer meanwhile.
-  void awaitBody() {
-    phase_ = Phase::kAwaitingBody;
-    buffer_.shrink_to_fit();
-    arm(requestDeadline_, &Session::tooSlow);
-    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
-      if (self->phase_ != Phase::kAwaitingBody) return;
-      if (ec) return self->close();
-      self->askForPlace();
-    });
-  }
-
-  // Reads the body once it has a place.
-  void askForPlace() {
-    if (!server_.takePlace(placeNeeded_)) return awaitPlace();
-    bodyPlace_ = placeNeeded_;
-    takeWholeBody();
-  }
-
-  // Reads nothing more until the body's place fits, within the request's time.
-  void awaitPlace() {
-    phase_ = Phase::kAwaitingPlace;
-    queuePlace_ = server_.awaitingPlace.insert(server_.awaitingPlace.end(), this);
-    queued_ = true;
-    arm(requestDeadline_, &Session::tooSlow);
-  }
-
-  void takeWholeBody() { takeBody(std::make_unique<WholeBody>(*this, route_->handler)); }
 
   bool expectsContinue() const { return equalsIgnoringCase(request_.header("Expect"), "100-continue"); }
 
-  void opened(Answer opened) {
+  void opened(Outgoing reply, std::unique_ptr<BodySink> sink) {
     if (phase_ != Phase::kOpening) return;
-    if (auto* reply = std::get_if<HttpReply>(&opened)) return answer(std::move(*reply));
+    if (!sink) return answer(std::move(reply));
     if (server_.stopping) return close();
-    takeBody(std::move(std::get<std::unique_ptr<BodySink>>(opened)));
+    takeBody(std::move(sink));
   }
 
   void takeBody(std::unique_ptr<BodySink> sink) {
@@ -601,16 +727,17 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     error_code ignored;
     socket_.cancel(ignored);
     sink_.reset();
-    dropBody();
+    spool_.clear();
     answer(HttpReply::text(status, std::move(reason)), true);
   }
 
-  // The body ended, whole or not: the route answers on a worker.
+  // The body ended, whole or not: the route answers on a worker, which readies the reply to go out.
   void endBody(bool complete) {
     disarm();
     phase_ = Phase::kHandling;
     net::post(server_.workers, [self = shared_from_this(), sink = std::move(sink_), complete]() mutable {
-      HttpReply reply = guarded<HttpReply>([&] { return sink->finish(complete); });
+      Outgoing reply =
+          outgoing(guarded<HttpReply>([&] { return sink->finish(complete); }), self->server_.holdings);
       sink.reset();
       Session& session = *self;
       net::post(session.server_.io, [self = std::move(self), reply = std::move(reply)]() mutable {
@@ -619,14 +746,15 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  void handled(HttpReply reply) {
+  void handled(Outgoing reply) {
     if (phase_ != Phase::kHandling) return;
     // The route is done with the body.
-    dropBody();
-    if (reply.delay.count() <= 0 || server_.stopping) return answer(std::move(reply));
+    spool_.clear();
+    request_.body = RequestBody();
+    if (reply.reply.delay.count() <= 0 || server_.stopping) return answer(std::move(reply));
     phase_ = Phase::kDelayed;
     delayed_ = std::move(reply);
-    arm(Clock::now() + delayed_.delay, &Session::sendDelayed);
+    arm(Clock::now() + delayed_.reply.delay, &Session::sendDelayed);
   }
 
   void sendDelayed() { answer(std::move(delayed_)); }
@@ -634,26 +762,47 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // Whether the request has been read to its end, so that the next one may follow on the connection.
   bool bodyRead() const { return reader_ && reader_->is_done() && !reader_->refused(); }
 
-  // Writes `reply`; the connection closes after it when `close`, when the request's body was left
-  // unread, when the client asked or when the server stops.
-  void answer(HttpReply reply, bool close = false) {
+  // A reply of the server's own: a short text, held in memory outside the budget.
+  void answer(HttpReply reply, bool close = false) { answer(Outgoing{std::move(reply), {}, {}}, close); }
+
+  // Writes the reply; the connection closes after it when `close`, when the request's body was left
+  // unread, when the client asked or when the server stops. What the reply holds goes once it is
+  // written.
+  void answer(Outgoing reply, bool close = false) {
     phase_ = Phase::kWriting;
     closeAfterReply_ = closeAfterReply_ || close || !bodyRead() || !reader_->keep_alive();
+    outgoing_ = std::move(reply);
+    HttpReply& out = outgoing_.reply;
     // These statuses carry no body.
-    if (reply.status < 200 || reply.status == 204 || reply.status == 304) reply.body.clear();
+    if (out.status < 200 || out.status == 204 || out.status == 304) {
+      out.body.clear();
+      out.file.reset();
+    }
     response_.emplace();
     response_->version(reader_ ? reader_->httpVersion() : 11);
-    response_->result(static_cast<unsigned>(reply.status));
-    for (auto& [name, value] : reply.headers) response_->insert(name, value);
-    if (request_.method == "HEAD") {
-      response_->content_length(reply.body.size());
+    response_->result(static_cast<unsigned>(out.status));
+    for (auto& [name, value] : out.headers) response_->insert(name, value);
+    const bool headOnly = request_.method == "HEAD";
+    if (out.file) {
+      response_->content_length(out.file->size());
+    } else if (headOnly) {
+      response_->content_length(out.body.size());
     } else {
-      response_->body() = std::move(reply.body);
+      response_->body() = std::move(out.body);
       response_->prepare_payload();
     }
     response_->keep_alive(!closeAfterReply_ && !server_.stopping);
     serializer_.emplace(*response_);
-    writeSome();
+    if (!out.file || headOnly) return writeSome();
+    // The head from memory, then the body from its file.
+    arm(Clock::now() + kWriteTimeout, &Session::close);
+    http::async_write_header(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
+      if (self->phase_ != Phase::kWriting) return;
+      if (ec) return self->close();
+      self->sendingFile_ = true;
+      ++self->server_.fileReplies;
+      self->sendFile();
+    });
   }
 
   void writeSome() {
@@ -666,9 +815,45 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // Sends the reply's file from where it got to, as much as the socket takes and at most
+  // kFileTurnBytes a turn, then waits on the loop until the client takes more.
+  void sendFile() {
+    const FileContent& file = *outgoing_.reply.file;
+    for (std::size_t sent = 0; fileSent_ < file.size() && sent < kFileTurnBytes;) {
+      auto offset = static_cast<off_t>(fileSent_);
+      const ssize_t count = ::sendfile(socket_.native_handle(), file.descriptor(), &offset,
+                                       std::min<std::uint64_t>(file.size() - fileSent_, kFileTurnBytes - sent));
+      if (count > 0) {
+        fileSent_ += static_cast<std::uint64_t>(count);
+        sent += static_cast<std::size_t>(count);
+      } else if (count < 0 && errno == EINTR) {
+        continue;
+      } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        break;
+      } else {
+        // The connection failed, or the file ended before its size: the reply cannot go out whole.
+        return close();
+      }
+    }
+    if (fileSent_ == file.size()) return written();
+    arm(Clock::now() + kWriteTimeout, &Session::close);
+    socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
+      if (self->phase_ != Phase::kWriting) return;
+      if (ec) return self->close();
+      self->sendFile();
+    });
+  }
+
+  void endFileReply() {
+    if (std::exchange(sendingFile_, false)) --server_.fileReplies;
+    fileSent_ = 0;
+  }
+
   void written() {
+    endFileReply();
     serializer_.reset();
     response_.reset();
+    outgoing_ = Outgoing();
     if (server_.stopping) return close();
     if (!closeAfterReply_) return awaitRequest();
     if (bodyRead()) return close();
@@ -682,14 +867,18 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     arm(Clock::now() + kLingerTime, &Session::close);
     buffer_.clear();
+    buffer_.shrink_to_fit();
     drain();
   }
 
   void drain() {
-    socket_.async_read_some(buffer_.prepare(kReadSize), [self = shared_from_this()](error_code ec, std::size_t bytes) {
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
       if (self->phase_ != Phase::kLingering) return;
-      self->lingered_ += bytes;
-      if (ec || self->lingered_ > kLingerBytes) return self->close();
+      if (ec) return self->close();
+      error_code readError;
+      self->lingered_ += self->socket_.read_some(net::buffer(self->server_.readBuffer), readError);
+      const bool waitAgain = readError == net::error::would_block || readError == net::error::try_again;
+      if ((readError && !waitAgain) || self->lingered_ > kLingerBytes) return self->close();
       self->drain();
     });
   }
@@ -702,26 +891,25 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   bool idle_ = false;
   Phase phase_ = Phase::kWaiting;
   std::size_t requests_ = 0;
+  // The bytes received and not yet passed on, and what of them a head holds under the budget.
   boost::beast::flat_buffer buffer_;
+  Share headShare_;
   HttpRequest request_;
   std::optional<RequestReader> reader_;
   Clock::time_point requestDeadline_;
-  const Route* route_ = nullptr;
   std::size_t bodyLimit_ = 0;
-  // The place a body gathered whole needs, the place it holds (all of it, or none), and the heap bytes
-  // its buffer held when last counted.
-  std::size_t placeNeeded_ = 0;
-  std::size_t bodyPlace_ = 0;
-  std::size_t bodyHeld_ = 0;
-  // Its place among the connections whose body waits for a place, while it is there.
-  std::list<Session*>::iterator queuePlace_;
-  bool queued_ = false;
   std::size_t bodyBytes_ = 0;
   std::unique_ptr<BodySink> sink_;
-  HttpReply delayed_;
+  BodySpool spool_;
+  // The reply being written, and one a delay fault holds back.
+  Outgoing outgoing_;
+  Outgoing delayed_;
   bool closeAfterReply_ = false;
   std::optional<http::response<http::string_body>> response_;
   std::optional<http::serializer<false, http::string_body>> serializer_;
+  // How far the reply's file has been sent, and whether it is being sent.
+  std::uint64_t fileSent_ = 0;
+  bool sendingFile_ = false;
   std::size_t lingered_ = 0;
 };
 
@@ -759,24 +947,6 @@ void HttpServer::Impl::serve(tcp::socket socket) {
   }
   socket.set_option(tcp::no_delay(true), ignored);
   std::make_shared<Session>(*this, std::move(socket))->start();
-}
-
-bool HttpServer::Impl::takePlace(std::size_t bytes) {
-  const bool large = isLarge(bytes);
-  if (bytes > options.maxBodyMemory - placed || (large && bytes > largeShare() - placedLarge)) return false;
-  placed += bytes;
-  if (large) placedLarge += bytes;
-  return true;
-}
-
-void HttpServer::Impl::givePlace(std::size_t bytes) {
-  placed -= bytes;
-  if (isLarge(bytes)) placedLarge -= bytes;
-  for (auto next = awaitingPlace.begin(); next != awaitingPlace.end() && placed < options.maxBodyMemory;) {
-    // Only the admitted one leaves the queue.
-    Session* session = *next++;
-    session->admitBody();
-  }
 }
 
 bool HttpServer::Impl::closeOldestIdle() {
@@ -882,8 +1052,10 @@ void HttpServer::stop() {
 
 bool HttpServer::isRunning() const { return impl_->running; }
 
-HttpServer::BodyMemory HttpServer::bodyMemory() const {
-  return {impl_->heldBodyBytes.load(std::memory_order_relaxed), impl_->peakBodyBytes.load(std::memory_order_relaxed)};
+HttpServer::Usage HttpServer::usage() const {
+  const Holdings& holdings = impl_->holdings;
+  return {holdings.memory.held(), holdings.memory.peak(),           holdings.spooled.held(),
+          holdings.spooled.peak(), impl_->connections.load(),       impl_->fileReplies.load()};
 }
 
 }  // namespace tellovant::emulator

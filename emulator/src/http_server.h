@@ -1,15 +1,26 @@
 // The emulator's HTTP/1.1 server: one event loop thread serves every connection, so an idle or slow
-// client costs a socket and a small buffer, never a thread; route handlers run on a small pool of
-// worker threads. It bounds what a client can hold: the wait for a connection's first request and
-// between kept-alive requests, the time and bytes of a request's line and headers, the length of its
-// target, the time of a whole request, a body's bytes as sent (framing included), the memory of the
-// bodies gathered whole in all, and the connections open in all (past the cap, the connection idle
-// the longest is closed). Bodies with a content coding are refused (415). Routes, the listen and stop
-// belong to one owner thread; addRoute only before listen.
+// client costs a socket, never a thread; route handlers run on a small pool of worker threads.
+//
+// What a connection holds in memory is bounded, and so is what they all hold together. A connection
+// reads through one buffer of the loop's and keeps only the bytes it has received and not yet passed
+// on: a request's head as it arrives, and the first bytes of a body that a route takes whole, within
+// its share (connectionBufferBytes), charged by the bytes that arrived; the rest of the body goes to a
+// temporary file. A reply larger than the share goes to a temporary file too, and files (those, and a
+// route's own) are sent from disk in pieces. The bodies and replies in memory, and the heads past
+// their first kHeadAllowance bytes, share one budget (maxBufferMemory): past it, a body or reply goes
+// to a file and a head is refused (431). Nobody waits for memory.
+//
+// It also bounds the wait for a connection's first request and between kept-alive requests, the time
+// and bytes of a request's line and headers, the length of its target, the time of a whole request, a
+// body's bytes as sent (framing included), and the connections open in all (past the cap, the
+// connection idle the longest is closed). Bodies with a content coding are refused (415). Routes, the
+// listen and stop belong to one owner thread; addRoute only before listen.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,9 +30,30 @@
 #include <variant>
 #include <vector>
 
+#include "emulator/src/file_io.h"
+
 namespace tellovant::emulator {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A request's body as the server gathered it for a route that takes it whole: in memory, or in a
+// temporary file when it went past what its connection keeps in memory.
+class RequestBody {
+ public:
+  RequestBody() = default;
+  explicit RequestBody(std::string bytes) : memory_(std::move(bytes)) {}
+  explicit RequestBody(std::shared_ptr<const FileContent> file) : file_(std::move(file)) {}
+
+  std::uint64_t size() const { return file_ ? file_->size() : memory_.size(); }
+  bool inFile() const { return file_ != nullptr; }
+  // Its bytes, read from its file when it is in one; the body is empty afterwards. Throws
+  // std::system_error when the file cannot be read.
+  std::string take();
+
+ private:
+  std::string memory_;
+  std::shared_ptr<const FileContent> file_;
+};
 
 // A request's line and headers, the parts of its path its route reads, and its body when the route
 // takes it whole.
@@ -33,7 +65,7 @@ struct HttpRequest {
   HttpHeaders headers;
   // The path, then the parts of it that the route's PathMatcher returned.
   std::vector<std::string> matches;
-  std::string body;
+  RequestBody body;
 
   // The value of the first header named `name` (compared without case), or "" when there is none.
   std::string header(std::string_view name) const;
@@ -45,6 +77,8 @@ struct HttpReply {
   int status = 200;
   HttpHeaders headers;
   std::string body;
+  // When set, the body is this file's content, sent from it in pieces, and `body` is not sent.
+  std::shared_ptr<const FileContent> file;
   // How long to hold the reply back; stop sends it at once.
   std::chrono::milliseconds delay{0};
 
@@ -52,6 +86,7 @@ struct HttpReply {
   static HttpReply text(int status, std::string reason);
   void setHeader(std::string name, std::string value);
   void setContent(std::string content, std::string contentType);
+  void setContent(std::shared_ptr<const FileContent> content, std::string contentType);
 };
 
 // Takes a request's body as it arrives, then answers. write runs on the event loop thread and must
@@ -67,6 +102,10 @@ class BodySink {
 
 class HttpServer {
  public:
+  // The first bytes of a request's head that a connection holds outside the memory budget, so that a
+  // normal request is never refused for it.
+  static constexpr std::size_t kHeadAllowance = 8 * 1024;
+
   struct Options {
     // How long a new connection may stay silent before its first request begins.
     std::chrono::milliseconds firstByteTimeout{2000};
@@ -81,20 +120,17 @@ class HttpServer {
     std::size_t maxTargetBytes = 8 * 1024;
     // The whole request must arrive within this time of its first byte: 408 otherwise.
     std::chrono::milliseconds requestTimeout{30000};
-    // The memory of the bodies the server gathers whole (the routes of addRoute, and requests no route
-    // takes), in all. Once its first bytes arrive (at once when it asks for a 100 Continue), a body
-    // takes a place of the bytes it may come to (its declared length; its bound when it comes in
-    // chunks), and is read once that place fits beside the others'; until then nothing more is read
-    // from its connection, and when bodies end the oldest waiting one that fits goes first. Its buffer
-    // is made with its first bytes (of its declared length; a chunked body's grows with its bytes,
-    // within its place) and freed when the body is done. A body that has not begun to arrive takes
-    // nothing. Streaming routes bound what they take themselves.
-    std::size_t maxBodyMemory = 256 * 1024 * 1024;
-    // A body whose place is at most this many bytes is small. An eighth of maxBodyMemory is kept for
-    // small bodies: large ones never hold them up. A body that could never be placed (larger than
-    // maxBodyMemory, or a large one larger than the rest of it) is refused (413) as one beyond its
-    // route's bound.
-    std::size_t smallBodyBytes = 64 * 1024;
+    // The memory the connections hold for requests and replies, in all: the bodies and replies they
+    // keep in memory, by their buffers' bytes, and their heads past kHeadAllowance. A body or reply that
+    // does not fit goes to a temporary file; a head that does not fit is refused (431) and its
+    // connection closed.
+    std::size_t maxBufferMemory = 64 * 1024 * 1024;
+    // The most of a body that a route takes whole, and of a reply, that one connection keeps in memory:
+    // a body's further bytes, and a larger reply, go to a temporary file.
+    std::size_t connectionBufferBytes = 64 * 1024;
+    // Where those files are made (they have no name, and go with the bytes); the system's temporary
+    // folder when empty.
+    std::filesystem::path spoolFolder;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;
     // Connections open at once; past it, the one idle the longest is closed, or the new one when none
@@ -145,13 +181,19 @@ class HttpServer {
   // Raises the process's soft limit on open files to its hard limit; returns the soft limit then.
   static std::size_t raiseOpenFileLimit();
 
-  // The memory of the bodies gathered whole: the heap bytes of their buffers as the server holds them,
-  // counted at each change, and the most they came to since the server was made. Thread-safe.
-  struct BodyMemory {
-    std::size_t held = 0;
-    std::size_t peak = 0;
+  // What the connections hold, as the server counts it. Thread-safe.
+  struct Usage {
+    // The memory under the budget, now and at most since the server was made.
+    std::size_t memory = 0;
+    std::size_t memoryPeak = 0;
+    // The bytes of bodies and replies in the server's temporary files, now and at most.
+    std::uint64_t spooled = 0;
+    std::uint64_t spooledPeak = 0;
+    // The connections open, and the replies being sent from a file, now.
+    std::size_t connections = 0;
+    std::size_t fileReplies = 0;
   };
-  BodyMemory bodyMemory() const;
+  Usage usage() const;
 
  private:
   class Impl;

@@ -181,7 +181,8 @@ void registerUploadRoutes(HttpServer& server, UploadStore& uploads, std::size_t 
     auto media = uploads.media(request.matches[1], request.matches[2]);
     if (!media) return HttpReply::text(404, "No such media");
     HttpReply reply;
-    reply.setContent(std::move(media->bytes), std::move(media->contentType));
+    // Sent from its file in pieces by the server's loop: the handler's thread is free at once.
+    reply.setContent(std::move(media->file), std::move(media->contentType));
     return reply;
   });
 }

@@ -73,11 +73,13 @@ std::filesystem::path makeMediaFolder() {
   return pattern;
 }
 
-// What went wrong with `path`, from errno.
-std::string fileError(const char* what, const std::filesystem::path& path) {
-  const int error = errno;
+// What went wrong with `path`: `error` is an errno.
+std::string fileError(const char* what, const std::filesystem::path& path, int error) {
   return std::string(what) + " " + path.string() + ": " + std::generic_category().message(error);
 }
+
+// The most bytes of its start that an upload's media are judged by.
+constexpr uint64_t kFormatBytes = 8;
 
 }  // namespace
 
@@ -89,14 +91,16 @@ UploadStore::~UploadStore() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-UploadStore::Append::Append(Append&& other) noexcept : store_(other.store_), id_(std::move(other.id_)) {
-  other.store_ = nullptr;
-}
+UploadStore::Append::Append(Append&& other) noexcept
+    : store_(std::exchange(other.store_, nullptr)),
+      id_(std::move(other.id_)),
+      file_(std::exchange(other.file_, -1)),
+      failure_(std::move(other.failure_)) {}
 
 UploadStore::Append::~Append() {
   if (store_ == nullptr) return;
   try {
-    store_->endAppend(id_);
+    store_->endAppend(id_, file_, failure_);
   } catch (const UploadError&) {
     // Nobody is left to tell: the upload went back to where the append began.
   }
@@ -104,18 +108,26 @@ UploadStore::Append::~Append() {
 
 uint64_t UploadStore::Append::end() {
   UploadStore* store = std::exchange(store_, nullptr);
-  return store->endAppend(id_);
+  return store->endAppend(id_, std::exchange(file_, -1), failure_);
 }
 
 bool UploadStore::Append::write(const char* data, size_t size) {
-  std::lock_guard lock(store_->mutex_);
-  auto& info = store_->uploads_.at(id_).info;
-  if (size > info.length - info.offset) return false;
+  if (failure_) return false;
+  uint64_t offset = 0;
+  {
+    std::lock_guard lock(store_->mutex_);
+    const auto& info = store_->uploads_.at(id_).info;
+    if (size > info.length - info.offset) return false;
+    offset = info.offset;
+  }
   if (size == 0) return true;
-  // One allocation of the final size rather than a chain of doublings.
-  if (info.bytes.capacity() < info.length) info.bytes.reserve(info.length);
-  info.bytes.append(data, size);
-  info.offset += size;
+  // Only this append moves the offset, so the bytes go to the file without the lock.
+  if (const int error = writeAt(file_, std::string_view(data, size), offset)) {
+    failure_ = fileError("cannot write", store_->fileOf(id_), error);
+    return false;
+  }
+  std::lock_guard lock(store_->mutex_);
+  store_->uploads_.at(id_).info.offset += size;
   return true;
 }
 
@@ -173,91 +185,86 @@ std::string UploadStore::create(uint64_t length, Metadata metadata) {
   upload.info.length = length;
   upload.info.metadata = std::move(metadata);
   upload.touchedAt = at;
+  // Its file is made before anyone can see the upload.
+  auto failure = makeFile(id);
+  std::lock_guard lock(mutex_);
   if (length == 0) {
-    // Finished as made: its empty file is written before anyone can see the upload.
-    auto failure = writeMedia(id, {});
-    std::lock_guard lock(mutex_);
-    storedLocked(id, uploads_.emplace(id, std::move(upload)).first->second, std::move(failure));
+    // Finished as made.
+    finishedLocked(id, uploads_.emplace(id, std::move(upload)).first->second, {}, std::move(failure));
     return id;
   }
-  std::lock_guard lock(mutex_);
-  if (!makeRoomLocked(length, at)) throw UploadError(507, "The uploads in progress fill the emulator's upload budget");
+  if (failure) throw UploadError(507, "The upload's file could not be made: " + *failure);
+  if (!makeRoomLocked(length, at)) {
+    ::unlink(fileOf(id).c_str());
+    throw UploadError(507, "The uploads in progress fill the emulator's upload budget");
+  }
   uploads_.emplace(id, std::move(upload));
   unfinished_.insert(id);
   bytes_ += length;
   return id;
 }
 
-uint64_t UploadStore::endAppend(const std::string& id) {
+uint64_t UploadStore::endAppend(const std::string& id, int file, const std::optional<std::string>& failure) {
   const Time at = state_.currentTime();
   std::unique_lock lock(mutex_);
   // The file is named by the store's own id of the upload, not by the text a request named it with.
   auto& [storedId, upload] = *uploads_.find(id);
-  std::optional<std::string> failure;
-  if (upload.finished() && unfinished_.count(storedId)) {
-    // Still appending: no other request changes or forgets the upload while the lock is let go.
+  // Still appending: no other request changes or forgets the upload while the lock is let go.
+  std::optional<std::string> lost = failure;
+  if (lost) {
+    upload.info.offset = upload.committedOffset;
     lock.unlock();
-    failure = writeMedia(storedId, upload.info.bytes);
+    // The append's bytes go; those before it stay.
+    if (::ftruncate(file, static_cast<off_t>(upload.committedOffset)) != 0) {
+      lost = *lost + "; " + fileError("cannot cut", fileOf(storedId), errno);
+    }
     lock.lock();
-    if (failure) {
-      upload.info.offset = upload.committedOffset;
-      upload.info.bytes.resize(upload.committedOffset);
+  } else if (upload.finished() && unfinished_.count(storedId)) {
+    lock.unlock();
+    std::string first(std::min(upload.info.length, kFormatBytes), '\0');
+    const int error = readAt(file, first.data(), first.size(), 0);
+    lock.lock();
+    if (error == 0) {
+      finishedLocked(storedId, upload, first, std::nullopt);
     } else {
-      storedLocked(storedId, upload, std::nullopt);
+      lost = fileError("cannot read", fileOf(storedId), error);
+      upload.info.offset = upload.committedOffset;
     }
   }
+  ::close(file);
   upload.appending = false;
   upload.committedOffset = upload.info.offset;
   upload.touchedAt = at;
-  if (failure) throw UploadError(507, "The upload's bytes could not be stored: " + *failure);
+  if (lost) throw UploadError(507, "The upload's bytes could not be stored: " + *lost);
   return upload.info.offset;
 }
 
-void UploadStore::storedLocked(const std::string& id, Upload& upload, std::optional<std::string> failure) {
+void UploadStore::finishedLocked(const std::string& id, Upload& upload, std::string_view firstBytes,
+                                 std::optional<std::string> failure) {
   if (failure) {
     upload.lostBecause = std::move(*failure);
   } else {
     upload.stored = true;
-    std::tie(upload.format, upload.contentType) = formatOf(upload.info.bytes);
+    std::tie(upload.format, upload.contentType) = formatOf(firstBytes);
   }
-  std::string().swap(upload.info.bytes);
   if (unfinished_.erase(id) > 0) bytes_ -= upload.info.length;
 }
 
-std::optional<std::string> UploadStore::writeMedia(const std::string& id, const std::string& bytes) const {
-  const auto path = folder_ / id;
+std::optional<std::string> UploadStore::makeFile(const std::string& id) const {
+  const auto path = fileOf(id);
   const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (file < 0) return fileError("cannot create", path);
-  std::optional<std::string> failure;
-  for (size_t written = 0; written < bytes.size() && !failure;) {
-    const ssize_t count = ::write(file, bytes.data() + written, bytes.size() - written);
-    if (count > 0) {
-      written += static_cast<size_t>(count);
-    } else if (count == 0 || errno != EINTR) {
-      if (count == 0) errno = ENOSPC;
-      failure = fileError("cannot write", path);
-    }
-  }
-  if (::close(file) != 0 && !failure) failure = fileError("cannot write", path);
-  if (failure) ::unlink(path.c_str());
-  return failure;
+  if (file < 0) return fileError("cannot create", path, errno);
+  ::close(file);
+  return std::nullopt;
 }
 
-std::optional<std::string> UploadStore::readMedia(const std::string& id, uint64_t length) const {
-  const int file = ::open((folder_ / id).c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> UploadStore::readFile(const std::string& id, uint64_t length) const {
+  const int file = ::open(fileOf(id).c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return std::nullopt;
   std::string bytes(length, '\0');
-  size_t read = 0;
-  while (read < bytes.size()) {
-    const ssize_t count = ::read(file, bytes.data() + read, bytes.size() - read);
-    if (count > 0) {
-      read += static_cast<size_t>(count);
-    } else if (count == 0 || errno != EINTR) {
-      break;
-    }
-  }
+  const int error = readAt(file, bytes.data(), bytes.size(), 0);
   ::close(file);
-  if (read < bytes.size()) return std::nullopt;
+  if (error != 0) return std::nullopt;
   return bytes;
 }
 
@@ -267,6 +274,7 @@ bool UploadStore::expiredLocked(const Upload& upload, Time at) const {
 
 void UploadStore::forgetLocked(std::map<std::string, Upload>::iterator upload) {
   if (unfinished_.erase(upload->first) > 0) bytes_ -= upload->second.info.length;
+  ::unlink(fileOf(upload->first).c_str());
   uploads_.erase(upload);
 }
 
@@ -300,7 +308,7 @@ std::pair<uint64_t, uint64_t> UploadStore::offsetOf(const std::string& id) {
 
 UploadStore::Append UploadStore::beginAppend(const std::string& id, uint64_t offset) {
   const Time at = state_.currentTime();
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   Upload& upload = liveUploadLocked(id, at);
   if (upload.appending) throw UploadError(423, "Another append to the upload is running");
   if (offset != upload.info.offset) {
@@ -308,7 +316,17 @@ UploadStore::Append UploadStore::beginAppend(const std::string& id, uint64_t off
                                std::to_string(upload.info.offset));
   }
   upload.appending = true;
-  return Append(this, id);
+  // Its file is opened without the lock; the upload is not forgotten while it appends.
+  const std::string storedId = uploads_.find(id)->first;
+  lock.unlock();
+  const int file = ::open(fileOf(storedId).c_str(), O_RDWR | O_CLOEXEC);
+  if (file < 0) {
+    const int error = errno;
+    lock.lock();
+    upload.appending = false;
+    throw UploadError(507, "The upload's bytes could not be stored: " + fileError("cannot open", fileOf(storedId), error));
+  }
+  return Append(this, storedId, file);
 }
 
 UploadStore::Readiness UploadStore::checkReadiness(const std::string& id) {
@@ -328,12 +346,11 @@ std::optional<UploadStore::Media> UploadStore::media(const std::string& id, cons
   if (found == uploads_.end() || !found->second.ready || format != found->second.format) return std::nullopt;
   // The file name comes from the store's own id; files change only in clear(), which runs alone.
   const std::string storedId = found->first;
-  const uint64_t length = found->second.info.length;
   std::string contentType = found->second.contentType;
   lock.unlock();
-  auto bytes = readMedia(storedId, length);
-  if (!bytes) return std::nullopt;
-  return Media{std::move(contentType), std::move(*bytes)};
+  auto file = FileContent::open(fileOf(storedId));
+  if (!file) return std::nullopt;
+  return Media{std::move(contentType), std::move(file)};
 }
 
 void UploadStore::setNotReadyAnswers(int count) {
@@ -346,10 +363,9 @@ std::optional<UploadStore::UploadInfo> UploadStore::find(const std::string& id) 
   const auto found = uploads_.find(id);
   if (found == uploads_.end()) return std::nullopt;
   UploadInfo info = found->second.info;
-  if (!found->second.stored) return info;
   const std::string storedId = found->first;
   lock.unlock();
-  info.bytes = readMedia(storedId, info.length).value_or("");
+  info.bytes = readFile(storedId, info.offset).value_or("");
   return info;
 }
 
@@ -360,9 +376,7 @@ size_t UploadStore::size() const {
 
 void UploadStore::clear() {
   std::lock_guard lock(mutex_);
-  for (const auto& [id, upload] : uploads_) {
-    if (upload.stored) ::unlink((folder_ / id).c_str());
-  }
+  for (const auto& [id, upload] : uploads_) ::unlink(fileOf(id).c_str());
   uploads_.clear();
   unfinished_.clear();
   bytes_ = 0;

@@ -5,19 +5,20 @@
 // size limit bounds its length, and its owner ("owner"), a user of that app who signed in at least
 // once: the upload carries no session, so it does not depend on the owner's sessions being open.
 //
-// Unfinished uploads are kept in memory, within a budget of bytes (their declared lengths) and of
-// uploads, and one expires when no bytes reached it for a while, on the emulator's clock. When the
-// append that brings an upload's last bytes ends, the bytes go once to a file of the store's own
-// temporary folder (mode 0600, named by the store's id of the upload) and leave the budget: finished
-// media stay served for the store's lifetime, and the folder goes with the store.
+// An upload's bytes go, as they arrive, to its file in the store's own temporary folder (mode 0600,
+// named by the store's id of the upload), made with the upload. Unfinished uploads are kept within a
+// budget of bytes (their declared lengths) and of uploads, and one expires when no bytes reached it for
+// a while, on the emulator's clock (its file goes with it). When the append that brings an upload's last
+// bytes ends, it leaves the budget: finished media stay served from their files for the store's
+// lifetime, and the folder goes with the store.
 //
 // One append runs per upload at a time, and its bytes count once it ends: until then an offset request
 // answers the offset the ended appends left, and another append is refused (423), both at once. An
-// append whose last bytes cannot be written to the upload's file is refused (507) and leaves the
-// offset where it began, so that the client can send those bytes again.
+// append whose bytes cannot be written to the upload's file is refused (507) and leaves the offset
+// where it began, so that the client can send those bytes again.
 //
-// Thread-safe: one lock guards the uploads, held for look-ups and copies of bytes only; files are read
-// and written without it. No request waits for another.
+// Thread-safe: one lock guards the uploads, held for look-ups only; files are read and written without
+// it. No request waits for another.
 #pragma once
 
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -33,6 +35,7 @@
 #include <string_view>
 
 #include "emulator/src/emulator_state.h"
+#include "emulator/src/file_io.h"
 
 namespace tellovant::emulator {
 
@@ -60,7 +63,7 @@ class UploadStore {
   // The header of a ready answer: "format=URL" pairs joined by "|".
   static constexpr const char* kResourceHeader = "Tellovant-Resource";
 
-  // What the control API shows of an upload (a finished upload's bytes are read from its file).
+  // What the control API shows of an upload (its bytes are read from its file).
   struct UploadInfo {
     uint64_t length = 0;
     uint64_t offset = 0;
@@ -75,9 +78,10 @@ class UploadStore {
     std::map<std::string, std::string> urls;
   };
 
+  // A finished upload's media: its type and its file, open for reading.
   struct Media {
     std::string contentType;
-    std::string bytes;
+    std::shared_ptr<const FileContent> file;
   };
 
   // Holds the upload's single append open until end is called or it is dropped (which ends it as end
@@ -88,21 +92,25 @@ class UploadStore {
     Append& operator=(Append&&) = delete;
     ~Append();
 
-    // Adds bytes at the end; false, keeping none of them, when they would go beyond the length.
+    // Adds bytes at the end; false, keeping none of them, when they would go beyond the length or
+    // cannot be written to the upload's file (then end refuses the append).
     bool write(const char* data, size_t size);
     uint64_t offset() const;
     // The bytes still missing.
     uint64_t remaining() const;
-    // Ends the append, keeping the bytes written, and returns the upload's offset; when they finish
-    // the upload, its file is written first. Throws UploadError 507, the offset back where the append
-    // began, when the file cannot be written. Nothing else may be called afterwards.
+    // Ends the append, keeping the bytes written, and returns the upload's offset. Throws
+    // UploadError 507, the offset back where the append began, when its bytes could not be written.
+    // Nothing else may be called afterwards.
     uint64_t end();
 
    private:
     friend class UploadStore;
-    Append(UploadStore* store, const std::string& id) : store_(store), id_(id) {}
+    Append(UploadStore* store, const std::string& id, int file) : store_(store), id_(id), file_(file) {}
     UploadStore* store_;
     std::string id_;
+    // The upload's file, open for the append, and why a write to it failed.
+    int file_;
+    std::optional<std::string> failure_;
   };
 
   // `state` must outlive the store; its clock dates the uploads. Makes the store's folder for finished
@@ -124,13 +132,15 @@ class UploadStore {
   // Makes a new upload and returns its id. Throws UploadError 400 when the metadata names no known
   // app, 413 when the length exceeds that app's upload size limit, 403 when the owner is not a user
   // of the app who signed in at least once, 507 when the upload does not fit in the budget of
-  // unfinished uploads once the expired ones are forgotten. An empty upload is finished as made.
+  // unfinished uploads once the expired ones are forgotten or when its file cannot be made. An empty
+  // upload is finished as made.
   std::string create(uint64_t length, Metadata metadata);
   // The upload's offset, as the appends that ended left it, and its length. Throws UploadError 404 for
   // an unknown or expired id.
   std::pair<uint64_t, uint64_t> offsetOf(const std::string& id);
   // Opens the upload's append at `offset`. Throws UploadError 404 for an unknown or expired id, 423
-  // while another append on it runs, 409 when `offset` is not the upload's offset.
+  // while another append on it runs, 409 when `offset` is not the upload's offset, 507 when its file
+  // cannot be opened.
   Append beginAppend(const std::string& id, uint64_t offset);
 
   // The answer to the next readiness check of the upload: not ready while bytes are missing and for
@@ -154,7 +164,7 @@ class UploadStore {
   using Time = std::chrono::system_clock::time_point;
 
   struct Upload {
-    // info.bytes holds the bytes received until they are stored.
+    // Its bytes are in its file, not in info.bytes.
     UploadInfo info;
     bool appending = false;
     // The offset the ended appends left: the one offset requests answer, and where a running append
@@ -172,23 +182,26 @@ class UploadStore {
     bool finished() const { return info.offset == info.length; }
   };
 
-  // Ends the append on `id`, storing the upload when its last bytes came; returns its offset. Throws
-  // as Append::end.
-  uint64_t endAppend(const std::string& id);
-  // Writes a finished upload's bytes to the file of `id`; the reason it failed, or none. The
-  // caller keeps anyone else from changing the bytes meanwhile.
-  std::optional<std::string> writeMedia(const std::string& id, const std::string& bytes) const;
-  // The `length` bytes in the file of `id`; none when it cannot be read whole.
-  std::optional<std::string> readMedia(const std::string& id, uint64_t length) const;
+  // Ends the append on `id` through `file`, which it closes, finishing the upload when its last bytes
+  // came, or dropping the append's bytes after `failure`; returns its offset. Throws as Append::end.
+  uint64_t endAppend(const std::string& id, int file, const std::optional<std::string>& failure);
+  std::filesystem::path fileOf(const std::string& id) const { return folder_ / id; }
+  // Makes the empty file of `id`; the reason it failed, or none.
+  std::optional<std::string> makeFile(const std::string& id) const;
+  // The first `length` bytes in the file of `id`; none when they cannot be read.
+  std::optional<std::string> readFile(const std::string& id, uint64_t length) const;
 
   // These require mutex_ held.
-  // Records how writing the upload's bytes went, and takes it out of the budget.
-  void storedLocked(const std::string& id, Upload& upload, std::optional<std::string> failure);
+  // Records that the upload is finished, its media judged by `firstBytes`, or lost for `failure`, and
+  // takes it out of the budget.
+  void finishedLocked(const std::string& id, Upload& upload, std::string_view firstBytes,
+                      std::optional<std::string> failure);
   // The upload `id`, unless it is unknown or has expired (then forgotten): throws 404.
   Upload& liveUploadLocked(const std::string& id, Time at);
   bool expiredLocked(const Upload& upload, Time at) const;
   // Forgets expired unfinished uploads until one of `length` bytes fits; false when it cannot.
   bool makeRoomLocked(uint64_t length, Time at);
+  // Forgets the upload and removes its file.
   void forgetLocked(std::map<std::string, Upload>::iterator upload);
 
   EmulatorState& state_;
@@ -197,8 +210,7 @@ class UploadStore {
   std::string baseUrl_;
   const std::filesystem::path folder_;
   std::map<std::string, Upload> uploads_;
-  // The ids of the uploads whose bytes are held in memory, which the budget counts, and the sum of
-  // their lengths.
+  // The ids of the unfinished uploads, which the budget counts, and the sum of their lengths.
   std::set<std::string> unfinished_;
   uint64_t bytes_ = 0;
   int notReadyAnswers_ = 1;

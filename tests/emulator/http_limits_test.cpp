@@ -1,14 +1,16 @@
 // The emulator's HTTP server under clients that misbehave: bodies beyond the cap however they are
-// framed, bodies that together pass the memory bound, request targets and headers too long, request
+// framed, clients that hold bodies, replies and heads past what the server keeps in memory, slow
+// readers of replies and media, request targets and headers too long, request
 // headers that arrive too slowly or never end, many slow or idle clients on the normal call's own
 // address, and more connections than the cap.
 #include <poll.h>
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "emulator/src/emulator_server.h"
 #include "tests/emulator/olvex_test_client.h"
 #include "tests/emulator/raw_http_client.h"
+#include "tests/support/started_emulator.h"
 
 namespace tellovant::emulator {
 namespace {
@@ -226,115 +229,26 @@ TEST(LongTargetTest, LongTargetsAreRefusedOrRoutedAndTheEmulatorKeepsAnswering) 
   }
 }
 
-// The bodies read whole share a memory bound: a body that has begun to arrive is read once its place
-// (its declared length) fits beside the others', and until then nothing more is read from its
-// connection (an "Expect: 100-continue" waits for its 100 as long). The bodies here are small ones, which
-// may take the whole bound, or, with the parameter, large ones, which may take all but an eighth of it.
-class BodyMemoryTest : public ::testing::TestWithParam<std::size_t> {
+// Clients that hold what the emulator keeps for connections, beside normal calls. Here the memory
+// budget is 256 KiB, a connection keeps 16 KiB of a body or a reply in memory, and the API's cap is
+// 1 MiB. What is held is what the server counts: the memory under the budget, and the bytes of bodies
+// and replies in its files.
+class HoldingsTest : public ::testing::Test {
  protected:
-  static constexpr std::size_t kBound = 64 * 1024;
+  static constexpr std::size_t kBudget = 256 * 1024;
+  static constexpr std::size_t kShare = 16 * 1024;
+  static constexpr std::size_t kCap = 1024 * 1024;
 
-  BodyMemoryTest() : server_(options()) { server_.start(); }
+  explicit HoldingsTest(std::size_t cap = kCap) : server_(options(cap)) { server_.start(); }
 
-  static EmulatorServer::Options options() {
+  static EmulatorServer::Options options(std::size_t cap) {
     EmulatorServer::Options options;
-    options.maxBodyMemory = kBound;
-    options.smallBodyBytes = GetParam();
-    return options;
-  }
-
-  // The headers and the body of an echo call whose body takes `bytes` and more; its reply ends with
-  // `marker`. The headers ask for a 100 when `expect`.
-  static std::pair<std::string, std::string> call(const std::string& marker, std::size_t bytes, bool expect = false) {
-    const std::string echo = testing::echoMessage(std::string(bytes, 'm') + marker);
-    return {"POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
-                std::to_string(echo.size()) + (expect ? "\r\nExpect: 100-continue" : "") + "\r\n\r\n",
-            echo};
-  }
-
-  static bool answered(RawClient& client, const std::string& marker) {
-    return client.receiveUntil(marker, 5s).value_or("").starts_with("HTTP/1.1 200");
-  }
-
-  EmulatorServer server_;
-};
-
-TEST_P(BodyMemoryTest, ABodyThatDoesNotFitIsNotReadUntilMemoryFrees) {
-  // A's 40 kB are read (its 100 comes), all but the last byte sent.
-  const auto [heldHeaders, heldBody] = call("held", 40000, true);
-  RawClient held(server_.port());
-  ASSERT_TRUE(held.send(heldHeaders));
-  ASSERT_TRUE(held.receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100"));
-  ASSERT_TRUE(held.send(heldBody.substr(0, heldBody.size() - 1)));
-
-  // B's 40 kB do not fit beside them: its body is not read, while a small call that fits is answered.
-  const auto [waitingHeaders, waitingBody] = call("waited", 40000, true);
-  RawClient waiting(server_.port());
-  ASSERT_TRUE(waiting.send(waitingHeaders));
-  const auto [smallHeaders, smallBody] = call("small", 10);
-  RawClient small(server_.port());
-  ASSERT_TRUE(small.send(smallHeaders + smallBody));
-  ASSERT_TRUE(answered(small, "small"));
-  EXPECT_FALSE(waiting.receiveUntil("\r\n\r\n", 300ms).has_value()) << "B's body was read beside A's";
-  EXPECT_EQ(server_.requests().size(), 1u);
-
-  // Once A's body has ended and been answered, B's is read.
-  ASSERT_TRUE(held.send(heldBody.substr(heldBody.size() - 1)));
-  ASSERT_TRUE(answered(held, "held"));
-  ASSERT_TRUE(waiting.receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100"));
-  ASSERT_TRUE(waiting.send(waitingBody));
-  EXPECT_TRUE(answered(waiting, "waited"));
-}
-
-// Bodies far beyond the bound in all, declared or chunked (which takes its route's cap, here all it
-// may take of the bound), arriving at once, are all read in turn; a body that could never fit is
-// refused at once.
-TEST_P(BodyMemoryTest, BodiesBeyondTheBoundInAllAreReadInTurn) {
-  std::vector<std::unique_ptr<RawClient>> clients;
-  for (int i = 0; i < 8; ++i) {
-    const std::string marker = "turn-" + std::to_string(i);
-    auto [headers, body] = call(marker, 40000);
-    if (i % 4 == 3) {
-      headers = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n"
-                "Transfer-Encoding: chunked\r\n\r\n";
-      body = chunked(body);
-    }
-    clients.push_back(std::make_unique<RawClient>(server_.port()));
-    ASSERT_TRUE(clients.back()->send(headers + body)) << i;
-  }
-  for (int i = 0; i < 8; ++i) EXPECT_TRUE(answered(*clients[i], "turn-" + std::to_string(i))) << i;
-
-  const auto [headers, body] = call("too large", kBound);
-  RawClient tooLarge(server_.port());
-  ASSERT_TRUE(tooLarge.send(headers));
-  EXPECT_TRUE(tooLarge.receiveUntilClosed(5s).value_or("").starts_with("HTTP/1.1 413"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Bodies, BodyMemoryTest, ::testing::Values(std::size_t{64 * 1024}, std::size_t{8 * 1024}),
-                         [](const ::testing::TestParamInfo<std::size_t>& each) {
-                           return std::string(each.param > 40000 ? "Small" : "Large");
-                         });
-
-// Clients that hold the bodies' memory as the bound allows, beside normal calls. The bound here is
-// 256 KiB and the API's cap 64 KiB: four bodies at the cap would fill it. The memory counted is what
-// the bodies' buffers hold, as the server reads it at each change.
-class BodiesBesideNormalCallsTest : public ::testing::Test {
- protected:
-  static constexpr std::size_t kBound = 256 * 1024;
-  static constexpr std::size_t kCap = 64 * 1024;
-  static constexpr std::size_t kSmall = 4 * 1024;
-
-  explicit BodiesBesideNormalCallsTest(std::chrono::milliseconds requestTimeout = 30s)
-      : server_(options(requestTimeout)) {
-    server_.start();
-  }
-
-  static EmulatorServer::Options options(std::chrono::milliseconds requestTimeout) {
-    EmulatorServer::Options options;
-    options.maxBodyMemory = kBound;
-    options.maxRequestBytes = kCap;
-    options.smallBodyBytes = kSmall;
-    options.requestTimeout = requestTimeout;
+    options.maxBufferMemory = kBudget;
+    options.connectionBufferBytes = kShare;
+    options.maxRequestBytes = cap;
+    options.requestTimeout = 30s;
+    options.firstByteTimeout = 30s;
+    options.keepAliveTimeout = 30s;
     return options;
   }
 
@@ -344,16 +258,22 @@ class BodiesBesideNormalCallsTest : public ::testing::Test {
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   }
 
+  // The head of a POST to /sdk of a body of `length` bytes, with `headers`.
+  static std::string head(std::size_t length, const std::string& headers = "") {
+    return "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n" + headers +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+  }
+
   // An echo whose Thrift message takes exactly `bytes` and whose reply ends with `marker`.
   static std::string echoOf(std::size_t bytes, const std::string& marker) {
     const std::size_t framing = testing::echoMessage(marker).size();
     return testing::echoMessage(std::string(bytes - framing, 'b') + marker);
   }
 
-  // Normal calls on new connections, each of which must be answered well within the request time-out
-  // that frees what the abusive clients hold: a small echo, a 5-byte OPTIONS to the uploads and, when
-  // `large`, an echo near the cap, a large body.
-  void normalCallsAreAnswered(bool large) {
+  // Normal calls on new connections, each answered well within the request time-out: a small echo, a
+  // 5-byte OPTIONS to the uploads, and echoes of 100 KiB and of the cap less a little, whose bodies and
+  // replies go past a connection's share.
+  void normalCallsAreAnswered() {
     const struct {
       const char* name;
       std::string request;
@@ -363,10 +283,10 @@ class BodiesBesideNormalCallsTest : public ::testing::Test {
         {"small echo", post(echoOf(200, "small echo")), "HTTP/1.1 200", "small echo"},
         {"options", "OPTIONS /files/ HTTP/1.1\r\nHost: emulator\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 204",
          "\r\n\r\n"},
-        {"large echo", post(echoOf(kCap - 100, "large echo")), "HTTP/1.1 200", "large echo"},
+        {"100 KiB echo", post(echoOf(100 * 1024, "100 KiB echo")), "HTTP/1.1 200", "100 KiB echo"},
+        {"echo at the cap", post(echoOf(kCap - 100, "echo at the cap")), "HTTP/1.1 200", "echo at the cap"},
     };
     for (const auto& c : calls) {
-      if (!large && c.request.size() > kSmall) continue;
       SCOPED_TRACE(c.name);
       RawClient client(server_.port());
       ASSERT_TRUE(client.send(c.request));
@@ -374,102 +294,215 @@ class BodiesBesideNormalCallsTest : public ::testing::Test {
     }
   }
 
+  // Waits up to 10 s for `condition` on what the server holds.
+  bool heldWithin(const std::function<bool(const HttpServer::Usage&)>& condition) {
+    for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+      if (condition(server_.usage())) return true;
+      std::this_thread::sleep_for(1ms);
+    }
+    return condition(server_.usage());
+  }
+
+  std::vector<std::unique_ptr<RawClient>> connect(int count, int receiveBuffer = 0) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < count; ++i) {
+      clients.push_back(std::make_unique<RawClient>(server_.port(), nullptr, receiveBuffer));
+      EXPECT_TRUE(clients.back()->connected());
+    }
+    return clients;
+  }
+
   EmulatorServer server_;
 };
 
-// Connections that declared a body at the cap, or began a chunked one, and then send nothing hold no
-// memory and hold no call up, small or large.
-TEST_F(BodiesBesideNormalCallsTest, SilentBodiesTakeNothing) {
-  std::vector<std::unique_ptr<RawClient>> silent;
-  for (int i = 0; i < 128; ++i) {
-    silent.push_back(std::make_unique<RawClient>(server_.port()));
-    ASSERT_TRUE(silent.back()->send(
-        "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\n" +
-        (i % 2 == 0 ? "Content-Length: " + std::to_string(kCap) + "\r\n\r\n"
-                    : std::string("Transfer-Encoding: chunked\r\n\r\n"))));
+// Bodies that barely began hold the bytes that arrived, whatever length they declared: one byte of a
+// body at a connection's share or at the cap, or nothing after asking for a 100 Continue. They hold no
+// call up, small or large.
+TEST_F(HoldingsTest, BodiesThatBarelyBeganHoldOnlyTheBytesThatArrived) {
+  auto holders = connect(300);
+  for (int i = 0; i < 300; ++i) {
+    const bool expect = i % 3 == 2;
+    ASSERT_TRUE(holders[i]->send(expect ? head(kShare, "Expect: 100-continue\r\n")
+                                        : head(i % 3 == 0 ? kShare : kCap) + std::string(100, 'x')));
+    if (expect) {
+      ASSERT_TRUE(holders[i]->receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100")) << i;
+    }
   }
-  normalCallsAreAnswered(/*large=*/true);
-  // The large echo's buffer is the most that was held.
-  EXPECT_LE(server_.bodyMemory().peak, kCap) << "the silent bodies took memory";
-  for (const auto& client : silent) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a silent connection was closed";
-  EXPECT_EQ(server_.bodyMemory().held, 0u);
+  // The bytes that arrived are in a buffer that grew with them: 128 bytes at first.
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory == 200 * 128; }))
+      << server_.usage().memory << " bytes held";
+  normalCallsAreAnswered();
+  EXPECT_LE(server_.usage().memoryPeak, kBudget);
+  for (const auto& client : holders) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a holder was closed";
+  EXPECT_EQ(server_.usage().memory, 200u * 128);
+  EXPECT_EQ(server_.usage().spooled, 0u);
 }
 
-// Bodies at the cap less a byte, all sent but their last byte, in far more than the bound: the large
-// ones read hold at most the bound less the share kept for small bodies, and small calls are answered
-// beside them (a large one waits its turn). Once their last bytes come, every one is read in turn.
-TEST_F(BodiesBesideNormalCallsTest, HeldBodiesLeaveRoomForNormalCalls) {
-  std::vector<std::unique_ptr<RawClient>> held;
+// Bodies held in memory past the budget go to files as their bytes arrive: nothing waits for memory,
+// and every one is answered once it ends.
+TEST_F(HoldingsTest, BodiesPastTheBudgetGoToFiles) {
+  auto holders = connect(40);
   std::vector<std::string> bodies;
-  for (int i = 0; i < 12; ++i) {
-    bodies.push_back(echoOf(kCap - 1, "held-" + std::to_string(i)));
-    held.push_back(std::make_unique<RawClient>(server_.port()));
+  for (int i = 0; i < 40; ++i) {
+    bodies.push_back(echoOf(kShare, "held-" + std::to_string(i)));
     const std::string request = post(bodies.back());
-    ASSERT_TRUE(held.back()->send(request.substr(0, request.size() - 1)));
+    ASSERT_TRUE(holders[i]->send(request.substr(0, request.size() - 1)));
   }
-  normalCallsAreAnswered(/*large=*/false);
-  for (int i = 0; i < 12; ++i) ASSERT_TRUE(held[i]->send(bodies[i].substr(bodies[i].size() - 1)));
-  for (int i = 0; i < 12; ++i) {
+  // Sixteen fill the budget; the others are in files.
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory + usage.spooled >= 40 * (kShare - 1); }))
+      << server_.usage().memory << " in memory, " << server_.usage().spooled << " in files";
+  EXPECT_GE(server_.usage().spooled, 24 * (kShare - 1));
+  normalCallsAreAnswered();
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(holders[i]->send(bodies[i].substr(bodies[i].size() - 1)));
+  for (int i = 0; i < 40; ++i) {
     const std::string marker = "held-" + std::to_string(i);
-    EXPECT_TRUE(held[i]->receiveUntil(marker, 10s).value_or("").starts_with("HTTP/1.1 200")) << marker;
+    EXPECT_TRUE(holders[i]->receiveUntil(marker, 10s).value_or("").starts_with("HTTP/1.1 200")) << marker;
   }
-  EXPECT_LE(server_.bodyMemory().peak, kBound);
-  EXPECT_EQ(server_.bodyMemory().held, 0u);
+  EXPECT_LE(server_.usage().memoryPeak, kBudget);
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory == 0 && usage.spooled == 0; }));
 }
 
-// A body is freed when it is done, not kept for the connection's life: kept-alive connections that
-// each sent bodies near the cap hold nothing once they were answered.
-TEST_F(BodiesBesideNormalCallsTest, AnsweredBodiesHoldNothingOnKeptAliveConnections) {
-  std::vector<std::unique_ptr<RawClient>> kept;
+// Replies past a connection's share go out from files, however slowly their clients read them: the
+// memory holds none of them, and each goes out whole. They are larger than what the kernel takes of a
+// connection's bytes (a few MiB), so that the clients keep them waiting.
+class LargeRepliesTest : public HoldingsTest {
+ protected:
+  static constexpr std::size_t kReply = 6 * 1024 * 1024;
+  LargeRepliesTest() : HoldingsTest(2 * kReply) {}
+};
+
+TEST_F(LargeRepliesTest, RepliesPastTheShareGoOutFromFilesToSlowReaders) {
+  auto readers = connect(8, 4096);
+  const std::string echo = echoOf(kReply, "slowly read");
+  for (auto& reader : readers) ASSERT_TRUE(reader->send(post(echo)));
+  // The replies wait in files; their bodies are done with.
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.fileReplies == 8 && usage.memory == 0; }))
+      << server_.usage().fileReplies << " replies being sent from files, " << server_.usage().memory
+      << " bytes in memory, " << server_.usage().spooled << " in files (at most " << server_.usage().spooledPeak
+      << ")";
+  EXPECT_GE(server_.usage().spooled, 8 * kReply);
+  normalCallsAreAnswered();
+
+  const auto reply = readers.front()->receiveUntil("slowly read", 10s);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_TRUE(reply->starts_with("HTTP/1.1 200"));
+  EXPECT_NE(reply->find(std::string(kReply - 100, 'b')), std::string::npos) << "the reply did not come whole";
+  readers.clear();
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.spooled == 0 && usage.fileReplies == 0; }));
+}
+
+// A media is sent from its upload's file in pieces, without a copy in memory or in another file:
+// readers that do not read hold neither, nor a handler thread. A HEAD tells its length and type.
+TEST_F(HoldingsTest, MediaAreSentFromTheirFiles) {
+  server_.uploads().setNotReadyAnswers(0);
+  const std::string owner = test_support::signInNewUser(server_.state());
+  const std::string media = "\xff\xd8\xff" + std::string(16 * 1024 * 1024, 'm');
+  const auto id = server_.uploads().create(media.size(), {{"app", EmulatorServer::kDefaultAppId}, {"owner", owner}});
+  ASSERT_TRUE(server_.uploads().beginAppend(id, 0).write(media.data(), media.size()));
+  ASSERT_TRUE(server_.uploads().checkReadiness(id).ready);
+  const std::string get = "GET /media/" + id + ".jpg HTTP/1.1\r\nHost: emulator\r\n\r\n";
+
+  auto readers = connect(8, 4096);
+  for (auto& reader : readers) ASSERT_TRUE(reader->send(get));
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.fileReplies == 8; }))
+      << server_.usage().fileReplies << " media replies being sent";
+  EXPECT_EQ(server_.usage().spooledPeak, 0u) << "a media was copied to a file of the server's";
+  EXPECT_LT(server_.usage().memoryPeak, 1024u) << "a media was copied to memory";
+  normalCallsAreAnswered();
+
+  const std::string read = readers.front()->receiveUntil("\r\n\r\n", 5s).value_or("");
+  ASSERT_TRUE(read.starts_with("HTTP/1.1 200")) << read.substr(0, 100);
+  const std::string headers = read.substr(0, read.find("\r\n\r\n") + 4);
+  EXPECT_NE(headers.find("Content-Type: image/jpeg"), std::string::npos) << headers;
+  EXPECT_NE(headers.find("Content-Length: " + std::to_string(media.size())), std::string::npos) << headers;
+  RawClient whole(server_.port());
+  ASSERT_TRUE(whole.send("GET /media/" + id + ".jpg HTTP/1.1\r\nHost: emulator\r\nConnection: close\r\n\r\n"));
+  const auto body = whole.receiveUntilClosed(10s);
+  ASSERT_TRUE(body.has_value());
+  EXPECT_EQ(body->substr(body->find("\r\n\r\n") + 4), media);
+
+  RawClient head(server_.port());
+  ASSERT_TRUE(head.send("HEAD /media/" + id + ".jpg HTTP/1.1\r\nHost: emulator\r\nConnection: close\r\n\r\n"));
+  const auto headReply = head.receiveUntilClosed(5s);
+  ASSERT_TRUE(headReply.has_value());
+  EXPECT_TRUE(headReply->starts_with("HTTP/1.1 200")) << *headReply;
+  EXPECT_NE(headReply->find("Content-Length: " + std::to_string(media.size())), std::string::npos) << *headReply;
+  EXPECT_TRUE(headReply->ends_with("\r\n\r\n")) << "a HEAD reply carried a body";
+}
+
+// Bodies and replies are given back when they are done, not kept for the connection's life: kept-alive
+// connections that each sent bodies past their share, and got replies past it, hold nothing once
+// answered.
+TEST_F(HoldingsTest, AnsweredRequestsHoldNothingOnKeptAliveConnections) {
+  auto kept = connect(8);
   for (int i = 0; i < 8; ++i) {
-    kept.push_back(std::make_unique<RawClient>(server_.port()));
-    RawClient& client = *kept.back();
+    RawClient& client = *kept[i];
     const std::string marker = "kept-" + std::to_string(i);
-    // The API's handler takes a Thrift body away; a body of other content stays with the request.
-    ASSERT_TRUE(client.send(post(echoOf(kCap - 100, marker))));
-    EXPECT_TRUE(client.receiveUntil(marker, 5s).value_or("").starts_with("HTTP/1.1 200")) << marker;
     ASSERT_TRUE(client.send(post(std::string(kCap - 100, 't'), "text/plain")));
     EXPECT_TRUE(client.receiveUntil("application/x-thrift", 5s).value_or("").starts_with("HTTP/1.1 400")) << marker;
+    ASSERT_TRUE(client.send(post(echoOf(100 * 1024, marker))));
+    EXPECT_TRUE(client.receiveUntil(marker, 5s).value_or("").starts_with("HTTP/1.1 200")) << marker;
     ASSERT_TRUE(client.send("GET /nowhere HTTP/1.1\r\nHost: emulator\r\n\r\n"));
     EXPECT_TRUE(client.receiveUntil("Not found", 5s).value_or("").starts_with("HTTP/1.1 404")) << marker;
   }
   for (const auto& client : kept) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a kept-alive connection was closed";
-  EXPECT_EQ(server_.bodyMemory().held, 0u);
-  EXPECT_LE(server_.bodyMemory().peak, kCap) << "more than one body at a time was held";
+  EXPECT_GE(server_.usage().spooledPeak, kCap - 100);
+  EXPECT_EQ(server_.usage().memory, 0u);
+  EXPECT_EQ(server_.usage().spooled, 0u);
 }
 
-// When the request time-out refuses held bodies, their buffers go with the refusal, before the bodies
-// that waited take their places.
-class RefusedBodiesTest : public BodiesBesideNormalCallsTest {
- protected:
-  RefusedBodiesTest() : BodiesBesideNormalCallsTest(1500ms) {}
-};
+// A head's first 8 KiB are its connection's own; past them, heads share the budget with bodies and
+// replies, and one that does not fit is refused (431). A normal call is answered beside them.
+TEST_F(HoldingsTest, HeadsPastTheirAllowanceShareTheBudget) {
+  auto heads = connect(16);
+  for (auto& client : heads) {
+    ASSERT_TRUE(client->send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nX-Long: " + std::string(40 * 1024, 'h')));
+  }
+  int refused = 0;
+  for (auto& client : heads) {
+    const auto reply = client->receiveUntilClosed(300ms);
+    if (reply) {
+      EXPECT_TRUE(reply->starts_with("HTTP/1.1 431")) << reply->substr(0, 40);
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0) << "16 heads of 40 KiB fit in a budget of 256 KiB";
+  EXPECT_LT(refused, 16) << "no head past its allowance fit in the budget";
+  EXPECT_LE(server_.usage().memoryPeak, kBudget);
+  normalCallsAreAnswered();
+  heads.clear();
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory == 0; }));
+}
 
-TEST_F(RefusedBodiesTest, RefusedBodiesFreeTheirBuffersBeforeOthersTakeTheirPlaces) {
-  // Three bodies at the cap less a byte fill the large bodies' share, all but their last byte sent.
-  // Five more then wait for places, their bytes sent; the time-out refuses the first three before
-  // them, and three of the five take the places and read their bytes before they are refused too.
-  const auto holdBody = [&](int i) {
-    const std::string request = post(echoOf(kCap - 1, "refused-" + std::to_string(i)));
-    auto client = std::make_unique<RawClient>(server_.port());
-    EXPECT_TRUE(client->send(request.substr(0, request.size() - 1)));
-    return client;
-  };
-  std::vector<std::unique_ptr<RawClient>> clients;
-  for (int i = 0; i < 3; ++i) clients.push_back(holdBody(i));
-  const auto threeRead = std::chrono::steady_clock::now() + 10s;
-  while (server_.bodyMemory().held != 3 * (kCap - 1) && std::chrono::steady_clock::now() < threeRead) {
-    std::this_thread::sleep_for(1ms);
-  }
-  ASSERT_EQ(server_.bodyMemory().held, 3 * (kCap - 1)) << "the first three bodies took no place";
-  for (int i = 3; i < 8; ++i) clients.push_back(holdBody(i));
-  for (int i = 0; i < 8; ++i) {
-    const auto reply = clients[i]->receiveUntilClosed(10s);
-    ASSERT_TRUE(reply.has_value()) << i;
-    EXPECT_TRUE(reply->starts_with("HTTP/1.1 408")) << i << ": " << reply->substr(0, 40);
-  }
-  EXPECT_LE(server_.bodyMemory().peak, kBound);
-  EXPECT_EQ(server_.bodyMemory().held, 0u);
+// When a body or a reply cannot go to a file (the folder is gone, or the disk full), the body is
+// refused with the reason (507), and the reply goes out from memory rather than being lost.
+TEST(SpoolFailureTest, ABodyThatCannotBeStoredIsRefusedAndAReplyIsKeptInMemory) {
+  HttpServer::Options options;
+  options.connectionBufferBytes = 1024;
+  options.spoolFolder = "/nonexistent-folder-of-the-emulator";
+  HttpServer server(options);
+  server.addRoute("POST", HttpServer::exactPath("/echo"), 1024 * 1024,
+                  [](HttpRequest& request) { return HttpReply::text(200, request.body.take()); });
+  server.addRoute("GET", HttpServer::exactPath("/large"), 0,
+                  [](HttpRequest&) { return HttpReply::text(200, std::string(100 * 1024, 'r') + "end"); });
+  const int port = server.listen("127.0.0.1", 0);
+
+  RawClient refused(port);
+  ASSERT_TRUE(refused.send("POST /echo HTTP/1.1\r\nHost: emulator\r\nContent-Length: 4096\r\n\r\n" +
+                           std::string(4096, 'q')));
+  const auto reply = refused.receiveUntil("directory", 5s);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_TRUE(reply->starts_with("HTTP/1.1 507")) << *reply;
+  EXPECT_NE(reply->find("The request body could not be stored: cannot make its file: No such file or directory"),
+            std::string::npos)
+      << *reply;
+
+  RawClient large(port);
+  ASSERT_TRUE(large.send("GET /large HTTP/1.1\r\nHost: emulator\r\n\r\n"));
+  EXPECT_TRUE(large.receiveUntil("end", 5s).value_or("").starts_with("HTTP/1.1 200"));
+  EXPECT_EQ(server.usage().spooledPeak, 0u);
+  EXPECT_GE(server.usage().memoryPeak, 100u * 1024);
+  server.stop();
 }
 
 }  // namespace

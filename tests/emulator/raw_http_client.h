@@ -18,8 +18,12 @@ namespace tellovant::emulator::testing {
 
 class RawClient {
  public:
-  // Connects to the loopback port, from the loopback address `from` when given (as "127.0.0.2").
-  explicit RawClient(int port, const char* from = nullptr) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // Connects to the loopback port, from the loopback address `from` when given (as "127.0.0.2"), with
+  // a receive buffer of `receiveBuffer` bytes when given (the kernel takes at least a few KiB), so that
+  // what the server sends waits on its side while the client does not read.
+  explicit RawClient(int port, const char* from = nullptr, int receiveBuffer = 0)
+      : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (receiveBuffer > 0) ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
     if (from != nullptr) {
       sockaddr_in source{};
       source.sin_family = AF_INET;

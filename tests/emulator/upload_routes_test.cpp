@@ -314,10 +314,10 @@ TEST(UploadLimitsTest, UnfinishedUploadsStayWithinTheBudgetAndExpireWhileFinishe
   EXPECT_EQ(client.Get(("/media/" + finished.second.substr(7) + ".jpg").c_str())->body, "abcd");
 }
 
-// An append whose bytes cannot be written to the upload's media file is answered with the failure and
-// leaves the upload's offset where it was, so that the client can send the part again.
+// An append whose bytes cannot be written to the upload's file is answered with the failure and leaves
+// the upload's offset where it was, so that the client can send the part again.
 TEST(UploadStorageTest, AnAppendWhoseBytesCannotBeWrittenIsAnswered507AndKeepsTheOffset) {
-  // Made on a thread that obeys file modes, as the emulator's threads then do: a media folder without
+  // Made on a thread that obeys file modes, as the emulator's threads then do: an upload's file without
   // write permission refuses their writes although the tests run as root.
   std::optional<test_support::StartedEmulator> server;
   std::thread([&server] {
@@ -338,10 +338,10 @@ TEST(UploadStorageTest, AnAppendWhoseBytesCannotBeWrittenIsAnswered507AndKeepsTh
   const std::string path = client.Post("/files/", creation, "", "text/plain")->get_header_value("Location");
   ASSERT_EQ(patch(path, 0, "GIF")->status, 204);
 
-  const auto folder = server->uploads().mediaFolder();
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto file = server->uploads().mediaFolder() / path.substr(7);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
   auto refused = patch(path, 3, "89a");
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 507);
   EXPECT_NE(refused->body.find("Permission denied"), std::string::npos) << refused->body;
@@ -376,15 +376,15 @@ TEST(UploadStoreTest, FinishedMediaStayServedAfterManyMoreUploadsThanTheBudgetHo
   for (const auto& [id, bytes] : served) {
     const auto media = store.media(id, "gif");
     ASSERT_TRUE(media.has_value()) << bytes;
-    EXPECT_EQ(media->bytes, bytes);
+    EXPECT_EQ(media->file->read(), bytes);
     EXPECT_EQ(media->contentType, "image/gif");
     EXPECT_EQ(store.find(id)->bytes, bytes);
   }
   EXPECT_EQ(store.size(), 10u);
 }
 
-// A finished upload's bytes go to a file of the store's own folder, readable by the emulator's user
-// alone, once the last bytes came; the files go on clear() and the folder with the store.
+// An upload's bytes go to a file of the store's own folder, readable by the emulator's user alone, as
+// they come; the files go on clear() and the folder with the store.
 TEST(UploadStoreTest, FinishedMediaAreFilesOfTheStoresFolderThatGoWithIt) {
   namespace fs = std::filesystem;
   EmulatorState state({}, std::chrono::hours(1));
@@ -398,21 +398,22 @@ TEST(UploadStoreTest, FinishedMediaAreFilesOfTheStoresFolderThatGoWithIt) {
   EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
 
   const auto id = store->create(6, metadata);
-  EXPECT_TRUE(store->beginAppend(id, 0).write("GIF", 3));
-  EXPECT_TRUE(fs::is_empty(folder)) << "unfinished bytes stay in memory";
-  EXPECT_TRUE(store->beginAppend(id, 3).write("89a", 3));
   EXPECT_EQ(fs::status(folder / id).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(store->beginAppend(id, 0).write("GIF", 3));
+  EXPECT_EQ(fs::file_size(folder / id), 3u) << "unfinished bytes are in the file";
+  EXPECT_TRUE(store->beginAppend(id, 3).write("89a", 3));
   EXPECT_EQ(fs::file_size(folder / id), 6u);
   EXPECT_EQ(store->checkReadiness(id).urls.count("gif"), 1u);
-  EXPECT_EQ(store->media(id, "gif")->bytes, "GIF89a");
+  EXPECT_EQ(store->media(id, "gif")->file->read(), "GIF89a");
   const auto empty = store->create(0, metadata);
   EXPECT_TRUE(store->checkReadiness(empty).ready) << "an empty upload is finished as made";
-  EXPECT_EQ(store->media(empty, "jpg")->bytes, "");
+  EXPECT_EQ(store->media(empty, "jpg")->file->size(), 0u);
 
   store->clear();
   EXPECT_TRUE(fs::is_empty(folder));
   const auto again = store->create(3, metadata);
   EXPECT_TRUE(store->beginAppend(again, 0).write("abc", 3));
+  EXPECT_EQ(fs::file_size(folder / again), 3u);
   store.reset();
   EXPECT_FALSE(fs::exists(folder));
 }

@@ -68,7 +68,7 @@ class InvitesIntegrationTest : public UsersFixture {
   std::optional<std::string> uploadedBytes(const std::string& url) {
     const auto [id, format] = mediaOf(url);
     const auto media = server.uploads().media(id, format);
-    return media ? std::optional(media->bytes) : std::nullopt;
+    return media ? std::optional(media->file->read()) : std::nullopt;
   }
 
   std::shared_ptr<TusMediaUploader> tusUploader =
