@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -143,6 +144,23 @@ class Abuse {
   std::vector<std::thread> threads_;
 };
 
+// Why the abuse set up in an Abuse did not happen as meant, or "" while it did. Thread-safe.
+class AbuseCheck {
+ public:
+  void fail(std::string why) {
+    std::lock_guard lock(mutex_);
+    if (why_.empty()) why_ = std::move(why);
+  }
+  std::string why() const {
+    std::lock_guard lock(mutex_);
+    return why_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string why_;
+};
+
 // `count` connections from kAbuserAddress, each sending `opening` once it connects and then `drip`
 // every `interval` (nothing when empty), opened again when the server closes them, until `stop`.
 inline void holdConnections(int port, const std::atomic<bool>& stop, int count, const std::string& opening,
@@ -166,13 +184,15 @@ inline void holdConnections(int port, const std::atomic<bool>& stop, int count, 
 // One abused side of runAbuseBenchmarks: the benchmark "normal-call/<name>" and its ratio line "<label>",
 // under the abuse `start` makes on that side's own emulator; with `ratioTarget`, the ratio must stay
 // within kTargetRatio, and with `maxGrowthMiB`, the process's resident memory must grow by at most that
-// during the abuse.
+// during the abuse. With `check`, run once the side's calls are timed and while the abuse goes on, the
+// side fails when the abuse did not happen as meant (the reason it returns, or "").
 struct AbusedSide {
   std::string name;
   std::string label;
   std::function<std::unique_ptr<Abuse>(emulator::EmulatorServer&)> start;
   bool ratioTarget = true;
   double maxGrowthMiB = 0;
+  std::function<std::string(emulator::EmulatorServer&)> check = nullptr;
 };
 
 // Runs `calls` normal calls on an idle emulator and on one emulator per side in `sides`, under that
@@ -187,6 +207,7 @@ inline int runAbuseBenchmarks(int argc, char** argv, int calls, const std::vecto
     int unanswered = 0;
     std::chrono::steady_clock::duration slowest{0};
     double growthMiB = 0;
+    std::string abuseMissing;
   };
   emulator::EmulatorServer idle;
   idle.start();
@@ -213,8 +234,11 @@ inline int runAbuseBenchmarks(int argc, char** argv, int calls, const std::vecto
     state.counters["slowest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
     if (abuse) {
       state.counters["rss_growth_MiB"] = abuse->residentGrowthMiB();
-      // What the emulator's request bodies held at most, as it counts them.
-      state.counters["body_peak_MiB"] = static_cast<double>(server.bodyMemory().peak) / (1024 * 1024);
+      // What the emulator's connections held at most, as it counts them: in memory, and in its files.
+      const auto usage = server.usage();
+      state.counters["memory_peak_MiB"] = static_cast<double>(usage.memoryPeak) / (1024 * 1024);
+      state.counters["spooled_peak_MiB"] = static_cast<double>(usage.spooledPeak) / (1024 * 1024);
+      if (abused->check && outcome->abuseMissing.empty()) outcome->abuseMissing = abused->check(server);
       outcome->unanswered += failed;
       outcome->slowest = std::max(outcome->slowest, longest);
       outcome->growthMiB = std::max(outcome->growthMiB, abuse->residentGrowthMiB());
@@ -240,7 +264,9 @@ inline int runAbuseBenchmarks(int argc, char** argv, int calls, const std::vecto
     const double ours = reporter.median("normal-call/" + sides[i].name);
     const Outcome& outcome = *outcomes[i];
     std::string why;
-    if (outcome.unanswered > 0) {
+    if (!outcome.abuseMissing.empty()) {
+      why = "the abuse did not happen as meant: " + outcome.abuseMissing;
+    } else if (outcome.unanswered > 0) {
       why = std::to_string(outcome.unanswered) + " calls went unanswered under the abuse";
     } else if (outcome.slowest > kSlowestCall) {
       why = "a call took " +

@@ -1,17 +1,28 @@
-// A normal call beside clients that hold the emulator's memory for request bodies, against one on an
-// idle emulator. "silent bodies": 1,000 connections that each declare a body of the API's cap (4 MiB),
-// or begin a chunked one, and send nothing more. "held bodies": 200 connections that each send all but
-// the last byte of a body at the cap, in all far more than the bodies' bound (256 MiB); its
-// calls are timed once every connection has sent those bytes and the emulator has read what it takes
-// of them (reading the first 224 MiB takes about a second, and calls meanwhile up to some 30 ms). A body that has not begun to arrive takes no memory, and large bodies never take the share kept for
-// small ones, so the call is answered as on an idle emulator, and the process grows by less than the
-// bound and a margin ("rss_growth_MiB"; "body_peak_MiB" is what the bodies held at most, as the emulator
-// counts them). The last lines are the ratios of the call's median time under each abuse to that on the
-// idle emulator.
-#include <sys/resource.h>
+// A normal call beside clients that hold what the emulator keeps for connections, against one on an
+// idle emulator, and whether the emulator's memory stays within its bounds meanwhile. A connection keeps
+// at most a share of a body or reply in memory (64 KiB), the connections' memory in all has a budget
+// (64 MiB), and bodies and replies past them go to files, as media do from theirs: nobody waits for
+// memory, so the call is answered as on an idle emulator, and the process grows by at most a margin of
+// 64 MiB past what the abuse may hold in memory ("rss_growth_MiB"; "memory_peak_MiB" and "spooled_peak_MiB" are what the
+// connections held at most in memory and in files, as the emulator counts them).
+//   "silent bodies": 1,000 connections that each declare a body of the API's cap (4 MiB), or begin a
+//     chunked one, and send nothing more.
+//   "expect holders": 2,000 connections that each send the head of a body of a connection's share with
+//     "Expect: 100-continue", take their 100 Continue and send nothing more.
+//   "held bodies": 1,100 connections that each send all but the last byte of a body of a connection's
+//     share, and 50 all but the last byte of one at the cap: together past the budget.
+//   "media readers": 20 connections that each ask for a media of 100 MiB and read none of it.
+//   "slow reply readers": 50 connections that each post an echo of 4 MiB and read none of its reply.
+// Each row fails when its abuse did not happen as it sets it up (the holders are not all open, did not
+// get their 100 or did not send their bytes, the bodies did not fill the budget or reach the files, the
+// replies are not being sent from files), as well as when a call is slow or the process grows too much.
+// The last lines are the ratios of the call's median time under each abuse to that on the idle emulator.
 #include <sys/socket.h>
 
+#include <map>
+
 #include "bench/abusive_clients.h"
+#include "tests/support/started_emulator.h"
 
 namespace {
 
@@ -19,104 +30,233 @@ using namespace tellovant::bench;
 using tellovant::emulator::EmulatorServer;
 
 constexpr double kMiB = 1024 * 1024;
-// How far past the bodies' bound the process may grow: connections, read buffers, the allocator's own.
+// How far the process may grow past what the connections may hold in memory (none where they hold
+// no bodies, the budget where they do): connections, the request log, the allocator's own, and the
+// handlers' work on the abuse's requests (those whose bodies went to files are worked on two at a time,
+// each a few times its body).
 constexpr double kMarginMiB = 64;
-// The threads holding bodies (50 connections each), and how long they may take to send them and the
-// emulator to read them: until this process uses less than kSteadyCpuShare of a core over a window.
-constexpr int kHoldingThreads = 4;
-constexpr auto kHoldingWait = 20s;
-constexpr auto kSteadyWindow = 100ms;
-constexpr double kSteadyCpuShare = 0.1;
+const EmulatorServer::Options kDefaults;
 
-// The processor time this process has used, in milliseconds.
-double cpuMillis() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto millis = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-  return millis(usage.ru_utime) + millis(usage.ru_stime);
+constexpr int kSilentHolders = 1000;
+constexpr int kExpectHolders = 2000;
+constexpr int kSmallHolders = 1100;
+constexpr int kLargeHolders = 50;
+constexpr int kMediaReaders = 20;
+constexpr std::size_t kMediaBytes = 100 * 1024 * 1024;
+constexpr int kReplyReaders = 50;
+// How long a row's clients may take to set its abuse up.
+constexpr auto kSetUpWait = 60s;
+// A receive buffer that takes a few KiB of what the emulator sends, so that its replies wait on its side.
+constexpr int kSmallReceiveBuffer = 4096;
+
+std::string head(std::size_t length, const std::string& headers = "") {
+  return "POST /sdk HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-thrift\r\n" + headers +
+         "Content-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
-std::string heads(bool chunked) {
-  return std::string("POST /sdk HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-thrift\r\n") +
-         (chunked ? "Transfer-Encoding: chunked\r\n\r\n"
-                  : "Content-Length: " + std::to_string(EmulatorServer::Options().maxRequestBytes) + "\r\n\r\n");
+// An echo call whose body takes `bytes`.
+std::string echoOf(std::size_t bytes) {
+  const std::size_t framing = echoMessage("").size();
+  return postRequest("/sdk", echoMessage(std::string(bytes - framing, 'h')));
 }
 
-// `count` connections, each sending all of `request` but its last byte without waiting for the server
-// to read it, opened again when the server closes them, until `stop`. Counts itself in `holding` once
-// every connection has sent all it sends (into the server or the kernel's buffers).
-void holdBodies(int port, const std::atomic<bool>& stop, int count, const std::string& request,
-                std::atomic<int>& holding) {
+// Waits until `done` holds or kSetUpWait passes; whether it held.
+bool waitFor(const std::function<bool()>& done) {
+  for (const auto limit = std::chrono::steady_clock::now() + kSetUpWait; !done();) {
+    if (std::chrono::steady_clock::now() >= limit) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Connections from kAbuserAddress that each send `request` but its last `keep` bytes, without waiting
+// for the server to read them, and hold on until `stop`; then reports on `check` what went amiss, and
+// counts itself in `ready` once every connection has sent what it sends and taken `expected` (a
+// reply's start) when that is not empty.
+void hold(int port, const std::atomic<bool>& stop, int count, const std::string& request, std::size_t keep,
+          const std::string& expected, std::atomic<int>& ready, AbuseCheck& check, int receiveBuffer = 0) {
   struct Held {
     std::unique_ptr<RawClient> socket;
     std::size_t sent = 0;
+    bool answered = false;
   };
   std::vector<Held> held(static_cast<std::size_t>(count));
-  const std::size_t length = request.size() - 1;
+  const std::size_t length = request.size() - keep;
+  for (auto& one : held) one.socket = std::make_unique<RawClient>(port, kAbuserAddress, receiveBuffer);
+  const auto limit = std::chrono::steady_clock::now() + kSetUpWait;
   bool counted = false;
   while (!stop) {
-    bool allSent = true;
-    for (auto& body : held) {
-      if (!body.socket || closedByPeer(*body.socket)) body = {std::make_unique<RawClient>(port, kAbuserAddress), 0};
-      while (body.sent < length) {
-        const ssize_t n = ::send(body.socket->socket(), request.data() + body.sent, length - body.sent,
+    bool all = true;
+    for (auto& one : held) {
+      while (one.sent < length) {
+        const ssize_t n = ::send(one.socket->socket(), request.data() + one.sent, length - one.sent,
                                  MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n <= 0) break;
-        body.sent += static_cast<std::size_t>(n);
+        one.sent += static_cast<std::size_t>(n);
       }
-      allSent = allSent && body.sent == length;
+      if (!expected.empty() && !one.answered && one.sent == length) {
+        one.answered = one.socket->receiveUntil(expected, 0ms).has_value();
+      }
+      all = all && one.sent == length && (expected.empty() || one.answered);
     }
-    if (allSent && !counted) {
+    if (all && !counted) {
       counted = true;
-      ++holding;
+      ++ready;
+    }
+    if (!counted && std::chrono::steady_clock::now() >= limit) {
+      check.fail("the holders did not all send their bytes" + (expected.empty() ? "" : " and get \"" + expected + "\"") +
+                 " in time");
+      return;
     }
     pause(stop, 20ms);
   }
 }
 
-// An echo call whose body is the API's cap: 64 of them fill the bodies' bound to the byte.
-const std::string& heldRequest() {
-  static const std::string request = [] {
-    const std::size_t framing = echoMessage("").size();
-    return postRequest("/sdk", echoMessage(std::string(EmulatorServer::Options().maxRequestBytes - framing, 'h')));
-  }();
-  return request;
+// An abuse of `threads` threads each running `client` with its share of the work; returns once all of
+// them are ready, or when the set-up wait gives up (then `check` says so).
+std::unique_ptr<Abuse> startHolding(EmulatorServer& server, int threads, AbuseCheck& check,
+                                    std::function<void(int port, const std::atomic<bool>& stop, int index,
+                                                       std::atomic<int>& ready)> client) {
+  auto ready = std::make_shared<std::atomic<int>>(0);
+  auto turn = std::make_shared<std::atomic<int>>(0);
+  auto abuse = std::make_unique<Abuse>(server.port(), threads,
+                                       [ready, turn, client](int port, const std::atomic<bool>& stop) {
+                                         client(port, stop, (*turn)++, *ready);
+                                         while (!stop) pause(stop, 100ms);
+                                       });
+  if (!waitFor([&] { return *ready == threads || !check.why().empty(); })) {
+    check.fail("the abuse was not set up in " + std::to_string(kSetUpWait.count()) + " s");
+  }
+  return abuse;
+}
+
+// The check of a row: the abuse's own report first, then `condition`'s.
+std::function<std::string(EmulatorServer&)> checked(std::shared_ptr<AbuseCheck> check,
+                                                     std::function<std::string(const EmulatorServer::Options&,
+                                                                               const tellovant::emulator::HttpServer::Usage&)>
+                                                         condition) {
+  return [check, condition](EmulatorServer& server) {
+    const std::string why = check->why();
+    return why.empty() ? condition(kDefaults, server.usage()) : why;
+  };
+}
+
+std::string atLeast(const char* what, double value, double wanted) {
+  if (value >= wanted) return "";
+  return std::string(what) + " " + std::to_string(value) + ", short of " + std::to_string(wanted);
+}
+
+// What the held bodies do not hold yet: the whole memory budget (the small ones fill it), and in files the
+// large ones past a connection's share.
+std::string heldBodiesMissing(const tellovant::emulator::HttpServer::Usage& usage) {
+  const std::string filled = atLeast("the memory held at most", double(usage.memoryPeak),
+                                     double(kDefaults.maxBufferMemory - kDefaults.connectionBufferBytes));
+  if (!filled.empty()) return filled;
+  return atLeast("the bytes held in files", double(usage.spooled),
+                 double(kLargeHolders * (kDefaults.maxRequestBytes - kDefaults.connectionBufferBytes)));
+}
+
+// The id of a finished media of kMediaBytes on `server`.
+std::string media(EmulatorServer& server) {
+  server.uploads().setNotReadyAnswers(0);
+  const std::string owner = tellovant::test_support::signInNewUser(server.state());
+  const auto id = server.uploads().create(kMediaBytes, {{"app", EmulatorServer::kDefaultAppId}, {"owner", owner}});
+  const std::string part(1024 * 1024, 'm');
+  auto append = server.uploads().beginAppend(id, 0);
+  append.write("\xff\xd8\xff", 3);
+  for (std::size_t at = 3; at < kMediaBytes; at += part.size()) {
+    append.write(part.data(), std::min(part.size(), kMediaBytes - at));
+  }
+  append.end();
+  server.uploads().checkReadiness(id);
+  return id;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double boundMiB = static_cast<double>(EmulatorServer::Options().maxBodyMemory) / kMiB;
+  const double budgetMiB = static_cast<double>(kDefaults.maxBufferMemory) / kMiB;
   std::vector<AbusedSide> sides;
+
+  auto silent = std::make_shared<AbuseCheck>();
   sides.push_back({"silent-bodies", "silent bodies ratio abused/idle",
-                   [](EmulatorServer& s) {
-                     auto turn = std::make_shared<std::atomic<int>>(0);
-                     return std::make_unique<Abuse>(s.port(), 20, [turn](int port, const std::atomic<bool>& stop) {
-                       holdConnections(port, stop, 50, heads((*turn)++ % 2 == 1), "", 1s);
+                   [silent](EmulatorServer& s) {
+                     return startHolding(s, 20, *silent, [silent](int port, const auto& stop, int i, auto& ready) {
+                       hold(port, stop, kSilentHolders / 20,
+                            i % 2 == 0 ? head(kDefaults.maxRequestBytes)
+                                       : "POST /sdk HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-thrift\r\n"
+                                         "Transfer-Encoding: chunked\r\n\r\n",
+                            0, "", ready, *silent);
                      });
                    },
-                   true, kMarginMiB});
+                   true, kMarginMiB, checked(silent, [](const auto&, const auto& usage) {
+                     return atLeast("open connections", double(usage.connections), kSilentHolders);
+                   })});
+
+  auto expect = std::make_shared<AbuseCheck>();
+  sides.push_back({"expect-holders", "expect holders ratio abused/idle",
+                   [expect](EmulatorServer& s) {
+                     return startHolding(s, 20, *expect, [expect](int port, const auto& stop, int, auto& ready) {
+                       hold(port, stop, kExpectHolders / 20,
+                            head(kDefaults.connectionBufferBytes, "Expect: 100-continue\r\n"), 0,
+                            "HTTP/1.1 100 Continue\r\n\r\n", ready, *expect);
+                     });
+                   },
+                   true, kMarginMiB, checked(expect, [](const auto&, const auto& usage) {
+                     return atLeast("open connections", double(usage.connections), kExpectHolders);
+                   })});
+
+  auto held = std::make_shared<AbuseCheck>();
   sides.push_back({"held-bodies", "held bodies ratio abused/idle",
-                   [](EmulatorServer& s) {
-                     auto holding = std::make_shared<std::atomic<int>>(0);
-                     auto abuse = std::make_unique<Abuse>(s.port(), kHoldingThreads,
-                                                          [holding](int port, const std::atomic<bool>& stop) {
-                                                            holdBodies(port, stop, 50, heldRequest(), *holding);
-                                                          });
-                     // The calls are timed while the bodies are held: once their bytes are sent, and the
-                     // emulator has read what it reads of them (this process is idle again).
-                     const auto limit = std::chrono::steady_clock::now() + kHoldingWait;
-                     while (*holding < kHoldingThreads && std::chrono::steady_clock::now() < limit) {
-                       std::this_thread::sleep_for(20ms);
-                     }
-                     for (double before = cpuMillis(); std::chrono::steady_clock::now() < limit;) {
-                       std::this_thread::sleep_for(kSteadyWindow);
-                       const double now = cpuMillis();
-                       if (now - before < kSteadyCpuShare * kSteadyWindow.count()) break;
-                       before = now;
+                   [held](EmulatorServer& s) {
+                     // Ten threads of small bodies, one of large ones.
+                     auto abuse = startHolding(s, 11, *held, [held](int port, const auto& stop, int i, auto& ready) {
+                       if (i < 10) return hold(port, stop, kSmallHolders / 10, echoOf(kDefaults.connectionBufferBytes), 1,
+                                               "", ready, *held);
+                       hold(port, stop, kLargeHolders, echoOf(kDefaults.maxRequestBytes), 1, "", ready, *held);
+                     });
+                     // The calls are timed once the emulator has read what the holders sent.
+                     if (!waitFor([&] { return heldBodiesMissing(s.usage()).empty(); })) {
+                       held->fail(heldBodiesMissing(s.usage()));
                      }
                      return abuse;
                    },
-                   true, boundMiB + kMarginMiB});
+                   true, budgetMiB + kMarginMiB, checked(held, [](const auto&, const auto& usage) {
+                     return heldBodiesMissing(usage);
+                   })});
+
+  auto readers = std::make_shared<AbuseCheck>();
+  sides.push_back({"media-readers", "media readers ratio abused/idle",
+                   [readers](EmulatorServer& s) {
+                     static std::map<EmulatorServer*, std::string> made;
+                     if (!made.count(&s)) made[&s] = media(s);
+                     const std::string get = "GET /media/" + made[&s] + ".jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+                     auto abuse = startHolding(s, 1, *readers, [readers, get](int port, const auto& stop, int, auto& ready) {
+                       hold(port, stop, kMediaReaders, get, 0, "HTTP/1.1 200", ready, *readers, kSmallReceiveBuffer);
+                     });
+                     if (!waitFor([&] { return s.usage().fileReplies == kMediaReaders; })) {
+                       readers->fail("the media were not all being sent");
+                     }
+                     return abuse;
+                   },
+                   true, kMarginMiB, checked(readers, [](const auto&, const auto& usage) {
+                     return atLeast("media being sent", double(usage.fileReplies), kMediaReaders);
+                   })});
+
+  auto replies = std::make_shared<AbuseCheck>();
+  sides.push_back({"slow-reply-readers", "slow reply readers ratio abused/idle",
+                   [replies](EmulatorServer& s) {
+                     auto abuse = startHolding(s, 5, *replies, [replies](int port, const auto& stop, int, auto& ready) {
+                       hold(port, stop, kReplyReaders / 5, echoOf(kDefaults.maxRequestBytes - 1024), 0, "HTTP/1.1 200",
+                            ready, *replies, kSmallReceiveBuffer);
+                     });
+                     if (!waitFor([&] { return s.usage().fileReplies == kReplyReaders; })) {
+                       replies->fail("the replies were not all being sent from files");
+                     }
+                     return abuse;
+                   },
+                   true, budgetMiB + kMarginMiB, checked(replies, [](const auto&, const auto& usage) {
+                     return atLeast("replies being sent from files", double(usage.fileReplies), kReplyReaders);
+                   })});
   return runAbuseBenchmarks(argc, argv, 15, sides);
 }

@@ -76,7 +76,9 @@ class EmulatorServer {
     // open files is raised to its hard limit at start.
     std::size_t maxConnections = 10000;
     // Threads running the requests' handlers (the API's calls, the uploads); a connection holds one
-    // only while its request is handled, not while it is read or its reply is held back.
+    // only while its request is handled, not while it is read or its reply is held back. Half as many
+    // more (at least one) handle the requests whose bodies went past a connection's share, so that
+    // large requests never hold the others up, and at most that many are worked on at once.
     std::size_t handlerThreads = 4;
     // The bytes and the count of the unfinished uploads held in memory, and how long one waits for bytes.
     UploadStore::Limits uploadLimits;

@@ -1,5 +1,6 @@
 #include "emulator/src/http_server.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -293,6 +294,7 @@ class BodySpool {
 
   // Why the body could not be stored, or "".
   const std::string& failure() const { return failure_; }
+  bool inFile() const { return file_ >= 0; }
 
  private:
   // Gives the buffer room for `needed` bytes, doubling it, within the connection's share; false when
@@ -398,7 +400,8 @@ class HttpServer::Impl {
         holdings{Tally(o.maxBufferMemory), Tally(),
                  o.spoolFolder.empty() ? std::filesystem::temp_directory_path() : o.spoolFolder,
                  o.connectionBufferBytes},
-        workers(std::max<std::size_t>(o.handlerThreads, 1)) {
+        workers(std::max<std::size_t>(o.handlerThreads, 1)),
+        largeWorkers(std::max<std::size_t>(o.handlerThreads / 2, 1)) {
     notFound.bodyLimit = options.unroutedBodyBytes;
     notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
   }
@@ -416,6 +419,16 @@ class HttpServer::Impl {
     return notFound;
   }
 
+  // A request whose body went to a file has been handled. When it was the last, the memory the handlers
+  // took for such requests (a few times their bodies) goes back to the system: the allocator would
+  // otherwise keep it for the process's life.
+  void largeRequestDone() {
+    if (--largeRequests > 0) return;
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+  }
+
   // Accepts connections until the server stops.
   void accept();
   // Serves a new connection, or closes it when the connections are at their cap and none is idle.
@@ -431,8 +444,13 @@ class HttpServer::Impl {
   Holdings holdings;
   std::atomic<std::size_t> connections{0};
   std::atomic<std::size_t> fileReplies{0};
+  // The requests whose bodies went to files that are handled or wait for it.
+  std::atomic<std::size_t> largeRequests{0};
   net::io_context io{1};
+  // The handlers of requests whose bodies stayed in memory, and of those whose bodies went to files:
+  // these are few, and never hold the others up.
   net::thread_pool workers;
+  net::thread_pool largeWorkers;
   tcp::acceptor acceptor{io};
   net::steady_timer acceptPause{io};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
@@ -731,14 +749,19 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     answer(HttpReply::text(status, std::move(reason)), true);
   }
 
-  // The body ended, whole or not: the route answers on a worker, which readies the reply to go out.
+  // The body ended, whole or not: the route answers on a worker, which readies the reply to go out. A
+  // body in a file is handled by the workers for those.
   void endBody(bool complete) {
     disarm();
     phase_ = Phase::kHandling;
-    net::post(server_.workers, [self = shared_from_this(), sink = std::move(sink_), complete]() mutable {
+    const bool large = spool_.inFile();
+    if (large) ++server_.largeRequests;
+    net::post(large ? server_.largeWorkers : server_.workers,
+              [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
       Outgoing reply =
           outgoing(guarded<HttpReply>([&] { return sink->finish(complete); }), self->server_.holdings);
       sink.reset();
+      if (large) self->server_.largeRequestDone();
       Session& session = *self;
       net::post(session.server_.io, [self = std::move(self), reply = std::move(reply)]() mutable {
         self->handled(std::move(reply));
@@ -1046,6 +1069,7 @@ void HttpServer::stop() {
   stopped.get_future().wait();
   // Handlers that run post their replies to the loop, which writes them and closes their connections.
   impl_->workers.join();
+  impl_->largeWorkers.join();
   impl_->work.reset();
   impl_->loop.join();
 }

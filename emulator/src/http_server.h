@@ -136,7 +136,8 @@ class HttpServer {
     // Connections open at once; past it, the one idle the longest is closed, or the new one when none
     // is idle.
     std::size_t maxConnections = 10000;
-    // Threads running the routes' handlers.
+    // Threads running the routes' handlers; half as many more (at least one) run those of requests
+    // whose bodies went to files, so that these never hold the others up.
     std::size_t handlerThreads = 4;
     // Connections the kernel queues until the server accepts them (capped by net.core.somaxconn).
     int listenBacklog = 4096;
