@@ -44,8 +44,9 @@ constexpr int kLargeHolders = 50;
 constexpr int kMediaReaders = 20;
 constexpr std::size_t kMediaBytes = 100 * 1024 * 1024;
 constexpr int kReplyReaders = 50;
-// How long a row's clients may take to set its abuse up.
-constexpr auto kSetUpWait = 60s;
+// How long a row's clients may take to set its abuse up, well within the request time-out that would
+// refuse the bodies they hold.
+constexpr auto kSetUpWait = 20s;
 // A receive buffer that takes a few KiB of what the emulator sends, so that its replies wait on its side.
 constexpr int kSmallReceiveBuffer = 4096;
 
@@ -141,19 +142,23 @@ std::function<std::string(EmulatorServer&)> checked(std::shared_ptr<AbuseCheck> 
   };
 }
 
-std::string atLeast(const char* what, double value, double wanted) {
+// "" when `value` reaches `wanted`, else what falls short: counts as such, bytes in MiB.
+std::string atLeast(const char* what, double value, double wanted, bool bytes = false) {
   if (value >= wanted) return "";
-  return std::string(what) + " " + std::to_string(value) + ", short of " + std::to_string(wanted);
+  char text[160];
+  std::snprintf(text, sizeof(text), bytes ? "%s: %.1f MiB, short of %.1f MiB" : "%s: %.0f, short of %.0f", what,
+                bytes ? value / kMiB : value, bytes ? wanted / kMiB : wanted);
+  return text;
 }
 
 // What the held bodies do not hold yet: the whole memory budget (the small ones fill it), and in files the
 // large ones past a connection's share.
 std::string heldBodiesMissing(const tellovant::emulator::HttpServer::Usage& usage) {
   const std::string filled = atLeast("the memory held at most", double(usage.memoryPeak),
-                                     double(kDefaults.maxBufferMemory - kDefaults.connectionBufferBytes));
+                                     double(kDefaults.maxBufferMemory - kDefaults.connectionBufferBytes), true);
   if (!filled.empty()) return filled;
   return atLeast("the bytes held in files", double(usage.spooled),
-                 double(kLargeHolders * (kDefaults.maxRequestBytes - kDefaults.connectionBufferBytes)));
+                 double(kLargeHolders * (kDefaults.maxRequestBytes - kDefaults.connectionBufferBytes)), true);
 }
 
 // The id of a finished media of kMediaBytes on `server`.
