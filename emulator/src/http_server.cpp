@@ -756,17 +756,16 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     phase_ = Phase::kHandling;
     const bool large = spool_.inFile();
     if (large) ++server_.largeRequests;
-    net::post(large ? server_.largeWorkers : server_.workers,
-              [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
-      Outgoing reply =
-          outgoing(guarded<HttpReply>([&] { return sink->finish(complete); }), self->server_.holdings);
+    auto handle = [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
+      Outgoing reply = outgoing(guarded<HttpReply>([&] { return sink->finish(complete); }), self->server_.holdings);
       sink.reset();
       if (large) self->server_.largeRequestDone();
       Session& session = *self;
       net::post(session.server_.io, [self = std::move(self), reply = std::move(reply)]() mutable {
         self->handled(std::move(reply));
       });
-    });
+    };
+    net::post(large ? server_.largeWorkers : server_.workers, std::move(handle));
   }
 
   void handled(Outgoing reply) {
