@@ -364,7 +364,8 @@ TEST_F(HoldingsTest, BodiesPastTheBudgetGoToFiles) {
 
 // Replies past a connection's share go out from files, however slowly their clients read them: the
 // memory holds none of them, and each goes out whole. They are larger than what the kernel takes of a
-// connection's bytes (a few MiB), so that the clients keep them waiting.
+// connection's bytes (a few MiB), so that the clients keep them waiting; and few, so that all are being
+// sent before the first client that takes nothing is dropped (5 s), however slow the machine.
 class LargeRepliesTest : public HoldingsTest {
  protected:
   static constexpr std::size_t kReply = 6 * 1024 * 1024;
@@ -372,15 +373,15 @@ class LargeRepliesTest : public HoldingsTest {
 };
 
 TEST_F(LargeRepliesTest, RepliesPastTheShareGoOutFromFilesToSlowReaders) {
-  auto readers = connect(8, 4096);
+  auto readers = connect(4, 4096);
   const std::string echo = echoOf(kReply, "slowly read");
   for (auto& reader : readers) ASSERT_TRUE(reader->send(post(echo)));
   // The replies wait in files; their bodies are done with.
-  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.fileReplies == 8 && usage.memory == 0; }))
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.fileReplies == 4 && usage.memory == 0; }))
       << server_.usage().fileReplies << " replies being sent from files, " << server_.usage().memory
       << " bytes in memory, " << server_.usage().spooled << " in files (at most " << server_.usage().spooledPeak
       << ")";
-  EXPECT_GE(server_.usage().spooled, 8 * kReply);
+  EXPECT_GE(server_.usage().spooled, 4 * kReply);
   normalCallsAreAnswered();
 
   const auto reply = readers.front()->receiveUntil("slowly read", 10s);
