@@ -67,6 +67,9 @@ bool callerInsideExit() {
   return false;
 }
 
+// The exit handler: marks the start of exit, then waits for the crypto calls open now to end, but for
+// kOpenCallsLimitMillis at most; one still open after that runs on while the crypto library's own
+// handler, which runs later, frees its state.
 void markExitBegun() {
   exitingThread.store(std::this_thread::get_id());
   exitBegun.store(true);

@@ -32,8 +32,9 @@ class ProcessExit {
 
   // Held across each call into the crypto library (a digest, a step of a TLS transfer; never across a
   // wait on the network). When exit begins, the exit handler waits for the calls open at that moment to
-  // end, for kOpenCallsLimitMillis at most, so that the crypto library's own handler, which runs later, frees
-  // nothing under them. Once exit has begun, a call that would start is admitted on the exiting thread
+  // end, so that the crypto library's own handler, which runs later, frees nothing under them; but for
+  // kOpenCallsLimitMillis at most: a call still open then goes on while the crypto library frees its
+  // state under it. Once exit has begun, a call that would start is admitted on the exiting thread
   // until the crypto library has freed its state, and refused there from then on; on a library thread
   // it never starts (the thread sleeps until the process ends); on any other thread it is refused at
   // once. Before that, and on any thread, a call that would start once the crypto library has freed
@@ -74,7 +75,9 @@ class ProcessExit {
   // How many threads are in a crypto call now. In a child made by fork, only the forking thread's count.
   static int openCryptoCalls();
 
-  // How long exit waits for open crypto calls; each takes far less.
+  // How long exit waits at most for the crypto calls open when it begins. Each takes far less, unless
+  // the machine is starved; one still open after that runs on while the crypto library frees its state
+  // under it, and may read freed memory and crash the process.
   static constexpr int kOpenCallsLimitMillis = 2000;
 };
 
