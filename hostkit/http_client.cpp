@@ -193,16 +193,16 @@ CURLcode perform(const BorrowedHandles& handles) {
   using sdk::internal::core::network::CurlSteps;
   CurlSteps transfer(handles.multi(), handles.easy(), handles.secure());
   if (const CURLMcode start = transfer.start(); start != CURLM_OK) {
-    throw HttpTransportError("libcurl could not start the request: " + CurlSteps::describe(start));
+    throw HttpTransportError("libcurl could not start the request: " + transfer.describe(start));
   }
   for (;;) {
     bool running = false;
     const CURLMcode step = transfer.step(running);
-    if (step != CURLM_OK) throw HttpTransportError(CurlSteps::describe(step));
+    if (step != CURLM_OK) throw HttpTransportError(transfer.describe(step));
     if (!running) return transfer.result();
     bool ready = false;
     const CURLMcode wait = transfer.wait(kLongestWaitMillis, ready);
-    if (wait != CURLM_OK) throw HttpTransportError(CurlSteps::describe(wait));
+    if (wait != CURLM_OK) throw HttpTransportError(transfer.describe(wait));
   }
 }
 
@@ -282,11 +282,12 @@ HttpResponse HttpClient::send(const std::string& method, const std::string& url,
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headersGuard(headers, curl_slist_free_all);
   if (headers == nullptr) throw HttpTransportError("Out of memory while preparing the request headers");
 
-  // Once the process exits, a host thread's https request is refused before it takes any handles (see
-  // CurlSteps).
+  // Once the process exits, or the crypto library was cleaned up, a host thread's https request is
+  // refused before it takes any handles (see CurlSteps).
   const std::string origin = originOf(parsed.get());
-  if (isSecure(origin) && !ProcessExit::CryptoCall().admitted()) {
-    throw HttpTransportError(ProcessExit::kRefusedCallMessage);
+  if (isSecure(origin)) {
+    const ProcessExit::CryptoCall call;
+    if (!call.admitted()) throw HttpTransportError(call.refusal());
   }
 
   Transfer transfer{body, {}, bodyLimit_, false};

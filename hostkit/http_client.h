@@ -13,7 +13,9 @@
 // several threads at once. Once the process has begun to exit, an https request of a thread other than
 // the exiting one and the library's (which stop for good) fails with HttpTransportError "The process is
 // exiting": TLS may no longer run then. So does one of the exiting thread once the crypto library has
-// freed its state in its own exit handler. Plain http goes on as usual.
+// freed its state in its own exit handler, even where it is the process's first request. Where the
+// host cleaned the crypto library up itself, outside exit, an https request of any thread fails with
+// "The crypto library was cleaned up". Plain http goes on as usual.
 #pragma once
 
 #include <chrono>

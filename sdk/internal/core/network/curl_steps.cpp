@@ -22,7 +22,7 @@ CURLMcode CurlSteps::start() {
   // leaves the lookup to finish on its own thread rather than waiting for it.
   curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
   const ProcessExit::CryptoCall call(secure_);
-  if (!call.admitted()) return kStoppedByExit;
+  if (!call.admitted()) return refused(call.refusal());
   const CURLMcode code = curl_multi_add_handle(multi_, easy_);
   started_ = code == CURLM_OK;
   return code;
@@ -31,7 +31,7 @@ CURLMcode CurlSteps::start() {
 CURLMcode CurlSteps::step(bool& running) {
   running = false;
   const ProcessExit::CryptoCall call(secure_);
-  if (!call.admitted()) return kStoppedByExit;
+  if (!call.admitted()) return refused(call.refusal());
   int transfers = 0;
   const CURLMcode code = curl_multi_perform(multi_, &transfers);
   running = transfers > 0;
@@ -53,9 +53,14 @@ CURLcode CurlSteps::result() {
   return CURLE_OK;
 }
 
-std::string CurlSteps::describe(CURLMcode code) {
-  if (code == kStoppedByExit) return ProcessExit::kRefusedCallMessage;
+std::string CurlSteps::describe(CURLMcode code) const {
+  if (code == kStoppedByExit && refusal_ != nullptr) return refusal_;
   return curl_multi_strerror(code);
+}
+
+CURLMcode CurlSteps::refused(const char* reason) {
+  refusal_ = reason;
+  return kStoppedByExit;
 }
 
 }  // namespace tellovant::sdk::internal::core::network

@@ -3,8 +3,9 @@
 // ProcessExit::CryptoCall, and the waits between steps are not. Once exit has begun, a library thread
 // takes no further step (it stops for good), the exiting thread goes on until the crypto library has
 // freed its state, and any other thread's secure transfer, or the exiting thread's from then on, ends
-// with kStoppedByExit. Ending a transfer whose name lookup still runs never waits for the lookup. Not
-// thread-safe; one transfer on a multi handle at a time.
+// with kStoppedByExit; so does any thread's once the crypto library has freed its state, exit or not.
+// Ending a transfer whose name lookup still runs never waits for the lookup. Not thread-safe; one
+// transfer on a multi handle at a time.
 #pragma once
 
 #include <curl/curl.h>
@@ -15,7 +16,8 @@ namespace tellovant::sdk::internal::core::network {
 
 class CurlSteps {
  public:
-  // What start() and step() answer when the process exits under a secure transfer of a host's thread.
+  // What start() and step() answer when a secure transfer of a host's thread may no longer call the
+  // crypto library: the process exits, or the crypto library was cleaned up (describe() tells which).
   static constexpr CURLMcode kStoppedByExit = CURLM_ABORTED_BY_CALLBACK;
 
   // A transfer of `easy` on `multi`. `secure`: the multi handle has run or runs a TLS transfer, so its
@@ -35,14 +37,18 @@ class CurlSteps {
   // How the transfer ended, once step() stopped running; CURLE_OK when libcurl did not say.
   CURLcode result();
 
-  // The text of a failure that start(), step() or wait() answered.
-  static std::string describe(CURLMcode code);
+  // The text of a failure that start(), step() or wait() of this transfer answered.
+  std::string describe(CURLMcode code) const;
 
  private:
+  // Keeps why the crypto library may not be called (ProcessExit::CryptoCall::refusal); kStoppedByExit.
+  CURLMcode refused(const char* reason);
+
   CURLM* const multi_;
   CURL* const easy_;
   const bool secure_;
   bool started_ = false;
+  const char* refusal_ = nullptr;
 };
 
 }  // namespace tellovant::sdk::internal::core::network

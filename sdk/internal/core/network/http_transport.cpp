@@ -119,13 +119,13 @@ void HttpTransport::exchange(const std::string& request) {
 CURLcode HttpTransport::perform() {
   CurlSteps transfer(connection_->multi(), connection_->easy(), connection_->secure());
   if (const CURLMcode start = transfer.start(); start != CURLM_OK) {
-    throw IOException("libcurl could not start the request to " + url_ + ": " + CurlSteps::describe(start));
+    throw IOException("libcurl could not start the request to " + url_ + ": " + transfer.describe(start));
   }
   lastActivity_ = Clock::now();
   for (;;) {
     bool running = false;
     const CURLMcode step = transfer.step(running);
-    if (step != CURLM_OK) throw IOException(CurlSteps::describe(step));
+    if (step != CURLM_OK) throw IOException(transfer.describe(step));
     if (!running) break;
 
     const auto now = Clock::now();
@@ -138,7 +138,7 @@ CURLcode HttpTransport::perform() {
     }
     bool ready = false;
     const CURLMcode wait = transfer.wait(waitMillis, ready);
-    if (wait != CURLM_OK) throw IOException(CurlSteps::describe(wait));
+    if (wait != CURLM_OK) throw IOException(transfer.describe(wait));
     // Bytes arrived (or could be sent) on the connection: any byte, even part of a header line,
     // restarts the read time-out. Reply body bytes also do so in onReplyBytes.
     if (ready) lastActivity_ = Clock::now();

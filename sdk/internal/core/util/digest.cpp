@@ -14,7 +14,7 @@ std::string hexDigest(const EVP_MD* (*algorithm)(), const char* name, std::span<
   unsigned int length = 0;
   const ProcessExit::CryptoCall call;
   if (!call.admitted()) {
-    throw exception::RuntimeException(std::string(name) + " is not available: " + ProcessExit::kRefusedCallMessage);
+    throw exception::RuntimeException(std::string(name) + " is not available: " + call.refusal());
   }
   const EVP_MD* method = algorithm();
   if (method == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest, &length, method, nullptr) != 1) {

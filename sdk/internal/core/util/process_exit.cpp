@@ -2,12 +2,16 @@
 
 #include <openssl/crypto.h>
 
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace tellovant::sdk::internal::core::util {
 
@@ -34,10 +38,38 @@ void stopLibraryThreadIfExiting() {
 }
 
 // Whether the crypto library has begun to free its state (its cleanup, in an exit handler of its own or
-// called by the host): from then on its set-up call fails, touching nothing that was freed, and with no
-// option asked for it sets nothing up before.
+// called by the host). Its set-up call with no option asked for sets nothing up and takes no lock: it
+// reads the flag its cleanup sets before freeing anything, and fails at once when it is set, touching
+// nothing that was freed; while it is not set, it reads which options were set up (a lock-free atomic
+// load) and succeeds. So any thread may ask, even while another runs the cleanup, for a few
+// nanoseconds.
 bool cryptoStateFreed() { return OPENSSL_init_crypto(0, nullptr) == 0; }
 
+// Whether the calling thread runs the process's exit handlers: the C library's exit() is among its
+// callers. Asked only when a refused call's thread was not marked as the exiting one, since the
+// library's exit handler may not have run yet: it is registered on the library's first use, which may
+// come during the exit itself, after the crypto library's handler.
+bool callerInsideExit() {
+  std::vector<void*> frames(128);
+  int depth = 0;
+  while ((depth = ::backtrace(frames.data(), static_cast<int>(frames.size()))) == static_cast<int>(frames.size()) &&
+         frames.size() < 65536) {
+    frames.resize(2 * frames.size());
+  }
+  for (int frame = 0; frame < depth; ++frame) {
+    // A return address; the call it returns from lies just before it.
+    Dl_info symbol{};
+    if (::dladdr(static_cast<char*>(frames[frame]) - 1, &symbol) != 0 && symbol.dli_sname != nullptr &&
+        std::strcmp(symbol.dli_sname, "exit") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The exit handler: marks the start of exit, then waits for the crypto calls open now to end, but for
+// kOpenCallsLimitMillis at most; one still open after that runs on while the crypto library's own
+// handler, which runs later, frees its state.
 void markExitBegun() {
   exitingThread.store(std::this_thread::get_id());
   exitBegun.store(true);
@@ -80,11 +112,16 @@ ProcessExit::CryptoCall::CryptoCall(bool callsCrypto) {
   }
   watch();
   cryptoCallsOpen.fetch_add(1);
-  // Refused on any other thread than the exiting one: the crypto library may be freed under it at any
-  // moment now. The exiting thread runs the exit handlers itself, so the crypto library's cannot start
-  // during a call it has open: its call is refused only once that handler has run.
-  if (exitBegun.load() && (exitingThread.load() != std::this_thread::get_id() || cryptoStateFreed())) {
+  // Once exit has begun, refused on any other thread than the exiting one: the crypto library may be
+  // freed under it at any moment now. The exiting thread runs the exit handlers itself, so the crypto
+  // library's cannot start during a call it has open. On any thread, refused once the crypto library
+  // has freed its state, whether or not this library saw the exit begin: its exit handler runs before
+  // the crypto library's only when registered after it, and the host may clean the crypto library up
+  // itself.
+  const bool exiting = exitBegun.load();
+  if ((exiting && exitingThread.load() != std::this_thread::get_id()) || cryptoStateFreed()) {
     cryptoCallsOpen.fetch_sub(1);
+    refusal_ = exiting || callerInsideExit() ? kExitingMessage : kCleanedUpMessage;
     stopLibraryThreadIfExiting();
     return;
   }

@@ -7,7 +7,8 @@
 // Only the library's own threads (its pools, executors and queues, which nobody joins) are ever stopped
 // for good. A host's thread that calls the library while the process exits, as one its exit handlers
 // join would, is never held: a crypto call it would start then is refused, and its caller fails as on
-// any transport or library error.
+// any transport or library error. So is any crypto call that would start once the crypto library has
+// freed its state, on any thread, whatever the library knew of the exit.
 #pragma once
 
 namespace tellovant::sdk::internal::core::util {
@@ -31,12 +32,17 @@ class ProcessExit {
 
   // Held across each call into the crypto library (a digest, a step of a TLS transfer; never across a
   // wait on the network). When exit begins, the exit handler waits for the calls open at that moment to
-  // end, for kOpenCallsLimitMillis at most, so that the crypto library's own handler, which runs later, frees
-  // nothing under them. Once exit has begun, a call that would start is admitted on the exiting thread
+  // end, so that the crypto library's own handler, which runs later, frees nothing under them; but for
+  // kOpenCallsLimitMillis at most: a call still open then goes on while the crypto library frees its
+  // state under it. Once exit has begun, a call that would start is admitted on the exiting thread
   // until the crypto library has freed its state, and refused there from then on; on a library thread
   // it never starts (the thread sleeps until the process ends); on any other thread it is refused at
-  // once. A refused caller calls nothing of the crypto library and fails. Calls nest: an inner call of
-  // an admitted one is admitted. Raises nothing.
+  // once. Before that, and on any thread, a call that would start once the crypto library has freed
+  // its state (in its exit handler, which may run before the library's when the library's first use
+  // comes late, or in a cleanup the host called) is refused: with kExitingMessage when the calling
+  // thread runs the exit handlers, else with kCleanedUpMessage. A refused caller calls nothing of the
+  // crypto library and fails. Calls nest: an inner call of an admitted one is admitted. Raises
+  // nothing.
   class CryptoCall {
    public:
     CryptoCall() : CryptoCall(true) {}
@@ -51,19 +57,27 @@ class ProcessExit {
 
     // Whether the caller may call into the crypto library.
     bool admitted() const { return admitted_; }
+    // Why the call was refused, as the message of the failure it ends in (kExitingMessage or
+    // kCleanedUpMessage); null when it was admitted.
+    const char* refusal() const { return refusal_; }
 
    private:
     bool admitted_ = false;
     bool counted_ = false;
+    const char* refusal_ = nullptr;
   };
 
-  // The message of the failure a refused call ends in.
-  static constexpr const char* kRefusedCallMessage = "The process is exiting";
+  // The messages of the failure a refused call ends in: once the process has begun to exit, and once
+  // the host cleaned the crypto library up itself.
+  static constexpr const char* kExitingMessage = "The process is exiting";
+  static constexpr const char* kCleanedUpMessage = "The crypto library was cleaned up";
 
   // How many threads are in a crypto call now. In a child made by fork, only the forking thread's count.
   static int openCryptoCalls();
 
-  // How long exit waits for open crypto calls; each takes far less.
+  // How long exit waits at most for the crypto calls open when it begins. Each takes far less, unless
+  // the machine is starved; one still open after that runs on while the crypto library frees its state
+  // under it, and may read freed memory and crash the process.
   static constexpr int kOpenCallsLimitMillis = 2000;
 };
 

@@ -1,8 +1,8 @@
 // Once the process has begun to exit, the library's executors start no further task, and its threads
-// make no further call into the crypto library; a host's threads are never held. Each test re-runs its own program as a child with an
-// exit handler registered before the library watches the exit, so that it runs after the library's
-// handler, where the crypto library's own handler runs when something initialised it first. The child
-// must end by itself, with status 0 and no sanitizer report.
+// make no further call into the crypto library; a host's threads are never held. Each test re-runs its
+// own program as a child, most with an exit handler registered before the library watches the exit, so
+// that it runs after the library's handler, where the crypto library's own handler runs when something
+// initialised it first. The child must end by itself, with status 0 and no sanitizer report.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,14 +49,15 @@ constexpr const char* kCryptoChild = "TV_PROCESS_EXIT_CRYPTO_CHILD";
 constexpr const char* kLateHostChild = "TV_PROCESS_EXIT_LATE_HOST_CHILD";
 constexpr const char* kLeftTasksChild = "TV_PROCESS_EXIT_LEFT_TASKS_CHILD";
 
-// Runs `filter`'s child to its end, which must come by itself with status 0 and no sanitizer report (its
-// leak check included, unless `leakChecks` turns it off); returns what the child reported.
-std::set<std::string> runChild(const std::string& filter, const char* setting,
+// Runs `filter`'s child, with `settings` in its environment, to its end, which must come by itself with
+// status 0 and no sanitizer report (its leak check included, unless `leakChecks` turns it off); returns
+// what the child reported.
+std::set<std::string> runChild(const std::string& filter, const std::map<std::string, std::string>& settings,
                                ChildTestProcess::LeakChecks leakChecks = ChildTestProcess::LeakChecks::kAsInParent) {
   const std::string errorsFile = ::testing::TempDir() + "process-exit-" + std::to_string(::getpid()) + ".err";
   std::set<std::string> reports;
   {
-    ChildTestProcess child(filter, {{setting, "1"}}, [&reports](const std::string& line) { reports.insert(line); },
+    ChildTestProcess child(filter, settings, [&reports](const std::string& line) { reports.insert(line); },
                            errorsFile, leakChecks);
     const int status = child.awaitExit(60s);
     const std::string errors = child.errors();
@@ -126,7 +128,7 @@ TEST(ProcessExitChild, HandsEachExecutorATaskFromAnExitHandler) {
 }
 
 TEST(ProcessExitTest, NoExecutorStartsATaskOnceTheProcessExits) {
-  const auto reports = runChild("ProcessExitChild.*", kChild);
+  const auto reports = runChild("ProcessExitChild.*", {{kChild, "1"}});
   ASSERT_TRUE(reports.count("exit begun")) << "the library's exit handler did not run first";
   const std::set<std::string> expected{"exit begun",
                                        "pool ran before exit",
@@ -180,7 +182,7 @@ struct HostThreads {
         try {
           Digest::sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         } catch (const exception::RuntimeException& error) {
-          if (std::string(error.what()).find(ProcessExit::kRefusedCallMessage) != std::string::npos) {
+          if (std::string(error.what()).find(ProcessExit::kExitingMessage) != std::string::npos) {
             ++refusedDigests;
           }
         }
@@ -195,7 +197,7 @@ struct HostThreads {
         try {
           client.send("GET", url, {}, {});
         } catch (const hostkit::HttpTransportError& error) {
-          if (std::string(error.what()).find(ProcessExit::kRefusedCallMessage) != std::string::npos) ++refusedLoads;
+          if (std::string(error.what()).find(ProcessExit::kExitingMessage) != std::string::npos) ++refusedLoads;
         }
         ++loadsTried;
         if (exiting) ++loadsTriedOnceExiting;
@@ -262,7 +264,7 @@ TEST(CryptoExitChild, DigestsOnThreadsWhileTheProcessExits) {
 TEST(ProcessExitTest, LibraryThreadsStopAndHostThreadsAreRefusedWhenTheCryptoLibraryFreesItsState) {
   const std::set<std::string> expected{"digests stopped", "host digests refused", "host https loads refused",
                                        "host threads joined"};
-  EXPECT_EQ(runChild("CryptoExitChild.*", kCryptoChild, ChildTestProcess::LeakChecks::kOff), expected);
+  EXPECT_EQ(runChild("CryptoExitChild.*", {{kCryptoChild, "1"}}, ChildTestProcess::LeakChecks::kOff), expected);
 }
 
 // A loopback port that takes connections and closes each at once, on a thread that runs until the
@@ -279,48 +281,87 @@ int closingPort() {
   return port;
 }
 
+// Loads an https address and makes a digest, and reports how each ended.
+void makeCryptoCalls(const std::string& url) {
+  try {
+    hostkit::HttpClient(5s).send("GET", url, {}, {});
+    ChildTestProcess::report("https load answered");
+  } catch (const hostkit::HttpTransportError& error) {
+    ChildTestProcess::report(std::string("https load: ") + error.what());
+  }
+  const std::string bytes(64, 'z');
+  try {
+    Digest::sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ChildTestProcess::report("digest made");
+  } catch (const exception::RuntimeException& error) {
+    ChildTestProcess::report(std::string("digest: ") + error.what());
+  }
+}
+
 // A host's object of static storage, made before the host sets the crypto library up itself, so that
 // its destructor runs on the exiting thread after the crypto library's exit handler has freed its
-// state: it loads an https address and makes a digest, and reports how each ended.
+// state, and makes its crypto calls there.
 struct LateHostCalls {
   std::string url;
 
-  ~LateHostCalls() {
-    try {
-      hostkit::HttpClient(5s).send("GET", url, {}, {});
-      ChildTestProcess::report("https load answered");
-    } catch (const hostkit::HttpTransportError& error) {
-      ChildTestProcess::report(std::string("https load: ") + error.what());
-    }
-    const std::string bytes(64, 'z');
-    try {
-      Digest::sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-      ChildTestProcess::report("digest made");
-    } catch (const exception::RuntimeException& error) {
-      ChildTestProcess::report(std::string("digest: ") + error.what());
-    }
-  }
+  ~LateHostCalls() { makeCryptoCalls(url); }
 };
 
-TEST(LateHostChild, CallsTheLibraryFromADestructorThatRunsAfterTheCryptoLibrarysCleanup) {
-  if (std::getenv(kLateHostChild) == nullptr) GTEST_SKIP() << "runs only as the child of ProcessExitTest";
-  // The order of the exit handlers of a host that sets the crypto library up itself before the library's
-  // first call: the library's, the crypto library's cleanup, then this object's destructor. (This
-  // program's crypto library was set up as it loaded, so its own cleanup runs after every other: the
-  // child registers one where the host's set-up would.)
-  static LateHostCalls host;
-  ASSERT_EQ(std::atexit([] { OPENSSL_cleanup(); }), 0);
-  host.url = "https://127.0.0.1:" + std::to_string(closingPort()) + "/";
-  // One https request, whose handshake starts and fails where the connection is closed.
-  EXPECT_THROW(hostkit::HttpClient(5s).send("GET", host.url, {}, {}), hostkit::HttpTransportError);
+// The hosts of the child below, each of which makes its crypto calls once the crypto library has freed
+// its state: in the destructor of a static object, after the crypto library's exit handler, when the
+// host used the library before exit ("uses-then-exits") or not at all ("first-use-at-exit"); or in the
+// test itself, after the host cleaned the crypto library up, when it used the library before
+// ("uses-then-cleans-up") or not ("cleans-up-then-first-use").
+TEST(LateHostChild, MakesCryptoCallsOnceTheCryptoLibraryFreedItsState) {
+  const char* const setting = std::getenv(kLateHostChild);
+  if (setting == nullptr) GTEST_SKIP() << "runs only as the child of ProcessExitTest";
+  const std::string host = setting;
+  const std::string url = "https://127.0.0.1:" + std::to_string(closingPort()) + "/";
+  if (host == "uses-then-exits" || host == "first-use-at-exit") {
+    // The order of the exit handlers of a host that sets the crypto library up itself after this
+    // object was made: the crypto library's cleanup, then this object's destructor. (This program's
+    // crypto library was set up as it loaded, so its own cleanup runs after every other: the child
+    // registers one where the host's set-up would.) Where the host calls the library then, the
+    // library's exit handler is registered after that cleanup was and runs before it; where it does
+    // not, the library's exit handler is registered only by the destructor's calls, during the exit.
+    static LateHostCalls late;
+    ASSERT_EQ(std::atexit([] { OPENSSL_cleanup(); }), 0);
+    late.url = url;
+    // One https request, whose handshake starts and fails where the connection is closed.
+    if (host == "uses-then-exits") {
+      EXPECT_THROW(hostkit::HttpClient(5s).send("GET", url, {}, {}), hostkit::HttpTransportError);
+    }
+    return;
+  }
+  ASSERT_TRUE(host == "uses-then-cleans-up" || host == "cleans-up-then-first-use") << host;
+  if (host == "uses-then-cleans-up") {
+    EXPECT_THROW(hostkit::HttpClient(5s).send("GET", url, {}, {}), hostkit::HttpTransportError);
+  }
+  OPENSSL_cleanup();
+  makeCryptoCalls(url);
 }
 
-// On the exiting thread, a crypto call that would start once the crypto library has freed its state in
-// its own exit handler is refused as on any other thread, not made on freed state.
-TEST(ProcessExitTest, TheExitingThreadsCryptoCallsAreRefusedOnceTheCryptoLibraryFreedItsState) {
-  const std::set<std::string> expected{"digest: SHA-256 is not available: The process is exiting",
-                                       "https load: The process is exiting"};
-  EXPECT_EQ(runChild("LateHostChild.*", kLateHostChild), expected);
+// A crypto call that would start once the crypto library has freed its state is refused, not made on
+// freed state, whatever the library knew of the exit before: with "The process is exiting" on the
+// exiting thread after the crypto library's exit handler, even where those are the process's first
+// calls of the library; with "The crypto library was cleaned up" after the host's own cleanup, even
+// where the library had not been used before it.
+TEST(ProcessExitTest, CryptoCallsAreRefusedOnceTheCryptoLibraryFreedItsState) {
+  const struct {
+    const char* host;
+    const char* reason;
+  } cases[] = {
+      {"uses-then-exits", "The process is exiting"},
+      {"first-use-at-exit", "The process is exiting"},
+      {"uses-then-cleans-up", "The crypto library was cleaned up"},
+      {"cleans-up-then-first-use", "The crypto library was cleaned up"},
+  };
+  for (const auto& [host, reason] : cases) {
+    SCOPED_TRACE(host);
+    const std::set<std::string> expected{std::string("digest: SHA-256 is not available: ") + reason,
+                                         std::string("https load: ") + reason};
+    EXPECT_EQ(runChild("LateHostChild.*", {{kLateHostChild, host}}), expected);
+  }
 }
 
 // Executors whose queued tasks hold their owner, as a use-case run's executor is held by what its tasks
@@ -390,7 +431,7 @@ TEST(LeftTasksChild, LeavesTasksQueuedOnExecutorsThatNothingElseRefersTo) {
 // none of it, even where what the tasks hold refers back to their executor.
 TEST(ProcessExitTest, TasksLeftQueuedAtExitAreNoLeak) {
   const std::set<std::string> expected{"single-thread executor let go", "scheduled executor let go"};
-  EXPECT_EQ(runChild("LeftTasksChild.*", kLeftTasksChild), expected);
+  EXPECT_EQ(runChild("LeftTasksChild.*", {{kLeftTasksChild, "1"}}), expected);
 }
 
 // A call another thread had open at a fork never ends in the child, where that thread does not exist:
