@@ -55,6 +55,9 @@ constexpr std::size_t kLingerBytes = 1024 * 1024;
 constexpr std::size_t kReadSize = 16 * 1024;
 // The most bytes of a file sent to one connection in a turn of the loop, so that the others get theirs.
 constexpr std::size_t kFileTurnBytes = 256 * 1024;
+// How long the handlers of requests whose bodies went to files stay without work before the memory
+// they took goes back to the system.
+constexpr std::chrono::milliseconds kTrimDelay{1000};
 // How long accepting pauses when the process has no file descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{50};
 // The most connections taken at once from the listen queue.
@@ -419,14 +422,22 @@ class HttpServer::Impl {
     return notFound;
   }
 
-  // A request whose body went to a file has been handled. When it was the last, the memory the handlers
-  // took for such requests (a few times their bodies) goes back to the system: the allocator would
-  // otherwise keep it for the process's life.
+  // A request whose body went to a file has been handled, on a worker. When none has been left for a
+  // while, the memory their handlers took (a few times their bodies) goes back to the system: the
+  // allocator would otherwise keep it for the process's life. Not at once, as the next such request
+  // would have to take it back.
   void largeRequestDone() {
     if (--largeRequests > 0) return;
+    net::post(io, [this] {
+      if (stopping) return;
+      trimTimer.expires_after(kTrimDelay);
+      trimTimer.async_wait([this](error_code ec) {
+        if (ec || stopping || largeRequests > 0) return;
 #if defined(__GLIBC__)
-    ::malloc_trim(0);
+        net::post(largeWorkers, [] { ::malloc_trim(0); });
 #endif
+      });
+    });
   }
 
   // Accepts connections until the server stops.
@@ -453,6 +464,7 @@ class HttpServer::Impl {
   net::thread_pool largeWorkers;
   tcp::acceptor acceptor{io};
   net::steady_timer acceptPause{io};
+  net::steady_timer trimTimer{io};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
   std::thread loop;
   std::atomic<bool> running{false};
@@ -982,6 +994,7 @@ void HttpServer::Impl::stopAll() {
   error_code ignored;
   acceptor.close(ignored);
   acceptPause.cancel();
+  trimTimer.cancel();
   std::vector<Session*> sessions(idle.begin(), idle.end());
   sessions.insert(sessions.end(), busy.begin(), busy.end());
   for (Session* session : sessions) session->stop();
