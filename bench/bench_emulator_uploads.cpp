@@ -1,7 +1,7 @@
 // A normal call while 2 signed-in clients each make uploads of 100 MiB and send them whole in parts of
-// 1 MiB, one after another, against one on an idle emulator. An upload is held in memory only until it is finished (its
-// bytes then go to a file), so the emulator's memory stops growing; the "rss_growth_MiB" counter shows how
-// far the process's memory rose during the abuse. Each client makes 3 uploads per run, before the calls. The
+// 1 MiB, one after another, against one on an idle emulator. An upload's bytes go to its file as they
+// arrive, so the emulator's memory does not grow with them; the "rss_growth_MiB" counter shows how far the
+// process's memory rose during the abuse. Each client makes 3 uploads per run, before the calls. The
 // last line is the ratio of the call's median time under the abuse to that on the idle emulator.
 #include "bench/abusive_clients.h"
 #include "tests/support/started_emulator.h"
