@@ -308,6 +308,7 @@ UploadStore::Append UploadStore::beginAppend(const std::string& id, uint64_t off
                                std::to_string(upload.info.offset));
   }
   upload.appending = true;
+  ++upload.info.appends;
   return Append(this, id);
 }
 
