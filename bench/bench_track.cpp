@@ -1,14 +1,14 @@
-// The cost of one trackAnalyticsEvent on the caller's thread (unique id, event time, connectivity,
-// the event's own record, the queue with its debounced write scheduled, never a wait for storage or the
-// network) against the floor of keeping an event at all: the same event record, made in each
-// iteration, appended to a list under a lock. Two SDK rows: before a session exists, when the event time is the device's; and after a
-// start-up signed the user in on the emulator, as apps track, when each event asks the session's
-// server-time calculator (made and injected per event from the current session's repositories). The
-// signed-in library's periodic dispatch is stopped, so that the queue keeps what is tracked. Each side
-// counts the events it kept and checks that each is an event of its own (no two held at once are the
-// same record), and the signed-in row checks that every one carries the server time of its session;
-// unless every side kept one event of its own per iteration, with the right times, the program prints
-// FAILED and exits 1. The last two lines are each SDK row's median time over the append's.
+// The cost of one trackAnalyticsEvent on the caller's thread (unique id, event time, connectivity, the
+// event's own record, the queue with its debounced write scheduled, never a wait for storage or the
+// network) against the floor of keeping an event at all: the same event record, made in each iteration,
+// appended to a list under a lock. Two SDK rows: before a session exists, when the event time is the
+// device's; and after a start-up signed the user in on the emulator, as apps track, when each event asks
+// the session's server-time calculator (made and injected per event from the current session's
+// repositories). The signed-in library's periodic dispatch is stopped, so that the queue keeps what is
+// tracked. Each side counts the events it kept and checks that each is an event of its own (no two held
+// at once are the same record), and the signed-in row checks that every one carries the server time of
+// its session; unless every side kept one event of its own per iteration, with the right times, the
+// program prints FAILED and exits 1. The last two lines are each SDK row's median time over the append's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
