@@ -5,15 +5,19 @@
 // and its templated mode, whose records call the protocol directly. The workload is built twice, apart:
 // in the SDK's records, which the SDK encodes (its bytes are what every decoder reads), and in the plain
 // generated records, which the plain mode encodes and from whose bytes the templated records are read.
-// After the runs the program checks every side's work: what each encoder wrote and what each decoder
-// read (written out again by the same code) must read back, in the plain generated records, as the
-// workload built in them, field by field; so the SDK's encoder is checked by the generated decoder
-// against records no SDK code made. It prints FAILED and exits 1 otherwise. The last line is the ratio
-// of the SDK's total median time to that of the faster baseline.
+// After the runs the program checks every side's work: what each encoder wrote last and what each
+// decoder read last (written out again by the same code) must read back, in the plain generated
+// records, as the workload built in them, field by field; so the SDK's encoder is checked by the
+// generated decoder against records no SDK code made. Every iteration's work is counted as well: the
+// bytes each iteration's encoder added to the buffer must be those of the checked output, and each
+// iteration's decoder must read the whole reply, so that a side skipping iterations fails. It prints
+// FAILED and exits 1 otherwise. The last line is the ratio of the SDK's total median time to that of
+// the faster baseline.
 #include <benchmark/benchmark.h>
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -322,19 +326,49 @@ std::map<std::string, std::string>& output() {
   return all;
 }
 
+// What each benchmark's iterations did, over all its runs: how many there were, and the bytes their
+// encoder wrote or their decoder read, counted in each iteration; and the bytes one iteration must
+// write (those of the checked output) or read (the whole reply).
+struct Counted {
+  int64_t iterations = 0;
+  int64_t bytes = 0;
+  int64_t perIteration = 0;
+  const char* verb = "";
+};
+std::map<std::string, Counted>& counted() {
+  static std::map<std::string, Counted> all;
+  return all;
+}
+
+void count(benchmark::State& state, const std::string& name, const char* verb, int64_t bytes, int64_t perIteration) {
+  auto& entry = counted()[name];
+  entry.iterations += static_cast<int64_t>(state.iterations());
+  entry.bytes += bytes;
+  entry.perIteration = perIteration;
+  entry.verb = verb;
+}
+
+// Every iteration writes into the emptied buffer; the bytes its write added are counted, and the last
+// iteration's are kept for the check.
 template <class Value, class Write>
 void encodeLoop(benchmark::State& state, const std::string& name, const Value& value, Write write) {
   auto buffer = std::make_shared<TMemoryBuffer>(4096);
   Protocol protocol(buffer);
+  int64_t written = 0;
   for (auto _ : state) {
     buffer->resetBuffer();
+    const uint32_t before = buffer->available_read();
     write(protocol, value);
-    benchmark::DoNotOptimize(buffer->available_read());
+    const uint32_t added = buffer->available_read() - before;
+    benchmark::DoNotOptimize(added);
+    written += added;
   }
   output()[name] = buffer->getBufferAsString();
+  count(state, name, "wrote", written, static_cast<int64_t>(output()[name].size()));
 }
 
-// Every iteration reads a new value, freed at its end; the last iteration's is kept for the check.
+// Every iteration reads a new value, freed at its end, and the bytes its read took are counted; the
+// last iteration's value is kept for the check.
 template <class Read, class Write>
 void decodeLoop(benchmark::State& state, const std::string& name, const std::string& bytes, Read read,
                 Write write) {
@@ -342,14 +376,17 @@ void decodeLoop(benchmark::State& state, const std::string& name, const std::str
   Protocol protocol(buffer);
   std::optional<decltype(read(protocol))> last;
   benchmark::IterationCount done = 0;
+  int64_t taken = 0;
   for (auto _ : state) {
     buffer->resetBuffer(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())), uint32_t(bytes.size()));
     auto value = read(protocol);
     benchmark::DoNotOptimize(&value);
-    buffer->readEnd();  // ends the message, as a server loop would, so its size budget starts afresh
+    // Ends the message, as a server loop would, so its size budget starts afresh; returns the bytes read.
+    taken += buffer->readEnd();
     if (++done == state.max_iterations) last = std::move(value);
   }
   if (last) output()[name] = bytesOf(*last, write);
+  count(state, name, "read", taken, static_cast<int64_t>(bytes.size()));
 }
 
 // Each benchmark is registered with its name, under which it leaves its output.
@@ -385,7 +422,8 @@ const Row kRows[] = {
 const char* const kSides[] = {"sdk", "generated", "templated"};
 
 // Whether every benchmark that ran (has a time in `reporter`) left output that reads, in the plain
-// generated records, as the workload built in them; notes the first that did not in `check`.
+// generated records, as the workload built in them, and wrote or read in each iteration the bytes one
+// iteration must; notes the first that did not in `check`.
 void checkOutput(const tellovant::bench::MedianReporter& reporter, tellovant::bench::WorkCheck& check) {
   for (const auto& row : kRows) {
     for (const char* side : kSides) {
@@ -395,6 +433,13 @@ void checkOutput(const tellovant::bench::MedianReporter& reporter, tellovant::be
       if (found == output().end()) {
         check.fail(name + " left no output");
         continue;
+      }
+      const Counted& work = counted()[name];
+      if (work.iterations == 0 || work.bytes != work.iterations * work.perIteration) {
+        check.fail(name + " " + work.verb + " " + std::to_string(work.bytes) + " bytes in its " +
+                   std::to_string(work.iterations) + " iterations, which make " +
+                   std::to_string(work.iterations * work.perIteration) + " at " + std::to_string(work.perIteration) +
+                   " per iteration");
       }
       try {
         const bool same = row.posts ? valueOf<Plain::Posts>(found->second, Plain::readPosts) == workload().plain.posts

@@ -102,11 +102,13 @@ class WorkCheck {
 
 // What the emulator received from each side, against what the side's iterations should have made it
 // receive: per side, the iterations of its runs (State::iterations, after the timed loop) and an amount
-// the emulator counted in them (the requests its log recorded, the bytes it stored). Take the amount
-// from the emulator's own count, read before and after the timed loop, or from what it holds after each
-// iteration; never from what the side says it did: an iteration whose body a side skips then still
-// counts, as one in which the emulator received nothing. Leave out a run that ended on an error (after a
-// break out of the loop State::iterations is 0): note its failure where it happens.
+// the emulator counted in them (the requests its log recorded, the bytes or the appends its upload store
+// took). Take the amount from the emulator's own count, read before and after the timed loop, or from
+// what it holds after each iteration; never from what the side says it did: an iteration whose body a
+// side skips then still counts, as one in which the emulator received nothing. Leave out a run that ended
+// on an error (test State::error_occurred after the loop): after SkipWithError, State::iterations answers
+// the run's max_iterations however many iterations ran, so adding that run would count iterations that
+// never happened. Note its failure where it happens.
 class ReceivedTally {
  public:
   // Adds a run of `side` with `iterations` iterations, in which the emulator received `amount`.

@@ -1,13 +1,14 @@
-// The cost of one trackAnalyticsEvent on the caller's thread (unique id, event time, connectivity,
-// the event's own record, the queue with its debounced write scheduled, never a wait for storage or the
-// network) against the floor of keeping an event at all: the same event record appended to a list
-// under a lock. Two SDK rows: before a session exists, when the event time is the device's; and after a
-// start-up signed the user in on the emulator, as apps track, when each event asks the session's
-// server-time calculator (made and injected per event from the current session's repositories). The
-// signed-in library's periodic dispatch is stopped, so that the queue keeps what is tracked. Each side
-// counts the events it kept, and the signed-in row checks that every one carries the server time of its
-// session; unless every side kept one event per iteration, with the right times, the program prints
-// FAILED and exits 1. The last two lines are each SDK row's median time over the append's.
+// The cost of one trackAnalyticsEvent on the caller's thread (unique id, event time, connectivity, the
+// event's own record, the queue with its debounced write scheduled, never a wait for storage or the
+// network) against the floor of keeping an event at all: the same event record, made in each iteration,
+// appended to a list under a lock. Two SDK rows: before a session exists, when the event time is the
+// device's; and after a start-up signed the user in on the emulator, as apps track, when each event asks
+// the session's server-time calculator (made and injected per event from the current session's
+// repositories). The signed-in library's periodic dispatch is stopped, so that the queue keeps what is
+// tracked. Each side counts the events it kept and checks that each is an event of its own (no two held
+// at once are the same record), and the signed-in row checks that every one carries the server time of
+// its session; unless every side kept one event of its own per iteration, with the right times, the
+// program prints FAILED and exits 1. The last two lines are each SDK row's median time over the append's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "bench/analytics_bench_world.h"
 #include "bench/bench_ratio.h"
@@ -50,10 +52,12 @@ StartedSdkWorld& signedIn() {
   return instance;
 }
 
-// Per side, the iterations run, the events kept and those of them with a wrong time.
+// Per side, the iterations run, the events kept, those of them that were not their own (another
+// entry held the same event) and those with a wrong time.
 struct Count {
   int64_t iterations = 0;
   int64_t kept = 0;
+  int64_t notOwn = 0;
   int64_t wrongTime = 0;
 };
 std::map<std::string, Count>& counts() {
@@ -65,10 +69,20 @@ std::shared_ptr<Properties> properties() {
   return std::make_shared<Properties>(Properties{{"screen", "home"}, {"source", "user"}});
 }
 
+// Counts `events`, all held at once, with those that are not their own: the entries beyond the first
+// that hold the same event.
+template <class Events>
+void countKept(const Events& events, Count& count) {
+  std::unordered_set<const AnalyticsEvent*> distinct;
+  for (const auto& event : events) distinct.insert(event.get());
+  count.kept += static_cast<int64_t>(events.size());
+  count.notOwn += static_cast<int64_t>(events.size() - distinct.size());
+}
+
 // Counts the events `queue` kept, with those whose time is not `time` (when given), and empties it.
 void takeKept(analytics::AnalyticsQueueComponent& queue, std::optional<int64_t> time, Count& count) {
   const auto events = queue.getQueuedEvents();
-  count.kept += static_cast<int64_t>(events.size());
+  countKept(events, count);
   if (time) {
     for (const auto& event : events) count.wrongTime += event->getTimestamp() != *time;
   }
@@ -119,23 +133,26 @@ void appendOnly(benchmark::State& state) {
     list.push_back(std::move(event));
     if (list.size() == kClearEvery) {
       state.PauseTiming();  // as the SDK side clears its queue
-      count.kept += static_cast<int64_t>(list.size());
+      countKept(list, count);
       list.clear();
       state.ResumeTiming();
     }
   }
-  count.kept += static_cast<int64_t>(list.size());
+  countKept(list, count);
   count.iterations += static_cast<int64_t>(state.iterations());
 }
 
-// Notes in `check` a side that did not run, did not keep one event per iteration, or kept events with a
-// wrong time.
+// Notes in `check` a side that did not run, did not keep one event per iteration, kept an event more
+// than once, or kept events with a wrong time.
 void checkCounts(tellovant::bench::WorkCheck& check) {
   for (const char* side : {"sdk", "sdk signed in", "append"}) {
     const Count count = counts()[side];
     if (count.iterations == 0 || count.kept != count.iterations) {
       check.fail(std::string("the ") + side + " side kept " + std::to_string(count.kept) + " events in " +
                  std::to_string(count.iterations) + " iterations");
+    } else if (count.notOwn > 0) {
+      check.fail(std::string("the ") + side + " side kept " + std::to_string(count.notOwn) +
+                 " entries holding an event that another entry held: each iteration must keep an event of its own");
     } else if (count.wrongTime > 0) {
       check.fail(std::string("the ") + side + " side kept " + std::to_string(count.wrongTime) +
                  " events without the session's server time");

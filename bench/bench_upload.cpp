@@ -4,8 +4,9 @@
 // The readiness check answers "ready" at once and the poll's waits are skipped on both sides, so the
 // ratio measures the transfer. After its runs the program checks that every upload of both sides left
 // the emulator the source bytes and metadata and was checked for readiness once, and that the bytes the
-// emulator stored from each side, taken from it after each upload, add up to the side's iterations (as
-// the benchmark counted them) times the file's size; unless all hold, it prints FAILED and exits 1.
+// emulator stored from each side and the appends (PATCH requests) it took, both taken from it after
+// each upload, add up to the side's iterations (as the benchmark counted them) times the file's size
+// and times its parts of TusUpload::CHUNK_SIZE; unless all hold, it prints FAILED and exits 1.
 // The last line is the ratio of the uploader's median time to the raw requests'.
 //
 // Each side also reports the largest growth of the heap during an upload (peak_heap_MiB: memory taken
@@ -77,6 +78,9 @@ namespace mediaupload = tellovant::sdk::internal::mediaupload;
 using tellovant::ios::TellovantMediaUploaderComponent;
 
 constexpr size_t kUploadBytes = 20 * 1000 * 1000;
+// The PATCH requests of one upload: its bytes in parts of the uploader's size.
+constexpr int64_t kPartsPerUpload =
+    (kUploadBytes + tellovant::hostkit::TusUpload::CHUNK_SIZE - 1) / tellovant::hostkit::TusUpload::CHUNK_SIZE;
 
 // The poll's waits are not what is measured.
 class NoWaitSleeper final : public core::util::Sleeper {
@@ -141,9 +145,11 @@ struct World {
       std::filesystem::temp_directory_path() / ("tellovant-bench-upload-" + std::to_string(::getpid()));
   std::shared_ptr<mediaupload::MediaContent> content;
   std::string metadataHeader;
-  // Per side: the iterations and the bytes the emulator stored in them, and a description of each upload
-  // that did not leave the emulator what was sent.
+  // Per side: the iterations and the bytes the emulator stored in them, the iterations and the appends
+  // (PATCH requests) it took in them, and a description of each upload that did not leave the emulator
+  // what was sent.
   tellovant::bench::ReceivedTally stored;
+  tellovant::bench::ReceivedTally appends;
   std::map<std::string, std::vector<std::string>> faults;
 };
 
@@ -178,6 +184,7 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
   auto& w = world();
   double largestGrowth = 0;
   int64_t bytesStored = 0;
+  int64_t appendsTaken = 0;
   for (auto _ : state) {
     state.PauseTiming();
     w.server.uploads().clear();
@@ -188,7 +195,10 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
     state.PauseTiming();
     largestGrowth = std::max(largestGrowth, static_cast<double>(heapPeak - start));
     const auto stored = outcome.id.empty() ? std::nullopt : w.server.uploads().find(outcome.id);
-    if (stored) bytesStored += static_cast<int64_t>(stored->bytes.size());
+    if (stored) {
+      bytesStored += static_cast<int64_t>(stored->bytes.size());
+      appendsTaken += stored->appends;
+    }
     const auto fault =
         outcome.id.empty() ? "the upload failed: " + outcome.failure : faultOfUpload(w, outcome.id, stored);
     if (fault) w.faults[side].push_back(*fault);
@@ -199,7 +209,10 @@ void measure(benchmark::State& state, const std::string& side, Upload upload) {
     }
   }
   // A run that ended on a fault counts no iterations (the fault fails the check).
-  if (!state.error_occurred()) w.stored.addRun(side, state.iterations(), bytesStored);
+  if (!state.error_occurred()) {
+    w.stored.addRun(side, state.iterations(), bytesStored);
+    w.appends.addRun(side, state.iterations(), appendsTaken);
+  }
   state.counters["peak_heap_MiB"] = largestGrowth / (1024 * 1024);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUploadBytes));
 }
@@ -295,6 +308,7 @@ int main(int argc, char** argv) {
   auto& w = world();
   tellovant::bench::WorkCheck check;
   w.stored.check(check, kUploadBytes, "stored", "bytes");
+  w.appends.check(check, kPartsPerUpload, "took", "PATCH requests");
   for (const std::string side : {"sdk", "raw"}) {
     const auto& faults = w.faults[side];
     for (const auto& fault : faults) {
@@ -309,9 +323,10 @@ int main(int argc, char** argv) {
   }
   if (check.passed()) {
     std::printf("upload check: every upload of both sides (sdk %lld, raw %lld) left the source bytes and metadata; "
-                "bytes stored: sdk %lld, raw %lld\n",
+                "bytes stored: sdk %lld, raw %lld; PATCH requests: sdk %lld, raw %lld\n",
                 static_cast<long long>(w.stored.iterations("sdk")), static_cast<long long>(w.stored.iterations("raw")),
-                static_cast<long long>(w.stored.amount("sdk")), static_cast<long long>(w.stored.amount("raw")));
+                static_cast<long long>(w.stored.amount("sdk")), static_cast<long long>(w.stored.amount("raw")),
+                static_cast<long long>(w.appends.amount("sdk")), static_cast<long long>(w.appends.amount("raw")));
   }
   const int status = tellovant::bench::finish("upload ratio sdk/raw", reporter.median("upload20MB/sdk"),
                                              reporter.median("upload20MB/raw"), check);

@@ -320,12 +320,13 @@ UploadStore::Append UploadStore::beginAppend(const std::string& id, uint64_t off
   const std::string storedId = uploads_.find(id)->first;
   lock.unlock();
   const int file = ::open(fileOf(storedId).c_str(), O_RDWR | O_CLOEXEC);
+  const int error = errno;
+  lock.lock();
   if (file < 0) {
-    const int error = errno;
-    lock.lock();
     upload.appending = false;
     throw UploadError(507, "The upload's bytes could not be stored: " + fileError("cannot open", fileOf(storedId), error));
   }
+  ++upload.info.appends;
   return Append(this, storedId, file);
 }
 

@@ -70,6 +70,8 @@ class UploadStore {
     Metadata metadata;
     std::string bytes;
     int readinessChecks = 0;
+    // The appends begun on it (PATCH requests the store took), whether or not all their bytes came.
+    int appends = 0;
   };
 
   // The answer to one readiness check: not ready, or ready with the media URLs by format.

@@ -94,6 +94,7 @@ TEST_F(UploadRoutesTest, UploadInPartsThenReadinessAnswersNotReadyOnceThenServes
   EXPECT_EQ(first->get_header_value("Upload-Offset"), "5");
   EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "5");
   EXPECT_EQ(patch(path, 5, image.substr(5))->get_header_value("Upload-Offset"), std::to_string(image.size()));
+  EXPECT_EQ(server.uploads().find(id)->appends, 2);
 
   EXPECT_EQ(client.Get(path.c_str())->status, 204);
   EXPECT_EQ(client.Get(("/media/" + id + ".jpg").c_str())->status, 404) << "served before it is ready";
@@ -193,6 +194,7 @@ TEST_F(UploadRoutesTest, KeepsTheBytesThatArrivedBeforeTheConnectionBroke) {
   EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "400");
   EXPECT_EQ(patch(path, 400, std::string(600, 'b'))->status, 204);
   EXPECT_EQ(server.uploads().find(path.substr(7))->bytes, std::string(400, 'a') + std::string(600, 'b'));
+  EXPECT_EQ(server.uploads().find(path.substr(7))->appends, 2) << "the broken append counts";
 }
 
 // An append that runs holds no other request: the offset is answered at once with the one the ended
@@ -231,6 +233,7 @@ TEST_F(UploadRoutesTest, WhileAnAppendRunsTheOffsetIsAnsweredAtOnceAndAnotherApp
   EXPECT_NE(reply->find("Upload-Offset: 10\r\n"), std::string::npos) << *reply;
   EXPECT_EQ(client.Head(path.c_str(), tus())->get_header_value("Upload-Offset"), "10");
   EXPECT_EQ(server.uploads().find(id)->bytes, "abcdefghij");
+  EXPECT_EQ(server.uploads().find(id)->appends, 2) << "the refused appends do not count";
 }
 
 TEST_F(UploadRoutesTest, AnAppendRefusedBeforeItsBodyWasReadClosesTheConnection) {
