@@ -216,7 +216,8 @@ uint64_t UploadStore::endAppend(const std::string& id, int file, const std::opti
     lock.unlock();
     // The append's bytes go; those before it stay.
     if (::ftruncate(file, static_cast<off_t>(upload.committedOffset)) != 0) {
-      lost = *lost + "; " + fileError("cannot cut", fileOf(storedId), errno);
+      const int error = errno;
+      lost = *lost + "; " + fileError("cannot cut", fileOf(storedId), error);
     }
     lock.lock();
   } else if (upload.finished() && unfinished_.count(storedId)) {
@@ -253,7 +254,10 @@ void UploadStore::finishedLocked(const std::string& id, Upload& upload, std::str
 std::optional<std::string> UploadStore::makeFile(const std::string& id) const {
   const auto path = fileOf(id);
   const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (file < 0) return fileError("cannot create", path, errno);
+  if (file < 0) {
+    const int error = errno;
+    return fileError("cannot create", path, error);
+  }
   ::close(file);
   return std::nullopt;
 }
