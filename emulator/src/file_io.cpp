@@ -63,7 +63,10 @@ std::shared_ptr<const FileContent> FileContent::open(const std::filesystem::path
 
 std::shared_ptr<const FileContent> FileContent::spool(const std::filesystem::path& folder, std::string_view bytes) {
   const int descriptor = openUnnamedFile(folder);
-  if (descriptor < 0) throw std::system_error(errno, std::generic_category(), "cannot make a file in " + folder.string());
+  if (descriptor < 0) {
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), "cannot make a file in " + folder.string());
+  }
   auto file = std::make_shared<const FileContent>(descriptor, bytes.size());
   if (const int error = writeAt(descriptor, bytes, 0)) {
     throw std::system_error(error, std::generic_category(), "cannot write a file in " + folder.string());
