@@ -17,6 +17,7 @@
 // get their 100 or did not send their bytes, the bodies did not fill the budget or reach the files, the
 // replies are not being sent from files), as well as when a call is slow or the process grows too much.
 // The last lines are the ratios of the call's median time under each abuse to that on the idle emulator.
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <map>
@@ -61,6 +62,21 @@ std::string echoOf(std::size_t bytes) {
   return postRequest("/sdk", echoMessage(std::string(bytes - framing, 'h')));
 }
 
+// How this process is seen to have settled once an abuse is set up: it uses less than kSteadyCpuShare of
+// a core over a window.
+constexpr auto kSteadyWindow = 100ms;
+constexpr double kSteadyCpuShare = 0.1;
+
+// The processor time this process has used, in milliseconds.
+double cpuMillis() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto millis = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return millis(usage.ru_utime) + millis(usage.ru_stime);
+}
+
 // Waits until `done` holds or kSetUpWait passes; whether it held.
 bool waitFor(const std::function<bool()>& done) {
   for (const auto limit = std::chrono::steady_clock::now() + kSetUpWait; !done();) {
@@ -68,6 +84,18 @@ bool waitFor(const std::function<bool()>& done) {
     std::this_thread::sleep_for(10ms);
   }
   return true;
+}
+
+// Waits, within kSetUpWait, until this process has settled: the emulator has done with the bytes the
+// abuse sent (the files it wrote them to, too); whether it did.
+bool settled() {
+  double before = cpuMillis();
+  return waitFor([&] {
+    std::this_thread::sleep_for(kSteadyWindow);
+    const double used = cpuMillis() - before;
+    before += used;
+    return used < kSteadyCpuShare * static_cast<double>(kSteadyWindow.count());
+  });
 }
 
 // Connections from kAbuserAddress that each send `request` but its last `keep` bytes, without waiting
@@ -223,6 +251,8 @@ int main(int argc, char** argv) {
                      // The calls are timed once the emulator has read what the holders sent.
                      if (!waitFor([&] { return heldBodiesMissing(s.usage()).empty(); })) {
                        held->fail(heldBodiesMissing(s.usage()));
+                     } else if (!settled()) {
+                       held->fail("the emulator was still busy with the held bodies");
                      }
                      return abuse;
                    },
