@@ -455,10 +455,17 @@ TEST_F(HoldingsTest, AnsweredRequestsHoldNothingOnKeptAliveConnections) {
 // A head's first 8 KiB are its connection's own; past them, heads share the budget with bodies and
 // replies, and one that does not fit is refused (431). A normal call is answered beside them.
 TEST_F(HoldingsTest, HeadsPastTheirAllowanceShareTheBudget) {
+  const std::string longHead = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nX-Long: " + std::string(40 * 1024, 'h');
+  // Alone, a long head fits: it is read on, never refused.
+  RawClient first(server_.port());
+  ASSERT_TRUE(first.send(longHead));
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory > 32 * 1024; })) << "the head is not charged";
+  EXPECT_FALSE(first.receiveUntilClosed(300ms).has_value()) << "a long head alone was refused";
+  const std::size_t alone = server_.usage().memory;
+
+  // Sixteen more cannot all fit beside it: those that do not are refused, the others read on.
   auto heads = connect(16);
-  for (auto& client : heads) {
-    ASSERT_TRUE(client->send("POST /sdk HTTP/1.1\r\nHost: emulator\r\nX-Long: " + std::string(40 * 1024, 'h')));
-  }
+  for (auto& client : heads) ASSERT_TRUE(client->send(longHead));
   int refused = 0;
   for (auto& client : heads) {
     const auto reply = client->receiveUntilClosed(300ms);
@@ -467,12 +474,13 @@ TEST_F(HoldingsTest, HeadsPastTheirAllowanceShareTheBudget) {
       ++refused;
     }
   }
-  EXPECT_GT(refused, 0) << "16 heads of 40 KiB fit in a budget of 256 KiB";
-  EXPECT_LT(refused, 16) << "no head past its allowance fit in the budget";
+  EXPECT_GT(refused, 0) << "17 heads of 40 KiB fit in a budget of 256 KiB";
+  EXPECT_FALSE(closedWithin(first, 0ms));
   EXPECT_LE(server_.usage().memoryPeak, kBudget);
   normalCallsAreAnswered();
+  // What the others held goes with them.
   heads.clear();
-  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory == 0; }));
+  ASSERT_TRUE(heldWithin([alone](const auto& usage) { return usage.memory == alone; })) << server_.usage().memory;
 }
 
 // When a body or a reply cannot go to a file (the folder is gone, or the disk full), the body is
