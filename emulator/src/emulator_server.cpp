@@ -18,6 +18,7 @@ HttpServer::Options httpOptions(const EmulatorServer::Options& options, const st
   http.maxHeaderBytes = EmulatorServer::kMaxHeaderBytes;
   http.maxTargetBytes = options.maxTargetBytes;
   http.requestTimeout = options.requestTimeout;
+  http.writeTimeout = options.writeTimeout;
   http.maxBufferMemory = options.maxBufferMemory;
   http.connectionBufferBytes = options.connectionBufferBytes;
   http.unroutedBodyBytes = EmulatorServer::kMaxUnusedBodyBytes;

@@ -71,6 +71,9 @@ class EmulatorServer {
     // The whole request, body included, must arrive within this time of its first byte; it is
     // refused with HTTP 408 and the connection closed otherwise.
     std::chrono::milliseconds requestTimeout{30000};
+    // How long each step of writing a reply may wait for the client to take bytes; the connection is
+    // closed past it.
+    std::chrono::milliseconds writeTimeout{5000};
     // Connections open at once, whatever their address; past it, the one that has waited the
     // longest for a request is closed (the new one when none waits). The process's soft limit on
     // open files is raised to its hard limit at start.

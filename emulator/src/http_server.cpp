@@ -45,8 +45,6 @@ using tcp = net::ip::tcp;
 using boost::system::error_code;
 using Clock = std::chrono::steady_clock;
 
-// How long each step of writing a reply may wait for the client to take bytes.
-constexpr std::chrono::milliseconds kWriteTimeout{5000};
 // After a reply whose request body was left unread, how long and how much of the rest is read and
 // dropped before the connection closes, so that closing does not reset the reply away.
 constexpr std::chrono::milliseconds kLingerTime{1000};
@@ -829,7 +827,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     serializer_.emplace(*response_);
     if (!out.file || headOnly) return writeSome();
     // The head from memory, then the body from its file.
-    arm(Clock::now() + kWriteTimeout, &Session::close);
+    arm(Clock::now() + options().writeTimeout, &Session::close);
     http::async_write_header(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
       if (self->phase_ != Phase::kWriting) return;
       if (ec) return self->close();
@@ -840,7 +838,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void writeSome() {
-    arm(Clock::now() + kWriteTimeout, &Session::close);
+    arm(Clock::now() + options().writeTimeout, &Session::close);
     http::async_write_some(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
       if (self->phase_ != Phase::kWriting) return;
       if (ec) return self->close();
@@ -870,7 +868,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       }
     }
     if (fileSent_ == file.size()) return written();
-    arm(Clock::now() + kWriteTimeout, &Session::close);
+    arm(Clock::now() + options().writeTimeout, &Session::close);
     socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
       if (self->phase_ != Phase::kWriting) return;
       if (ec) return self->close();

@@ -120,6 +120,9 @@ class HttpServer {
     std::size_t maxTargetBytes = 8 * 1024;
     // The whole request must arrive within this time of its first byte: 408 otherwise.
     std::chrono::milliseconds requestTimeout{30000};
+    // How long each step of writing a reply may wait for the client to take bytes; the connection is
+    // closed past it.
+    std::chrono::milliseconds writeTimeout{5000};
     // The memory the connections hold for requests and replies, in all: the bodies and replies they
     // keep in memory, by their buffers' bytes, and their heads past kHeadAllowance. A body or reply that
     // does not fit goes to a temporary file; a head that does not fit is refused (431) and its

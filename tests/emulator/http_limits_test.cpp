@@ -249,6 +249,9 @@ class HoldingsTest : public ::testing::Test {
     options.requestTimeout = 30s;
     options.firstByteTimeout = 30s;
     options.keepAliveTimeout = 30s;
+    // Clients that take nothing of their replies are read from only once the test has checked what
+    // the server holds for them, however long that takes on a slow machine.
+    options.writeTimeout = 30s;
     return options;
   }
 
@@ -364,8 +367,7 @@ TEST_F(HoldingsTest, BodiesPastTheBudgetGoToFiles) {
 
 // Replies past a connection's share go out from files, however slowly their clients read them: the
 // memory holds none of them, and each goes out whole. They are larger than what the kernel takes of a
-// connection's bytes (a few MiB), so that the clients keep them waiting; and few, so that all are being
-// sent before the first client that takes nothing is dropped (5 s), however slow the machine.
+// connection's bytes (a few MiB), so that the clients keep them waiting.
 class LargeRepliesTest : public HoldingsTest {
  protected:
   static constexpr std::size_t kReply = 6 * 1024 * 1024;
