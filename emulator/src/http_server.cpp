@@ -1,6 +1,8 @@
 #include "emulator/src/http_server.h"
 
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -1055,6 +1057,13 @@ int HttpServer::listen(const std::string& host, int port) {
   impl_->work.emplace(impl_->io.get_executor());
   impl_->accept();
   impl_->loop = std::thread([this] {
+    // sendfile, unlike the socket's own writes, cannot be told not to raise SIGPIPE when the client
+    // has closed the connection, and SIGPIPE ends the process unless the host set it aside. Blocked on
+    // this thread, the only one that sends files, it stays pending here and the call fails with EPIPE.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     // A handler that throws loses its connection, not the server.
     while (true) {
       try {

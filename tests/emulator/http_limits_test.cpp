@@ -433,6 +433,28 @@ TEST_F(HoldingsTest, MediaAreSentFromTheirFiles) {
   EXPECT_TRUE(headReply->ends_with("\r\n\r\n")) << "a HEAD reply carried a body";
 }
 
+// Clients that leave while a media is being sent to them, at any point of it, lose their connection,
+// not the server: the file's bytes go out with sendfile, which raises SIGPIPE on a connection the
+// client has closed.
+TEST_F(HoldingsTest, ClientsThatLeaveAMediaHalfSentDoNotStopTheServer) {
+  server_.uploads().setNotReadyAnswers(0);
+  const std::string owner = test_support::signInNewUser(server_.state());
+  const std::string media = "\xff\xd8\xff" + std::string(4 * 1024 * 1024, 'm');
+  const auto id = server_.uploads().create(media.size(), {{"app", EmulatorServer::kDefaultAppId}, {"owner", owner}});
+  ASSERT_TRUE(server_.uploads().beginAppend(id, 0).write(media.data(), media.size()));
+  ASSERT_TRUE(server_.uploads().checkReadiness(id).ready);
+  const std::string get = "GET /media/" + id + ".jpg HTTP/1.1\r\nHost: emulator\r\n\r\n";
+
+  for (int i = 0; i < 40; ++i) {
+    RawClient leaving(server_.port(), nullptr, 4096);
+    ASSERT_TRUE(leaving.send(get));
+    ASSERT_TRUE(leaving.receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 200"));
+  }
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.fileReplies == 0; }))
+      << server_.usage().fileReplies << " media replies still being sent";
+  normalCallsAreAnswered();
+}
+
 // Bodies and replies are given back when they are done, not kept for the connection's life: kept-alive
 // connections that each sent bodies past their share, and got replies past it, hold nothing once
 // answered.
