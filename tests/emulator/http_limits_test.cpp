@@ -306,6 +306,15 @@ class HoldingsTest : public ::testing::Test {
     return condition(server_.usage());
   }
 
+  // The id of a finished upload of `media` by a new user, served at once; empty when it could not be made.
+  std::string finishedUpload(const std::string& media) {
+    server_.uploads().setNotReadyAnswers(0);
+    const std::string owner = test_support::signInNewUser(server_.state());
+    const auto id = server_.uploads().create(media.size(), {{"app", EmulatorServer::kDefaultAppId}, {"owner", owner}});
+    if (!server_.uploads().beginAppend(id, 0).write(media.data(), media.size())) return "";
+    return server_.uploads().checkReadiness(id).ready ? id : "";
+  }
+
   std::vector<std::unique_ptr<RawClient>> connect(int count, int receiveBuffer = 0) {
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < count; ++i) {
@@ -397,12 +406,9 @@ TEST_F(LargeRepliesTest, RepliesPastTheShareGoOutFromFilesToSlowReaders) {
 // A media is sent from its upload's file in pieces, without a copy in memory or in another file:
 // readers that do not read hold neither, nor a handler thread. A HEAD tells its length and type.
 TEST_F(HoldingsTest, MediaAreSentFromTheirFiles) {
-  server_.uploads().setNotReadyAnswers(0);
-  const std::string owner = test_support::signInNewUser(server_.state());
   const std::string media = "\xff\xd8\xff" + std::string(16 * 1024 * 1024, 'm');
-  const auto id = server_.uploads().create(media.size(), {{"app", EmulatorServer::kDefaultAppId}, {"owner", owner}});
-  ASSERT_TRUE(server_.uploads().beginAppend(id, 0).write(media.data(), media.size()));
-  ASSERT_TRUE(server_.uploads().checkReadiness(id).ready);
+  const std::string id = finishedUpload(media);
+  ASSERT_FALSE(id.empty());
   const std::string get = "GET /media/" + id + ".jpg HTTP/1.1\r\nHost: emulator\r\n\r\n";
 
   auto readers = connect(8, 4096);
@@ -437,12 +443,8 @@ TEST_F(HoldingsTest, MediaAreSentFromTheirFiles) {
 // not the server: the file's bytes go out with sendfile, which raises SIGPIPE on a connection the
 // client has closed.
 TEST_F(HoldingsTest, ClientsThatLeaveAMediaHalfSentDoNotStopTheServer) {
-  server_.uploads().setNotReadyAnswers(0);
-  const std::string owner = test_support::signInNewUser(server_.state());
-  const std::string media = "\xff\xd8\xff" + std::string(4 * 1024 * 1024, 'm');
-  const auto id = server_.uploads().create(media.size(), {{"app", EmulatorServer::kDefaultAppId}, {"owner", owner}});
-  ASSERT_TRUE(server_.uploads().beginAppend(id, 0).write(media.data(), media.size()));
-  ASSERT_TRUE(server_.uploads().checkReadiness(id).ready);
+  const std::string id = finishedUpload("\xff\xd8\xff" + std::string(4 * 1024 * 1024, 'm'));
+  ASSERT_FALSE(id.empty());
   const std::string get = "GET /media/" + id + ".jpg HTTP/1.1\r\nHost: emulator\r\n\r\n";
 
   for (int i = 0; i < 40; ++i) {
