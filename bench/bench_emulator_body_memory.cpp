@@ -13,9 +13,10 @@
 //     share, and 50 all but the last byte of one at the cap: together past the budget.
 //   "media readers": 20 connections that each ask for a media of 100 MiB and read none of it.
 //   "slow reply readers": 50 connections that each post an echo of 4 MiB and read none of its reply.
-// Each row fails when its abuse did not happen as it sets it up (the holders are not all open, did not
-// get their 100 or did not send their bytes, the bodies did not fill the budget or reach the files, the
-// replies are not being sent from files), as well as when a call is slow or the process grows too much.
+// Each row fails when its abuse did not happen as it sets it up (the emulator did not read the holders'
+// heads, they did not get their 100 or did not send their bytes, the bodies did not fill the budget or
+// reach the files, the replies are not being sent from files), as well as when a call is slow or the
+// process grows too much.
 // The last lines are the ratios of the call's median time under each abuse to that on the idle emulator.
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -159,6 +160,16 @@ std::unique_ptr<Abuse> startHolding(EmulatorServer& server, int threads, AbuseCh
   return abuse;
 }
 
+// Waits, within kSetUpWait, until the emulator has read the heads of `count` requests whose bodies are
+// arriving, as the abuse's holders should have made it; `check` says so when it has not.
+void waitForBodies(EmulatorServer& server, int count, AbuseCheck& check) {
+  if (!check.why().empty()) return;
+  if (!waitFor([&] { return server.usage().bodies >= static_cast<std::size_t>(count); })) {
+    check.fail("the emulator read the heads of " + std::to_string(server.usage().bodies) + " bodies, not " +
+               std::to_string(count));
+  }
+}
+
 // The check of a row: the abuse's own report first, then `condition`'s.
 std::function<std::string(EmulatorServer&)> checked(std::shared_ptr<AbuseCheck> check,
                                                      std::function<std::string(const EmulatorServer::Options&,
@@ -214,29 +225,33 @@ int main(int argc, char** argv) {
   auto silent = std::make_shared<AbuseCheck>();
   sides.push_back({"silent-bodies", "silent bodies ratio abused/idle",
                    [silent](EmulatorServer& s) {
-                     return startHolding(s, 20, *silent, [silent](int port, const auto& stop, int i, auto& ready) {
+                     auto abuse = startHolding(s, 20, *silent, [silent](int port, const auto& stop, int i, auto& ready) {
                        hold(port, stop, kSilentHolders / 20,
                             i % 2 == 0 ? head(kDefaults.maxRequestBytes)
                                        : "POST /sdk HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-thrift\r\n"
                                          "Transfer-Encoding: chunked\r\n\r\n",
                             0, "", ready, *silent);
                      });
+                     waitForBodies(s, kSilentHolders, *silent);
+                     return abuse;
                    },
                    true, kMarginMiB, checked(silent, [](const auto&, const auto& usage) {
-                     return atLeast("open connections", double(usage.connections), kSilentHolders);
+                     return atLeast("bodies arriving", double(usage.bodies), kSilentHolders);
                    })});
 
   auto expect = std::make_shared<AbuseCheck>();
   sides.push_back({"expect-holders", "expect holders ratio abused/idle",
                    [expect](EmulatorServer& s) {
-                     return startHolding(s, 20, *expect, [expect](int port, const auto& stop, int, auto& ready) {
+                     auto abuse = startHolding(s, 20, *expect, [expect](int port, const auto& stop, int, auto& ready) {
                        hold(port, stop, kExpectHolders / 20,
                             head(kDefaults.connectionBufferBytes, "Expect: 100-continue\r\n"), 0,
                             "HTTP/1.1 100 Continue\r\n\r\n", ready, *expect);
                      });
+                     waitForBodies(s, kExpectHolders, *expect);
+                     return abuse;
                    },
                    true, kMarginMiB, checked(expect, [](const auto&, const auto& usage) {
-                     return atLeast("open connections", double(usage.connections), kExpectHolders);
+                     return atLeast("bodies arriving", double(usage.bodies), kExpectHolders);
                    })});
 
   auto held = std::make_shared<AbuseCheck>();

@@ -455,6 +455,8 @@ class HttpServer::Impl {
   Holdings holdings;
   std::atomic<std::size_t> connections{0};
   std::atomic<std::size_t> fileReplies{0};
+  // The requests whose bodies are arriving.
+  std::atomic<std::size_t> bodies{0};
   // The requests whose bodies went to files that are handled or wait for it.
   std::atomic<std::size_t> largeRequests{0};
   net::io_context io{1};
@@ -496,7 +498,9 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
   // Goes without closing when a handler of the loop threw on it: it leaves the lists all the same.
   ~Session() {
-    if (phase_ != Phase::kClosed) leaveServer();
+    if (phase_ == Phase::kClosed) return;
+    enter(Phase::kClosed);
+    leaveServer();
   }
 
   void start() { awaitRequest(); }
@@ -505,7 +509,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (phase_ == Phase::kClosed) return;
     // A handler that runs owns the request; the body goes once it is done.
     const bool handlerRuns = phase_ == Phase::kOpening || phase_ == Phase::kHandling;
-    phase_ = Phase::kClosed;
+    enter(Phase::kClosed);
     disarm();
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
@@ -534,6 +538,13 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   enum class Phase { kWaiting, kHeaders, kOpening, kBody, kHandling, kDelayed, kWriting, kLingering, kClosed };
 
   const Options& options() const { return server_.options; }
+
+  // Moves the connection on to `phase`, counting the requests whose bodies are arriving.
+  void enter(Phase phase) {
+    if (phase_ == Phase::kBody) --server_.bodies;
+    if (phase == Phase::kBody) ++server_.bodies;
+    phase_ = phase;
+  }
 
   // Leaves the server's lists and gives back what the connection holds.
   void leaveServer() {
@@ -611,7 +622,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // Waits for the next request, as long as a new or a kept-alive connection may stay idle.
   void awaitRequest() {
-    phase_ = Phase::kWaiting;
+    enter(Phase::kWaiting);
     reader_.reset();
     // Moved out, so that the buffers of the request that ended go with it.
     { const HttpRequest ended = std::move(request_); }
@@ -629,7 +640,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   void beginRequest() {
     setIdle(false);
-    phase_ = Phase::kHeaders;
+    enter(Phase::kHeaders);
     ++requests_;
     const auto now = Clock::now();
     requestDeadline_ = now + options().requestTimeout;
@@ -677,7 +688,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
     if (!route.streaming) return takeBody(std::make_unique<WholeBody>(*this, route.handler));
 
-    phase_ = Phase::kOpening;
+    enter(Phase::kOpening);
     disarm();
     net::post(server_.workers, [self = shared_from_this(), &route]() mutable {
       Answer opened = guarded<Answer>([&] { return route.streaming(self->request_); });
@@ -708,7 +719,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void takeBody(std::unique_ptr<BodySink> sink) {
     sink_ = std::move(sink);
     reader_->setSink(sink_.get());
-    phase_ = Phase::kBody;
+    enter(Phase::kBody);
     arm(requestDeadline_, &Session::tooSlow);
     if (!bodyRead() && expectsContinue()) {
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -765,7 +776,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // body in a file is handled by the workers for those.
   void endBody(bool complete) {
     disarm();
-    phase_ = Phase::kHandling;
+    enter(Phase::kHandling);
     const bool large = spool_.inFile();
     if (large) ++server_.largeRequests;
     auto handle = [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
@@ -786,7 +797,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     spool_.clear();
     request_.body = RequestBody();
     if (reply.reply.delay.count() <= 0 || server_.stopping) return answer(std::move(reply));
-    phase_ = Phase::kDelayed;
+    enter(Phase::kDelayed);
     delayed_ = std::move(reply);
     arm(Clock::now() + delayed_.reply.delay, &Session::sendDelayed);
   }
@@ -803,7 +814,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // unread, when the client asked or when the server stops. What the reply holds goes once it is
   // written.
   void answer(Outgoing reply, bool close = false) {
-    phase_ = Phase::kWriting;
+    enter(Phase::kWriting);
     closeAfterReply_ = closeAfterReply_ || close || !bodyRead() || !reader_->keep_alive();
     outgoing_ = std::move(reply);
     HttpReply& out = outgoing_.reply;
@@ -896,7 +907,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // Ends sending and drops what the client still sends, for a while, before closing.
   void linger() {
-    phase_ = Phase::kLingering;
+    enter(Phase::kLingering);
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     arm(Clock::now() + kLingerTime, &Session::close);
@@ -1098,7 +1109,8 @@ bool HttpServer::isRunning() const { return impl_->running; }
 HttpServer::Usage HttpServer::usage() const {
   const Holdings& holdings = impl_->holdings;
   return {holdings.memory.held(), holdings.memory.peak(),           holdings.spooled.held(),
-          holdings.spooled.peak(), impl_->connections.load(),       impl_->fileReplies.load()};
+          holdings.spooled.peak(), impl_->connections.load(),       impl_->bodies.load(),
+          impl_->fileReplies.load()};
 }
 
 }  // namespace tellovant::emulator

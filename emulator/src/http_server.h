@@ -193,8 +193,10 @@ class HttpServer {
     // The bytes of bodies and replies in the server's temporary files, now and at most.
     std::uint64_t spooled = 0;
     std::uint64_t spooledPeak = 0;
-    // The connections open, and the replies being sent from a file, now.
+    // The connections open; the requests whose bodies are arriving (their heads were read, their route
+    // takes the body, and it has not ended); and the replies being sent from a file; now.
     std::size_t connections = 0;
+    std::size_t bodies = 0;
     std::size_t fileReplies = 0;
   };
   Usage usage() const;

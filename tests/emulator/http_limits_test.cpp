@@ -340,14 +340,18 @@ TEST_F(HoldingsTest, BodiesThatBarelyBeganHoldOnlyTheBytesThatArrived) {
       ASSERT_TRUE(holders[i]->receiveUntil("\r\n\r\n", 5s).value_or("").starts_with("HTTP/1.1 100")) << i;
     }
   }
-  // The bytes that arrived are in a buffer that grew with them: 128 bytes at first.
-  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory == 200 * 128; }))
-      << server_.usage().memory << " bytes held";
+  // Every body has begun; the bytes that arrived are in a buffer that grew with them: 128 bytes at first.
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.bodies == 300 && usage.memory == 200 * 128; }))
+      << server_.usage().bodies << " bodies arriving, " << server_.usage().memory << " bytes held";
   normalCallsAreAnswered();
   EXPECT_LE(server_.usage().memoryPeak, kBudget);
   for (const auto& client : holders) EXPECT_FALSE(closedWithin(*client, 0ms)) << "a holder was closed";
   EXPECT_EQ(server_.usage().memory, 200u * 128);
   EXPECT_EQ(server_.usage().spooled, 0u);
+  // Bodies whose clients leave end with them.
+  holders.clear();
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.bodies == 0 && usage.memory == 0; }))
+      << server_.usage().bodies << " bodies arriving, " << server_.usage().memory << " bytes held";
 }
 
 // Bodies held in memory past the budget go to files as their bytes arrive: nothing waits for memory,
@@ -371,7 +375,7 @@ TEST_F(HoldingsTest, BodiesPastTheBudgetGoToFiles) {
     EXPECT_TRUE(holders[i]->receiveUntil(marker, 10s).value_or("").starts_with("HTTP/1.1 200")) << marker;
   }
   EXPECT_LE(server_.usage().memoryPeak, kBudget);
-  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory == 0 && usage.spooled == 0; }));
+  ASSERT_TRUE(heldWithin([](const auto& usage) { return usage.memory == 0 && usage.spooled == 0 && usage.bodies == 0; }));
 }
 
 // Replies past a connection's share go out from files, however slowly their clients read them: the
