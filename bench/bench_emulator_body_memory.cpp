@@ -190,6 +190,25 @@ std::string atLeast(const char* what, double value, double wanted, bool bytes = 
   return text;
 }
 
+// A row of `count` connections, on 20 threads, that each send the head of a request whose body is to
+// follow (`headOf` the thread's index), take `expected` when it is not empty, and send nothing more. It
+// fails unless the emulator read every head and counts every body as arriving.
+AbusedSide bodyHolders(std::string name, std::string label, int count, std::function<std::string(int)> headOf,
+                       std::string expected = "") {
+  auto check = std::make_shared<AbuseCheck>();
+  return {std::move(name), std::move(label),
+          [check, count, headOf, expected](EmulatorServer& s) {
+            auto abuse = startHolding(s, 20, *check, [=](int port, const auto& stop, int thread, auto& ready) {
+              hold(port, stop, count / 20, headOf(thread), 0, expected, ready, *check);
+            });
+            waitForBodies(s, count, *check);
+            return abuse;
+          },
+          true, kMarginMiB, checked(check, [count](const auto&, const auto& usage) {
+            return atLeast("bodies arriving", double(usage.bodies), count);
+          })};
+}
+
 // What the held bodies do not hold yet: the whole memory budget (the small ones fill it), and in files the
 // large ones past a connection's share.
 std::string heldBodiesMissing(const tellovant::emulator::HttpServer::Usage& usage) {
@@ -222,37 +241,15 @@ int main(int argc, char** argv) {
   const double budgetMiB = static_cast<double>(kDefaults.maxBufferMemory) / kMiB;
   std::vector<AbusedSide> sides;
 
-  auto silent = std::make_shared<AbuseCheck>();
-  sides.push_back({"silent-bodies", "silent bodies ratio abused/idle",
-                   [silent](EmulatorServer& s) {
-                     auto abuse = startHolding(s, 20, *silent, [silent](int port, const auto& stop, int i, auto& ready) {
-                       hold(port, stop, kSilentHolders / 20,
-                            i % 2 == 0 ? head(kDefaults.maxRequestBytes)
-                                       : "POST /sdk HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-thrift\r\n"
-                                         "Transfer-Encoding: chunked\r\n\r\n",
-                            0, "", ready, *silent);
-                     });
-                     waitForBodies(s, kSilentHolders, *silent);
-                     return abuse;
-                   },
-                   true, kMarginMiB, checked(silent, [](const auto&, const auto& usage) {
-                     return atLeast("bodies arriving", double(usage.bodies), kSilentHolders);
-                   })});
-
-  auto expect = std::make_shared<AbuseCheck>();
-  sides.push_back({"expect-holders", "expect holders ratio abused/idle",
-                   [expect](EmulatorServer& s) {
-                     auto abuse = startHolding(s, 20, *expect, [expect](int port, const auto& stop, int, auto& ready) {
-                       hold(port, stop, kExpectHolders / 20,
-                            head(kDefaults.connectionBufferBytes, "Expect: 100-continue\r\n"), 0,
-                            "HTTP/1.1 100 Continue\r\n\r\n", ready, *expect);
-                     });
-                     waitForBodies(s, kExpectHolders, *expect);
-                     return abuse;
-                   },
-                   true, kMarginMiB, checked(expect, [](const auto&, const auto& usage) {
-                     return atLeast("bodies arriving", double(usage.bodies), kExpectHolders);
-                   })});
+  sides.push_back(bodyHolders("silent-bodies", "silent bodies ratio abused/idle", kSilentHolders, [](int thread) {
+    return thread % 2 == 0 ? head(kDefaults.maxRequestBytes)
+                           : "POST /sdk HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-thrift\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n";
+  }));
+  sides.push_back(bodyHolders(
+      "expect-holders", "expect holders ratio abused/idle", kExpectHolders,
+      [](int) { return head(kDefaults.connectionBufferBytes, "Expect: 100-continue\r\n"); },
+      "HTTP/1.1 100 Continue\r\n\r\n"));
 
   auto held = std::make_shared<AbuseCheck>();
   sides.push_back({"held-bodies", "held bodies ratio abused/idle",
