@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <future>
 #include <limits>
 #include <list>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -246,9 +248,44 @@ Outgoing outgoing(HttpReply reply, Holdings& holdings) {
   return out;
 }
 
+// Bytes of a body on their way to its file, written by a worker: they hold their place in the memory
+// budget until then. The worker writes to a descriptor of its own, so the body may be dropped meanwhile.
+class PendingWrite {
+ public:
+  PendingWrite(int descriptor, std::string bytes, std::uint64_t offset, Share memory)
+      : descriptor_(descriptor), bytes_(std::move(bytes)), offset_(offset), memory_(std::move(memory)) {}
+  PendingWrite(PendingWrite&& other) noexcept
+      : descriptor_(std::exchange(other.descriptor_, -1)),
+        bytes_(std::move(other.bytes_)),
+        offset_(other.offset_),
+        memory_(std::move(other.memory_)) {}
+  PendingWrite& operator=(PendingWrite&&) = delete;
+  ~PendingWrite() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  // Writes the bytes: 0, or the errno of the failure.
+  int write() {
+    if (descriptor_ < 0) return EBADF;
+    const int error = writeAt(descriptor_, bytes_, offset_);
+    ::close(std::exchange(descriptor_, -1));
+    std::string().swap(bytes_);
+    memory_.release();
+    return error;
+  }
+
+ private:
+  int descriptor_;
+  std::string bytes_;
+  std::uint64_t offset_;
+  Share memory_;
+};
+
 // A body that a route takes whole, gathered as it arrives: in memory, in a buffer that grows with its
 // bytes and is charged for them, while it fits in the connection's share and the budget; then in a
-// file that has no name, its bytes counted as spooled.
+// file that has no name, its bytes counted as spooled. The bytes bound for the file gather in memory,
+// under the budget, until a connection's share of them is due for a worker to write (writeDue,
+// takeWrite); when the budget cannot take them, they are written at once.
 class BodySpool {
  public:
   explicit BodySpool(Holdings& holdings)
@@ -259,6 +296,7 @@ class BodySpool {
 
   // Adds `bytes`; false when they cannot be stored, with the reason in failure().
   bool append(std::string_view bytes) {
+    if (!failure_.empty()) return false;
     if (file_ < 0) {
       const std::size_t needed = buffer_.size() + bytes.size();
       if (needed <= buffer_.capacity()) {
@@ -271,14 +309,42 @@ class BodySpool {
       }
       if (!moveToFile()) return false;
     }
-    if (const int error = writeAt(file_, bytes, size_)) return failed(fileError("cannot write its file", error));
+    const std::size_t needed = buffer_.size() + bytes.size();
+    if (needed <= buffer_.capacity() || reserve(std::max(needed, holdings_.connectionBytes + kReadSize))) {
+      buffer_.append(bytes);
+    } else if (!writeBuffer() || !writeNow(bytes)) {
+      return false;
+    }
     size_ += bytes.size();
     spooled_.set(size_);
     return true;
   }
 
-  // Hands the body gathered over (what it holds is no longer counted) and starts again empty.
+  // Whether the bytes gathered for the file fill a connection's share, so that a worker should write
+  // them (takeWrite) before more are read.
+  bool writeDue() const { return file_ >= 0 && buffer_.size() >= holdings_.connectionBytes; }
+  // The write of the bytes gathered for the file, for a worker; none when the file's descriptor cannot
+  // be had for it, then with the reason in failure().
+  std::optional<PendingWrite> takeWrite() {
+    const int descriptor = ::fcntl(file_, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) {
+      failed(fileError("cannot write its file", errno));
+      return std::nullopt;
+    }
+    const std::uint64_t offset = written_;
+    written_ += buffer_.size();
+    return PendingWrite(descriptor, std::exchange(buffer_, std::string()), offset, std::move(memory_));
+  }
+  // A worker's write ended, with `error` (0 when it wrote all).
+  void wrote(int error) {
+    if (error != 0 && failure_.empty()) failed(fileError("cannot write its file", error));
+  }
+
+  // Hands the body gathered over (what it holds is no longer counted) and starts again empty. The bytes
+  // still gathered for its file are written first; a body that cannot be stored is handed over empty,
+  // with the reason in failure().
   RequestBody take() {
+    if (file_ >= 0 && !writeBuffer()) return RequestBody();
     RequestBody body = file_ >= 0 ? RequestBody(std::make_shared<const FileContent>(std::exchange(file_, -1), size_))
                                   : RequestBody(std::move(buffer_));
     clear();
@@ -290,6 +356,7 @@ class BodySpool {
     std::string().swap(buffer_);
     if (file_ >= 0) ::close(std::exchange(file_, -1));
     size_ = 0;
+    written_ = 0;
     memory_.set(0);
     spooled_.set(0);
     failure_.clear();
@@ -315,14 +382,35 @@ class BodySpool {
     return true;
   }
 
+  // Gives the buffer of bytes bound for the file room for `size` bytes; false when the budget cannot
+  // take it.
+  bool reserve(std::size_t size) {
+    if (!memory_.set(heapBytes(buffer_) + size)) return false;
+    buffer_.reserve(size);
+    memory_.set(heapBytes(buffer_));
+    return true;
+  }
+
+  // From now on the body's bytes go to a file: those in the buffer are its first, to be written there.
   bool moveToFile() {
     file_ = openUnnamedFile(holdings_.folder);
     if (file_ < 0) return failed(fileError("cannot make its file", errno));
-    if (const int error = writeAt(file_, buffer_, 0)) return failed(fileError("cannot write its file", error));
     size_ = buffer_.size();
     spooled_.set(size_);
+    return true;
+  }
+
+  // Writes the bytes gathered for the file, here and now.
+  bool writeBuffer() {
+    if (!writeNow(buffer_)) return false;
     std::string().swap(buffer_);
     memory_.set(0);
+    return true;
+  }
+  // Writes `bytes` after those written or handed to a worker.
+  bool writeNow(std::string_view bytes) {
+    if (const int error = writeAt(file_, bytes, written_)) return failed(fileError("cannot write its file", error));
+    written_ += bytes.size();
     return true;
   }
 
@@ -332,10 +420,13 @@ class BodySpool {
   }
 
   Holdings& holdings_;
+  // The body's bytes in memory: all of them, or, once it has a file, those bound for it.
   std::string buffer_;
   Share memory_;
   int file_ = -1;
+  // The body's bytes in all, and those written to the file or handed to a worker for it.
   std::uint64_t size_ = 0;
+  std::uint64_t written_ = 0;
   Share spooled_;
   std::string failure_;
 };
@@ -564,10 +655,10 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
     bool write(std::string_view bytes) override { return session_.spool_.append(bytes); }
     HttpReply finish(bool complete) override {
+      if (complete) session_.request_.body = session_.spool_.take();
       const std::string& failure = session_.spool_.failure();
       if (!failure.empty()) return HttpReply::text(507, "The request body could not be stored: " + failure);
       if (!complete) return HttpReply::text(400, "Unreadable request body");
-      session_.request_.body = session_.spool_.take();
       return handler_(session_.request_);
     }
 
@@ -751,8 +842,25 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       if (reader_->is_done()) return endBody(true);
       if (ec && ec != http::error::need_more) return endBody(false);
       if (buffer_.size() > bodyLimit_ - bodyBytes_) return refuse(413, "Request body too large");
+      if (spool_.writeDue()) return writeSpooled();
       if (used == 0) return readMore(&Session::readBody);
     }
+  }
+
+  // Has a worker write the body's bytes gathered for its file, off the loop, which other connections
+  // would otherwise wait for; the body is read on once they are written.
+  void writeSpooled() {
+    auto write = spool_.takeWrite();
+    if (!write) return endBody(false);
+    net::post(server_.largeWorkers, [self = shared_from_this(), write = std::move(*write)]() mutable {
+      const int error = write.write();
+      Session& session = *self;
+      net::post(session.server_.io, [self = std::move(self), error] {
+        if (self->phase_ != Phase::kBody) return;
+        self->spool_.wrote(error);
+        self->readBody();
+      });
+    });
   }
 
   // The connection ended or failed while a request was read.
