@@ -4,6 +4,7 @@
 // headers that arrive too slowly or never end, many slow or idle clients on the normal call's own
 // address, and more connections than the cap.
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -541,6 +542,52 @@ TEST(SpoolFailureTest, ABodyThatCannotBeStoredIsRefusedAndAReplyIsKeptInMemory) 
   EXPECT_TRUE(large.receiveUntil("end", 5s).value_or("").starts_with("HTTP/1.1 200"));
   EXPECT_EQ(server.usage().spooledPeak, 0u);
   EXPECT_GE(server.usage().memoryPeak, 100u * 1024);
+  server.stop();
+}
+
+// A body whose file stops taking its bytes part way (here past the process's file size limit, as on a
+// full disk) is refused with the reason, whichever thread wrote them; the server goes on serving.
+TEST(SpoolFailureTest, ABodyWhoseFileStopsTakingBytesIsRefused) {
+  HttpServer::Options options;
+  options.connectionBufferBytes = 1024;
+  HttpServer server(options);
+  server.addRoute("POST", HttpServer::exactPath("/echo"), 1024 * 1024,
+                  [](HttpRequest& request) { return HttpReply::text(200, request.body.take()); });
+  const int port = server.listen("127.0.0.1", 0);
+
+  // Files of this process take 64 KiB at most while the guard lives; a write past that fails (EFBIG)
+  // instead of raising SIGXFSZ.
+  struct FileSizeLimit {
+    rlimit before{};
+    void (*signalBefore)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    FileSizeLimit() {
+      ::getrlimit(RLIMIT_FSIZE, &before);
+      rlimit limited = before;
+      limited.rlim_cur = 64 * 1024;
+      ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+      ::setrlimit(RLIMIT_FSIZE, &before);
+      ::signal(SIGXFSZ, signalBefore);
+    }
+  };
+  {
+    const FileSizeLimit limit;
+    RawClient refused(port);
+    ASSERT_TRUE(refused.send("POST /echo HTTP/1.1\r\nHost: emulator\r\nContent-Length: 262144\r\n\r\n" +
+                             std::string(256 * 1024, 'q')));
+    const auto reply = refused.receiveUntil("large", 5s);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_TRUE(reply->starts_with("HTTP/1.1 507")) << reply->substr(0, 200);
+    EXPECT_NE(reply->find("The request body could not be stored: cannot write its file: File too large"),
+              std::string::npos)
+        << reply->substr(0, 200);
+  }
+  RawClient answered(port);
+  ASSERT_TRUE(answered.send("POST /echo HTTP/1.1\r\nHost: emulator\r\nContent-Length: 102400\r\n\r\n" +
+                            std::string(100 * 1024 - 3, 'a') + "end"));
+  EXPECT_TRUE(answered.receiveUntil("end", 5s).value_or("").starts_with("HTTP/1.1 200"));
+  EXPECT_EQ(server.usage().spooled, 0u);
   server.stop();
 }
 
