@@ -13,14 +13,19 @@
 //     share, and 50 all but the last byte of one at the cap: together past the budget.
 //   "media readers": 20 connections that each ask for a media of 100 MiB and read none of it.
 //   "slow reply readers": 50 connections that each post an echo of 4 MiB and read none of its reply.
+//   "whole bodies": 300 kept-alive connections that each send whole bodies of the cap, one after the
+//     other, as fast as the emulator takes them.
 // Each row fails when its abuse did not happen as it sets it up (the emulator did not read the holders'
 // heads, they did not get their 100 or did not send their bytes, the bodies did not fill the budget or
-// reach the files, the replies are not being sent from files), as well as when a call is slow or the
-// process grows too much.
+// reach the files, the replies are not being sent from files, the whole bodies were not each answered
+// or stopped arriving while the calls were timed), as well as when a call is slow or the process grows
+// too much.
 // The last lines are the ratios of the call's median time under each abuse to that on the idle emulator.
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <array>
+#include <cerrno>
 #include <map>
 
 #include "bench/abusive_clients.h"
@@ -46,6 +51,8 @@ constexpr int kLargeHolders = 50;
 constexpr int kMediaReaders = 20;
 constexpr std::size_t kMediaBytes = 100 * 1024 * 1024;
 constexpr int kReplyReaders = 50;
+constexpr int kBodyPushers = 300;
+constexpr int kPusherThreads = 6;
 // How long a row's clients may take to set its abuse up, well within the request time-out that would
 // refuse the bodies they hold.
 constexpr auto kSetUpWait = 20s;
@@ -209,6 +216,75 @@ AbusedSide bodyHolders(std::string name, std::string label, int count, std::func
           })};
 }
 
+// Whether `reply` holds a whole reply: its head, and a body of its Content-Length.
+bool wholeReply(const std::string& reply) {
+  const std::size_t headEnd = reply.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return false;
+  const std::size_t length = reply.find("Content-Length: ");
+  if (length == std::string::npos || length > headEnd) return true;
+  return reply.size() >= headEnd + 4 + std::stoul(reply.substr(length + 16));
+}
+
+// `count` kept-alive connections from kAbuserAddress that each send `request` over and over, as fast as
+// the emulator takes it, and read each reply (a 400: the body is no Thrift message) before the next,
+// until `stop`; they count themselves in `ready` once each has had a reply. `check` says so when the emulator closes one, answers another status, or has not answered
+// each within the set-up wait.
+void pushBodies(int port, const std::atomic<bool>& stop, int count, const std::string& request,
+                std::atomic<int>& ready, AbuseCheck& check) {
+  struct Pusher {
+    std::unique_ptr<RawClient> socket;
+    std::size_t sent = 0;
+    std::string reply;
+    bool answered = false;
+  };
+  std::vector<Pusher> pushers(static_cast<std::size_t>(count));
+  for (auto& pusher : pushers) pusher.socket = std::make_unique<RawClient>(port, kAbuserAddress);
+  std::vector<pollfd> polled(pushers.size());
+  std::array<char, 4096> received{};
+  const auto limit = std::chrono::steady_clock::now() + kSetUpWait;
+  bool counted = false;
+  while (!stop) {
+    for (std::size_t i = 0; i < pushers.size(); ++i) {
+      const short wanted = pushers[i].sent < request.size() ? POLLOUT : POLLIN;
+      polled[i] = {pushers[i].socket->socket(), wanted, 0};
+    }
+    ::poll(polled.data(), polled.size(), 20);
+    bool all = true;
+    for (std::size_t i = 0; i < pushers.size(); ++i) {
+      Pusher& pusher = pushers[i];
+      all = all && pusher.answered;
+      if (polled[i].revents == 0) continue;
+      const int socket = pusher.socket->socket();
+      if (pusher.sent < request.size()) {
+        const ssize_t n =
+            ::send(socket, request.data() + pusher.sent, request.size() - pusher.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) pusher.sent += static_cast<std::size_t>(n);
+        continue;
+      }
+      const ssize_t n = ::recv(socket, received.data(), received.size(), MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        return check.fail("the emulator closed a connection that sent whole bodies");
+      }
+      if (n < 0) continue;
+      pusher.reply.append(received.data(), static_cast<std::size_t>(n));
+      if (!wholeReply(pusher.reply)) continue;
+      if (!pusher.reply.starts_with("HTTP/1.1 400")) {
+        return check.fail("a whole body was answered " + pusher.reply.substr(0, pusher.reply.find('\r')));
+      }
+      pusher.answered = true;
+      pusher.sent = 0;
+      pusher.reply.clear();
+    }
+    if (all && !counted) {
+      counted = true;
+      ++ready;
+    }
+    if (!counted && std::chrono::steady_clock::now() >= limit) {
+      return check.fail("the whole bodies were not each answered in time");
+    }
+  }
+}
+
 // What the held bodies do not hold yet: the whole memory budget (the small ones fill it), and in files the
 // large ones past a connection's share.
 std::string heldBodiesMissing(const tellovant::emulator::HttpServer::Usage& usage) {
@@ -304,6 +380,24 @@ int main(int argc, char** argv) {
                    },
                    true, budgetMiB + kMarginMiB, checked(replies, [](const auto&, const auto& usage) {
                      return atLeast("replies being sent from files", double(usage.fileReplies), kReplyReaders);
+                   })});
+  // The body bytes the emulator had read when the calls began.
+  auto readAtCalls = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto pushing = std::make_shared<AbuseCheck>();
+  sides.push_back({"whole-bodies", "whole bodies ratio abused/idle",
+                   [readAtCalls, pushing](EmulatorServer& s) {
+                     const std::string request =
+                         head(kDefaults.maxRequestBytes) + std::string(kDefaults.maxRequestBytes, 'x');
+                     auto abuse = startHolding(s, kPusherThreads, *pushing, [=](int port, const auto& stop, int, auto& ready) {
+                       pushBodies(port, stop, kBodyPushers / kPusherThreads, request, ready, *pushing);
+                     });
+                     *readAtCalls = s.usage().bodyBytes;
+                     return abuse;
+                   },
+                   true, budgetMiB + kMarginMiB, checked(pushing, [readAtCalls](const auto&, const auto& usage) {
+                     // The emulator went on reading the bodies while the calls were timed.
+                     return atLeast("the body bytes read while the calls were timed",
+                                    double(usage.bodyBytes - *readAtCalls), kMiB, true);
                    })});
   return runAbuseBenchmarks(argc, argv, 15, sides);
 }

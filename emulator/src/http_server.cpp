@@ -62,6 +62,8 @@ constexpr std::size_t kFileTurnBytes = 256 * 1024;
 constexpr std::chrono::milliseconds kTrimDelay{1000};
 // How long accepting pauses when the process has no file descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{50};
+// The threads that write bodies' bytes to their files.
+constexpr std::size_t kFileWriters = 2;
 // The most connections taken at once from the listen queue.
 constexpr std::size_t kAcceptBatch = 64;
 
@@ -248,8 +250,8 @@ Outgoing outgoing(HttpReply reply, Holdings& holdings) {
   return out;
 }
 
-// Bytes of a body on their way to its file, written by a worker: they hold their place in the memory
-// budget until then. The worker writes to a descriptor of its own, so the body may be dropped meanwhile.
+// Bytes of a body on their way to its file, written by a writer thread: they hold their place in the
+// memory budget until then. The writer has a descriptor of its own, so the body may be dropped meanwhile.
 class PendingWrite {
  public:
   PendingWrite(int descriptor, std::string bytes, std::uint64_t offset, Share memory)
@@ -284,7 +286,7 @@ class PendingWrite {
 // A body that a route takes whole, gathered as it arrives: in memory, in a buffer that grows with its
 // bytes and is charged for them, while it fits in the connection's share and the budget; then in a
 // file that has no name, its bytes counted as spooled. The bytes bound for the file gather in memory,
-// under the budget, until a connection's share of them is due for a worker to write (writeDue,
+// under the budget, until a connection's share of them is due for a writer thread (writeDue,
 // takeWrite); when the budget cannot take them, they are written at once.
 class BodySpool {
  public:
@@ -320,10 +322,10 @@ class BodySpool {
     return true;
   }
 
-  // Whether the bytes gathered for the file fill a connection's share, so that a worker should write
+  // Whether the bytes gathered for the file fill a connection's share, so that a writer should write
   // them (takeWrite) before more are read.
   bool writeDue() const { return file_ >= 0 && buffer_.size() >= holdings_.connectionBytes; }
-  // The write of the bytes gathered for the file, for a worker; none when the file's descriptor cannot
+  // The write of the bytes gathered for the file, for a writer; none when the file's descriptor cannot
   // be had for it, then with the reason in failure().
   std::optional<PendingWrite> takeWrite() {
     const int descriptor = ::fcntl(file_, F_DUPFD_CLOEXEC, 0);
@@ -335,7 +337,7 @@ class BodySpool {
     written_ += buffer_.size();
     return PendingWrite(descriptor, std::exchange(buffer_, std::string()), offset, std::move(memory_));
   }
-  // A worker's write ended, with `error` (0 when it wrote all).
+  // A writer's write ended, with `error` (0 when it wrote all).
   void wrote(int error) {
     if (error != 0 && failure_.empty()) failed(fileError("cannot write its file", error));
   }
@@ -407,7 +409,7 @@ class BodySpool {
     memory_.set(0);
     return true;
   }
-  // Writes `bytes` after those written or handed to a worker.
+  // Writes `bytes` after those written or handed to a writer.
   bool writeNow(std::string_view bytes) {
     if (const int error = writeAt(file_, bytes, written_)) return failed(fileError("cannot write its file", error));
     written_ += bytes.size();
@@ -424,7 +426,7 @@ class BodySpool {
   std::string buffer_;
   Share memory_;
   int file_ = -1;
-  // The body's bytes in all, and those written to the file or handed to a worker for it.
+  // The body's bytes in all, and those written to the file or handed to a writer for it.
   std::uint64_t size_ = 0;
   std::uint64_t written_ = 0;
   Share spooled_;
@@ -495,7 +497,8 @@ class HttpServer::Impl {
                  o.spoolFolder.empty() ? std::filesystem::temp_directory_path() : o.spoolFolder,
                  o.connectionBufferBytes},
         workers(std::max<std::size_t>(o.handlerThreads, 1)),
-        largeWorkers(std::max<std::size_t>(o.handlerThreads / 2, 1)) {
+        largeWorkers(std::max<std::size_t>(o.handlerThreads / 2, 1)),
+        fileWriters(kFileWriters) {
     notFound.bodyLimit = options.unroutedBodyBytes;
     notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
   }
@@ -550,11 +553,20 @@ class HttpServer::Impl {
   std::atomic<std::size_t> bodies{0};
   // The requests whose bodies went to files that are handled or wait for it.
   std::atomic<std::size_t> largeRequests{0};
+  // The bodies read past their share in a turn now, and the most at once; the connections waiting for a
+  // turn.
+  std::atomic<std::size_t> bodyReaders{0};
+  std::atomic<std::size_t> bodyReadersPeak{0};
+  std::atomic<std::size_t> waitingReaders{0};
+  // The bytes of bodies read in all.
+  std::atomic<std::uint64_t> bodyBytes{0};
   net::io_context io{1};
   // The handlers of requests whose bodies stayed in memory, and of those whose bodies went to files:
   // these are few, and never hold the others up.
   net::thread_pool workers;
   net::thread_pool largeWorkers;
+  // Where bodies' bytes are written to their files: neither the loop nor a handler waits for the disk.
+  net::thread_pool fileWriters;
   tcp::acceptor acceptor{io};
   net::steady_timer acceptPause{io};
   net::steady_timer trimTimer{io};
@@ -566,6 +578,8 @@ class HttpServer::Impl {
   // The open connections waiting for a request, the one idle the longest first, and the others.
   std::list<Session*> idle;
   std::list<Session*> busy;
+  // The connections waiting for a turn to read their bodies, the one that asked first first.
+  std::list<Session*> turnQueue;
   // Where every connection's reads land before its bytes go where they belong.
   std::array<char, kReadSize> readBuffer{};
 };
@@ -630,9 +644,13 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   const Options& options() const { return server_.options; }
 
-  // Moves the connection on to `phase`, counting the requests whose bodies are arriving.
+  // Moves the connection on to `phase`, counting the requests whose bodies are arriving. A body that
+  // ends, whole or not, gives its turn on.
   void enter(Phase phase) {
-    if (phase_ == Phase::kBody) --server_.bodies;
+    if (phase_ == Phase::kBody) {
+      --server_.bodies;
+      endTurn();
+    }
     if (phase == Phase::kBody) ++server_.bodies;
     phase_ = phase;
   }
@@ -689,26 +707,47 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     timer_.cancel();
   }
 
-  // Waits until bytes can be read, then goes on with `next` unless the phase changed meanwhile. The
+  // Waits until bytes can be read, then goes on with `then` unless the phase changed meanwhile. The
   // connection keeps no buffer of its own while it waits with none of its bytes left.
-  void readMore(void (Session::*next)()) {
+  template <class Then>
+  void whenReadable(Then then) {
     if (buffer_.size() == 0) buffer_.shrink_to_fit();
-    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this(), next, phase = phase_](error_code ec) {
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this(), then, phase = phase_](error_code ec) {
       if (self->phase_ != phase) return;
       if (ec) return self->readEnded();
-      self->receive(next);
+      then(*self);
     });
   }
 
-  // Reads what the socket has into the loop's buffer and keeps it in the connection's, then goes on.
-  void receive(void (Session::*next)()) {
+  // Waits until bytes can be read, then reads them and goes on with `next`.
+  void readMore(void (Session::*next)()) {
+    whenReadable([next](Session& session) { session.receive(next); });
+  }
+
+  enum class Received { kBytes, kNone, kEnded };
+
+  // Reads what the socket has into the loop's buffer and keeps it in the connection's: whether bytes
+  // came, none were there, or the connection ended or failed.
+  Received receiveNow() {
     std::array<char, kReadSize>& landed = server_.readBuffer;
     error_code ec;
     const std::size_t bytes = socket_.read_some(net::buffer(landed), ec);
-    if (ec == net::error::would_block || ec == net::error::try_again) return readMore(next);
-    if (ec) return readEnded();
+    if (ec == net::error::would_block || ec == net::error::try_again) return Received::kNone;
+    if (ec) return Received::kEnded;
     buffer_.commit(net::buffer_copy(buffer_.prepare(bytes), net::buffer(landed.data(), bytes)));
-    ((*this).*next)();
+    return Received::kBytes;
+  }
+
+  // Reads what the socket has, then goes on with `next`; waits for bytes when it has none.
+  void receive(void (Session::*next)()) {
+    switch (receiveNow()) {
+      case Received::kBytes:
+        return ((*this).*next)();
+      case Received::kNone:
+        return readMore(next);
+      case Received::kEnded:
+        return readEnded();
+    }
   }
 
   // Waits for the next request, as long as a new or a kept-alive connection may stay idle.
@@ -719,12 +758,15 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     { const HttpRequest ended = std::move(request_); }
     request_ = HttpRequest();
     setIdle(true);
+    // The request's bytes are often there already, as a new connection's client sends at once: read
+    // now, they are read without waiting for another turn of the loop.
+    if (buffer_.size() == 0 && receiveNow() == Received::kEnded) return close();
     if (buffer_.size() > 0) return beginRequest();
     buffer_.shrink_to_fit();
     arm(Clock::now() + (requests_ == 0 ? options().firstByteTimeout : options().keepAliveTimeout), &Session::close);
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
       if (self->phase_ != Phase::kWaiting) return;
-      if (ec) return self->close();
+      if (ec || self->receiveNow() == Received::kEnded) return self->close();
       self->beginRequest();
     });
   }
@@ -832,27 +874,92 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       const std::size_t window = std::min(buffer_.size(), bodyLimit_ - bodyBytes_);
       if (window == 0) {
         if (buffer_.size() > 0) return refuse(413, "Request body too large");
-        return readMore(&Session::readBody);
+        return readBodyBytes();
       }
       error_code ec;
       const std::size_t used = reader_->put(net::const_buffer(buffer_.data().data(), window), ec);
       buffer_.consume(used);
       bodyBytes_ += used;
+      server_.bodyBytes.fetch_add(used, std::memory_order_relaxed);
       if (reader_->refused()) return endBody(false);
       if (reader_->is_done()) return endBody(true);
       if (ec && ec != http::error::need_more) return endBody(false);
       if (buffer_.size() > bodyLimit_ - bodyBytes_) return refuse(413, "Request body too large");
       if (spool_.writeDue()) return writeSpooled();
-      if (used == 0) return readMore(&Session::readBody);
+      if (used == 0) return readBodyBytes();
     }
   }
 
-  // Has a worker write the body's bytes gathered for its file, off the loop, which other connections
-  // would otherwise wait for; the body is read on once they are written.
+  // Reads more of the body: at once while it is within the connection's share, in a turn past it.
+  //
+  // A body past its share is read in turns (Options::bodyReaders): the connection reads in a turn a
+  // share's worth of its body, as long as its client sends, and has a writer write what it gathered for
+  // its file, then gives the turn to the connection that waited for one the longest; with no bytes
+  // there, it gives the turn on and waits for bytes. A body that ends gives its turn on too.
+  void readBodyBytes() {
+    if (bodyBytes_ < options().connectionBufferBytes) return readMore(&Session::readBody);
+    if (turn_ == Turn::kHeld && bodyBytes_ < turnEnd_) return readInTurn();
+    endTurn();
+    askTurn();
+  }
+
+  // Takes a turn when one is free and nobody waits for one, else waits for one.
+  void askTurn() {
+    if (server_.turnQueue.empty() && server_.bodyReaders < options().bodyReaders) {
+      beginTurn();
+      return readInTurn();
+    }
+    turn_ = Turn::kWaiting;
+    turnPlace_ = server_.turnQueue.insert(server_.turnQueue.end(), this);
+    ++server_.waitingReaders;
+  }
+
+  void beginTurn() {
+    turn_ = Turn::kHeld;
+    ++turnGeneration_;
+    turnEnd_ = bodyBytes_ + options().connectionBufferBytes;
+    const std::size_t readers = ++server_.bodyReaders;
+    if (readers > server_.bodyReadersPeak) server_.bodyReadersPeak = readers;
+  }
+
+  void readInTurn() {
+    switch (receiveNow()) {
+      case Received::kBytes:
+        return readBody();
+      case Received::kNone:
+        endTurn();
+        return whenReadable([](Session& session) { session.askTurn(); });
+      case Received::kEnded:
+        return readEnded();
+    }
+  }
+
+  // Leaves the queue for a turn, or gives the turn held to the connection that waited the longest: it
+  // reads once the loop has done with this one.
+  void endTurn() {
+    const Turn turn = std::exchange(turn_, Turn::kNone);
+    if (turn == Turn::kWaiting) {
+      server_.turnQueue.erase(turnPlace_);
+      --server_.waitingReaders;
+    }
+    if (turn != Turn::kHeld) return;
+    --server_.bodyReaders;
+    if (server_.turnQueue.empty()) return;
+    Session& next = *server_.turnQueue.front();
+    server_.turnQueue.pop_front();
+    --server_.waitingReaders;
+    next.beginTurn();
+    net::post(server_.io, [self = next.shared_from_this(), generation = next.turnGeneration_] {
+      if (self->turn_ == Turn::kHeld && self->turnGeneration_ == generation) self->readInTurn();
+    });
+  }
+
+  // Has a writer thread write the body's bytes gathered for its file, off the loop, which other
+  // connections would otherwise wait for; the body is read on, in the same turn, once they are written.
   void writeSpooled() {
     auto write = spool_.takeWrite();
     if (!write) return endBody(false);
-    net::post(server_.largeWorkers, [self = shared_from_this(), write = std::move(*write)]() mutable {
+    net::post(server_.fileWriters, [self = shared_from_this(), write = std::move(*write)]() mutable {
       const int error = write.write();
       Session& session = *self;
       net::post(session.server_.io, [self = std::move(self), error] {
@@ -1052,6 +1159,13 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   Clock::time_point requestDeadline_;
   std::size_t bodyLimit_ = 0;
   std::size_t bodyBytes_ = 0;
+  // The body's turn to be read past the connection's share: where it waits for one, or, when it holds
+  // one, the body bytes at which it ends; the generation tells the turns of the connection apart.
+  enum class Turn { kNone, kWaiting, kHeld };
+  Turn turn_ = Turn::kNone;
+  std::list<Session*>::iterator turnPlace_;
+  std::size_t turnEnd_ = 0;
+  std::uint64_t turnGeneration_ = 0;
   std::unique_ptr<BodySink> sink_;
   BodySpool spool_;
   // The reply being written, and one a delay fault holds back.
@@ -1208,6 +1322,7 @@ void HttpServer::stop() {
   // Handlers that run post their replies to the loop, which writes them and closes their connections.
   impl_->workers.join();
   impl_->largeWorkers.join();
+  impl_->fileWriters.join();
   impl_->work.reset();
   impl_->loop.join();
 }
@@ -1216,9 +1331,10 @@ bool HttpServer::isRunning() const { return impl_->running; }
 
 HttpServer::Usage HttpServer::usage() const {
   const Holdings& holdings = impl_->holdings;
-  return {holdings.memory.held(), holdings.memory.peak(),           holdings.spooled.held(),
-          holdings.spooled.peak(), impl_->connections.load(),       impl_->bodies.load(),
-          impl_->fileReplies.load()};
+  return {holdings.memory.held(),        holdings.memory.peak(),       holdings.spooled.held(),
+          holdings.spooled.peak(),       impl_->connections.load(),    impl_->bodies.load(),
+          impl_->fileReplies.load(),     impl_->bodyReaders.load(),    impl_->bodyReadersPeak.load(),
+          impl_->waitingReaders.load(),  impl_->bodyBytes.load()};
 }
 
 }  // namespace tellovant::emulator

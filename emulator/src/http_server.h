@@ -8,7 +8,8 @@
 // temporary file. A reply larger than the share goes to a temporary file too, and files (those, and a
 // route's own) are sent from disk in pieces. The bodies and replies in memory, and the heads past
 // their first kHeadAllowance bytes, share one budget (maxBufferMemory): past it, a body or reply goes
-// to a file and a head is refused (431). Nobody waits for memory.
+// to a file and a head is refused (431). Nobody waits for memory. Bodies past their share are read a
+// few at a time (bodyReaders), in turns, so that the loop answers the others between them.
 //
 // It also bounds the wait for a connection's first request and between kept-alive requests, the time
 // and bytes of a request's line and headers, the length of its target, the time of a whole request, a
@@ -134,6 +135,12 @@ class HttpServer {
     // Where those files are made (they have no name, and go with the bytes); the system's temporary
     // folder when empty.
     std::filesystem::path spoolFolder;
+    // The most connections that read bodies past their share at once. The others wait their turn, first
+    // come first served: a connection reads a share of its body in a turn, as long as its client sends,
+    // then gives the turn on; one whose client sends nothing just now waits for bytes, not for a turn.
+    // However many bodies arrive at once, the event loop then reads only a few of them between any two
+    // events of the other connections.
+    std::size_t bodyReaders = 2;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;
     // Connections open at once; past it, the one idle the longest is closed, or the new one when none
@@ -198,6 +205,13 @@ class HttpServer {
     std::size_t connections = 0;
     std::size_t bodies = 0;
     std::size_t fileReplies = 0;
+    // The bodies read past their connection's share in a turn, now and at most at once (bodyReaders
+    // bounds both), and those waiting for a turn, now.
+    std::size_t bodyReaders = 0;
+    std::size_t bodyReadersPeak = 0;
+    std::size_t waitingReaders = 0;
+    // The bytes of request bodies read since the server was made, as sent (framing included).
+    std::uint64_t bodyBytes = 0;
   };
   Usage usage() const;
 
