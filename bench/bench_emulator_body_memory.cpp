@@ -227,8 +227,8 @@ bool wholeReply(const std::string& reply) {
 
 // `count` kept-alive connections from kAbuserAddress that each send `request` over and over, as fast as
 // the emulator takes it, and read each reply (a 400: the body is no Thrift message) before the next,
-// until `stop`; they count themselves in `ready` once each has had a reply. `check` says so when the emulator closes one, answers another status, or has not answered
-// each within the set-up wait.
+// until `stop`; they count themselves in `ready` once each has had a reply. `check` says so when the
+// emulator closes one, answers another status, or has not answered each within the set-up wait.
 void pushBodies(int port, const std::atomic<bool>& stop, int count, const std::string& request,
                 std::atomic<int>& ready, AbuseCheck& check) {
   struct Pusher {
