@@ -894,13 +894,18 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   //
   // A body past its share is read in turns (Options::bodyReaders): the connection reads in a turn a
   // share's worth of its body, as long as its client sends, and has a writer write what it gathered for
-  // its file, then gives the turn to the connection that waited for one the longest; with no bytes
-  // there, it gives the turn on and waits for bytes. A body that ends gives its turn on too.
+  // its file, then gives the turn to the connection that waited for one the longest and asks for another
+  // once the loop has served the others; with no bytes there, it gives the turn on and waits for bytes.
+  // A body that ends gives its turn on too.
   void readBodyBytes() {
     if (bodyBytes_ < options().connectionBufferBytes) return readMore(&Session::readBody);
-    if (turn_ == Turn::kHeld && bodyBytes_ < turnEnd_) return readInTurn();
+    if (turn_ != Turn::kHeld) return askTurn();
+    if (bodyBytes_ < turnEnd_) return readInTurn();
+    // The turn is used up. The connection asks again from the loop, not from here: with nobody waiting
+    // it would take the free turn at once and read on, and a body that keeps coming would never leave
+    // the loop to the other connections.
     endTurn();
-    askTurn();
+    whenReadable([](Session& session) { session.askTurn(); });
   }
 
   // Takes a turn when one is free and nobody waits for one, else waits for one.

@@ -1,4 +1,5 @@
 // The emulator's HTTP server on its own, with routes of the test's.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -172,6 +173,51 @@ TEST_F(BodyTurnsTest, StoppingWhileBodiesWaitForTheirTurnClosesThem) {
   const auto usage = server_.usage();
   EXPECT_EQ(usage.connections, 0u);
   EXPECT_EQ(usage.bodyReaders + usage.waitingReaders + usage.bodies, 0u);
+}
+
+// A body that keeps coming, alone, leaves the loop to the other connections between its turns: a call
+// made while it arrives is answered before it ends. Its route takes each piece slowly, as a slow disk
+// would, so that its client always has more bytes waiting.
+TEST(BodyTurnsAloneTest, ABodyThatKeepsComingLeavesTheLoopToOtherCalls) {
+  class SlowSink final : public BodySink {
+   public:
+    explicit SlowSink(std::atomic<std::size_t>& taken) : taken_(taken) {}
+    bool write(std::string_view bytes) override {
+      std::this_thread::sleep_for(300us);
+      taken_ += bytes.size();
+      return true;
+    }
+    HttpReply finish(bool complete) override { return HttpReply::text(complete ? 200 : 400, "taken"); }
+
+   private:
+    std::atomic<std::size_t>& taken_;
+  };
+  constexpr std::size_t kBody = 8 * 1024 * 1024;
+  HttpServer::Options options;
+  options.connectionBufferBytes = 16 * 1024;
+  HttpServer server(options);
+  std::atomic<std::size_t> taken{0};
+  server.addStreamingRoute("POST", HttpServer::exactPath("/slow"),
+                           [&](const HttpRequest&) -> HttpServer::Answer { return std::make_unique<SlowSink>(taken); });
+  server.addRoute("GET", HttpServer::exactPath("/answers"), 0, [](HttpRequest&) { return HttpReply::text(200, "fine"); });
+  const int port = server.listen("127.0.0.1", 0);
+
+  std::thread sender([&] {
+    RawClient client(port);
+    client.send("POST /slow HTTP/1.1\r\nHost: emulator\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n" +
+                std::string(kBody, 'b'));
+    client.receiveUntil("taken", 60s);
+  });
+  for (const auto until = std::chrono::steady_clock::now() + 10s;
+       taken < 64 * 1024 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  RawClient call(port);
+  call.send("GET /answers HTTP/1.1\r\nHost: emulator\r\n\r\n");
+  EXPECT_TRUE(call.receiveUntil("fine", 30s).value_or("").starts_with("HTTP/1.1 200"));
+  EXPECT_LT(taken.load(), kBody) << "the call was answered only once the whole body had arrived";
+  sender.join();
+  server.stop();
 }
 
 }  // namespace
