@@ -1,0 +1,55 @@
+// Turns at reading the bodies that went past their connection's share, so that however many arrive at
+// once, the event loop reads only a few of them between any two events of the other connections. At
+// most `turns` are held at once; a connection that asks while none is free waits, first come first
+// served, and a turn given up goes to the one that waited the longest. Invariant: a turn is free only
+// while nobody waits. Belongs to the event loop thread; the counts may be read from any thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <list>
+
+namespace tellovant::emulator {
+
+class TurnQueue {
+ public:
+  // One connection's place: none, waiting for a turn, or holding one. Released by its owner before it goes.
+  class Ticket {
+   public:
+    bool held() const { return state_ == State::kHeld; }
+
+   private:
+    friend class TurnQueue;
+    enum class State { kNone, kWaiting, kHeld };
+    State state_ = State::kNone;
+    std::list<Ticket*>::iterator place_;
+    std::function<void()> granted_;
+  };
+
+  explicit TurnQueue(std::size_t turns) : turns_(turns) {}
+  TurnQueue(const TurnQueue&) = delete;
+  TurnQueue& operator=(const TurnQueue&) = delete;
+
+  // Gives `ticket` a turn when one is free (true), else queues it until a turn is given on to it, when
+  // `granted` runs, from release. The ticket must hold no turn and wait for none.
+  bool ask(Ticket& ticket, std::function<void()> granted);
+  // Gives up the ticket's turn, or its place in the queue; a turn goes on to the ticket that waited the
+  // longest. Nothing when it has neither.
+  void release(Ticket& ticket);
+
+  std::size_t held() const { return held_; }
+  std::size_t peak() const { return peak_; }
+  std::size_t waiting() const { return waitingCount_; }
+
+ private:
+  void hold(Ticket& ticket);
+
+  const std::size_t turns_;
+  std::list<Ticket*> waiting_;
+  std::atomic<std::size_t> held_{0};
+  std::atomic<std::size_t> peak_{0};
+  std::atomic<std::size_t> waitingCount_{0};
+};
+
+}  // namespace tellovant::emulator
