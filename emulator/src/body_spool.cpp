@@ -9,8 +9,6 @@
 #include <system_error>
 #include <utility>
 
-#include "emulator/src/file_io.h"
-
 namespace tellovant::emulator {
 
 bool BodySpool::append(std::string_view bytes) {

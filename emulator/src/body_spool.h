@@ -1,16 +1,15 @@
 // Where a body that a route takes whole goes as it arrives, and where a reply waits to be sent: in
 // memory while it fits in a connection's share (Holdings::connectionBytes) and the budget, else in a
-// file of the server's folder that has no name, so that it goes with its last holder. A BodySpool
-// belongs to one thread at a time: the event loop while its body arrives, which writes the body's
-// bytes to its file as they come (the turns of reading bound them to a share at a time), then the
-// handler's thread that takes the body.
+// file of the server's folder that has no name, so that it goes with its last holder. A spool belongs
+// to one thread at a time: the event loop while its body arrives (the turns of reading bound what it
+// writes to a share at a time), then the handler's thread that takes the body.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "emulator/src/http_message.h"
+#include "emulator/src/http_server.h"
 #include "emulator/src/memory_budget.h"
 
 namespace tellovant::emulator {
@@ -36,19 +35,17 @@ class BodySpool {
   bool inFile() const { return file_ >= 0; }
 
  private:
-  // Gives the buffer room for `needed` bytes, doubling it, within the share; false when the budget
-  // cannot take it. Both buffers are counted while the bytes move.
+  // Gives the buffer room for `needed` bytes within the share, doubling it, both buffers charged while
+  // the bytes move; false when the budget cannot take it.
   bool grow(std::size_t needed);
-  // From now on the body's bytes go to a file, the buffer's first.
   bool moveToFile();
   bool failed(const char* what, int error);
 
   Holdings& holdings_;
-  // The body's bytes while it is in memory.
+  // The body's bytes while it is in memory, or its file and its size.
   std::string buffer_;
   Share memory_;
   int file_ = -1;
-  // The body's bytes in the file.
   std::uint64_t size_ = 0;
   Share spooled_;
   std::string failure_;

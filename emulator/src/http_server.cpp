@@ -1,9 +1,11 @@
 #include "emulator/src/http_server.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <future>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/beast/core/string.hpp>
 
 #include "emulator/src/http_session.h"
 
@@ -26,22 +29,165 @@ using boost::system::error_code;
 constexpr std::chrono::milliseconds kAcceptPause{50};
 // The most connections taken at once from the listen queue.
 constexpr std::size_t kAcceptBatch = 64;
+// How long the handlers of requests whose bodies went to files stay without work before the memory
+// they took goes back to the system.
+constexpr std::chrono::milliseconds kTrimDelay{1000};
+
+// Raises the process's soft limit on open files to its hard limit.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
 
 }  // namespace
 
-// The listener and the event loop thread, beside what the sessions share. The loop's members belong
-// to it, the thread to the owner.
+std::string RequestBody::take() {
+  std::string bytes = file_ ? file_->read() : std::move(memory_);
+  std::string().swap(memory_);
+  file_.reset();
+  return bytes;
+}
+
+std::string HttpRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (boost::beast::iequals(key, {name.data(), name.size()})) return value;
+  }
+  return "";
+}
+
+HttpReply HttpReply::text(int status, std::string reason) {
+  HttpReply reply;
+  reply.status = status;
+  reply.setContent(std::move(reason), "text/plain");
+  return reply;
+}
+
+void HttpReply::setHeader(std::string name, std::string value) {
+  for (auto& [key, current] : headers) {
+    if (boost::beast::iequals(key, name)) {
+      current = std::move(value);
+      return;
+    }
+  }
+  headers.emplace_back(std::move(name), std::move(value));
+}
+
+void HttpReply::setContent(std::string content, std::string contentType) {
+  body = std::move(content);
+  file.reset();
+  setHeader("Content-Type", std::move(contentType));
+}
+
+void HttpReply::setContent(std::shared_ptr<const FileContent> content, std::string contentType) {
+  std::string().swap(body);
+  file = std::move(content);
+  setHeader("Content-Type", std::move(contentType));
+}
+
+ServerCore::ServerCore(const HttpServer::Options& o)
+    : options(o),
+      holdings{Tally(o.maxBufferMemory), Tally(),
+               o.spoolFolder.empty() ? std::filesystem::temp_directory_path() : o.spoolFolder,
+               o.connectionBufferBytes},
+      workers(std::in_place, std::max<std::size_t>(o.handlerThreads, 1)),
+      largeWorkers(std::in_place, std::max<std::size_t>(o.handlerThreads / 2, 1)),
+      turns(o.bodyReaders) {
+  notFound.bodyLimit = o.unroutedBodyBytes;
+  notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
+}
+
+const ServerCore::Route& ServerCore::routeOf(HttpRequest& request) const {
+  for (const Route& route : routes) {
+    if (route.method != request.method && !(route.method == "GET" && request.method == "HEAD")) continue;
+    auto parts = route.path(request.path);
+    if (!parts) continue;
+    request.matches.assign(1, request.path);
+    for (std::string& part : *parts) request.matches.push_back(std::move(part));
+    return route;
+  }
+  return notFound;
+}
+
+// When no request whose body went to a file has been left for a while, the memory their handlers took
+// (a few times their bodies) goes back to the system: the allocator would otherwise keep it for the
+// process's life. Not at once, as the next such request would have to take it back.
+void ServerCore::largeRequestDone() {
+  if (--largeRequests > 0) return;
+  net::post(io, [this] {
+    if (stopping) return;
+    trimTimer.expires_after(kTrimDelay);
+    trimTimer.async_wait([this](boost::system::error_code ec) {
+      if (ec || stopping || largeRequests > 0) return;
+#if defined(__GLIBC__)
+      net::post(*largeWorkers, [] { ::malloc_trim(0); });
+#endif
+    });
+  });
+}
+
+// The listener and the event loop thread, beside what the sessions share: the loop's, but for the
+// thread, which is the owner's.
 class HttpServer::Impl {
  public:
   explicit Impl(const Options& options) : core(options) {}
 
   // Accepts connections until the server stops.
-  void accept();
+  void accept() {
+    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+      if (core.stopping) return;
+      if (ec) {
+        // Out of file descriptors, most likely: an idle connection makes room, else accepting pauses.
+        if (closeOldestIdle()) return accept();
+        acceptPause.expires_after(kAcceptPause);
+        acceptPause.async_wait([this](error_code waited) {
+          if (!waited && !core.stopping) accept();
+        });
+        return;
+      }
+      // The connections waiting now are taken at once, not one a turn of the loop: a loop busy reading
+      // bodies would otherwise hold each new one behind the queue.
+      for (std::size_t taken = 1;; ++taken) {
+        serve(std::move(socket));
+        if (taken == kAcceptBatch) break;
+        socket = acceptor.accept(ec);
+        if (ec) break;
+      }
+      accept();
+    });
+  }
+
   // Serves a new connection, or closes it when the connections are at their cap and none is idle.
-  void serve(tcp::socket socket);
+  void serve(tcp::socket socket) {
+    error_code ignored;
+    if (core.idle.size() + core.busy.size() >= core.options.maxConnections && !closeOldestIdle()) {
+      socket.close(ignored);
+      return;
+    }
+    socket.set_option(tcp::no_delay(true), ignored);
+    serveConnection(core, std::move(socket));
+  }
+
   // Closes the connection idle the longest; false when none is idle.
-  bool closeOldestIdle();
-  void stopAll();
+  bool closeOldestIdle() {
+    if (core.idle.empty()) return false;
+    core.idle.front()->close();
+    return true;
+  }
+
+  void stopAll() {
+    core.stopping = true;
+    core.stopDeadline = std::chrono::steady_clock::now() + core.options.writeTimeout;
+    error_code ignored;
+    acceptor.close(ignored);
+    acceptPause.cancel();
+    core.trimTimer.cancel();
+    std::vector<Connection*> connections(core.idle.begin(), core.idle.end());
+    connections.insert(connections.end(), core.busy.begin(), core.busy.end());
+    for (Connection* connection : connections) connection->stop();
+  }
 
   ServerCore core;
   tcp::acceptor acceptor{core.io};
@@ -50,60 +196,6 @@ class HttpServer::Impl {
   std::thread loop;
   std::atomic<bool> running{false};
 };
-
-void HttpServer::Impl::accept() {
-  acceptor.async_accept([this](error_code ec, tcp::socket socket) {
-    if (core.stopping) return;
-    if (ec) {
-      // Out of file descriptors, most likely: an idle connection makes room, else accepting pauses.
-      if (!closeOldestIdle()) {
-        acceptPause.expires_after(kAcceptPause);
-        acceptPause.async_wait([this](error_code waited) {
-          if (!waited && !core.stopping) accept();
-        });
-        return;
-      }
-      return accept();
-    }
-    // The connections waiting now are taken at once, not one a turn of the loop: a loop busy reading
-    // bodies would otherwise hold each new one behind the queue.
-    for (std::size_t taken = 1;; ++taken) {
-      serve(std::move(socket));
-      if (taken == kAcceptBatch) break;
-      socket = acceptor.accept(ec);
-      if (ec) break;
-    }
-    accept();
-  });
-}
-
-void HttpServer::Impl::serve(tcp::socket socket) {
-  error_code ignored;
-  if (core.idle.size() + core.busy.size() >= core.options.maxConnections && !closeOldestIdle()) {
-    socket.close(ignored);
-    return;
-  }
-  socket.set_option(tcp::no_delay(true), ignored);
-  std::make_shared<HttpSession>(core, std::move(socket))->start();
-}
-
-bool HttpServer::Impl::closeOldestIdle() {
-  if (core.idle.empty()) return false;
-  core.idle.front()->close();
-  return true;
-}
-
-void HttpServer::Impl::stopAll() {
-  core.stopping = true;
-  core.stopDeadline = std::chrono::steady_clock::now() + core.options.writeTimeout;
-  error_code ignored;
-  acceptor.close(ignored);
-  acceptPause.cancel();
-  core.trimTimer.cancel();
-  std::vector<HttpSession*> sessions(core.idle.begin(), core.idle.end());
-  sessions.insert(sessions.end(), core.busy.begin(), core.busy.end());
-  for (HttpSession* session : sessions) session->stop();
-}
 
 HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(options)) {}
 
@@ -123,18 +215,6 @@ void HttpServer::addRoute(std::string method, PathMatcher path, std::size_t body
 void HttpServer::addStreamingRoute(std::string method, PathMatcher path, StreamingHandler handler) {
   impl_->core.routes.push_back(
       {std::move(method), std::move(path), std::numeric_limits<std::size_t>::max(), nullptr, std::move(handler)});
-}
-
-std::size_t HttpServer::raiseOpenFileLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  if (limit.rlim_cur < limit.rlim_max) {
-    rlimit raised = limit;
-    raised.rlim_cur = limit.rlim_max;
-    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-  }
-  return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<std::size_t>::max()
-                                         : static_cast<std::size_t>(limit.rlim_cur);
 }
 
 int HttpServer::listen(const std::string& host, int port) {
@@ -209,19 +289,10 @@ bool HttpServer::isRunning() const { return impl_->running; }
 
 HttpServer::Usage HttpServer::usage() const {
   const ServerCore& core = impl_->core;
-  Usage usage;
-  usage.memory = core.holdings.memory.held();
-  usage.memoryPeak = core.holdings.memory.peak();
-  usage.spooled = core.holdings.spooled.held();
-  usage.spooledPeak = core.holdings.spooled.peak();
-  usage.connections = core.connections;
-  usage.bodies = core.bodies;
-  usage.fileReplies = core.fileReplies;
-  usage.bodyReaders = core.turns.held();
-  usage.bodyReadersPeak = core.turns.peak();
-  usage.waitingReaders = core.turns.waiting();
-  usage.bodyBytes = core.bodyBytes;
-  return usage;
+  return {core.holdings.memory.held(), core.holdings.memory.peak(), core.holdings.spooled.held(),
+          core.holdings.spooled.peak(), core.connections,        core.bodies,
+          core.fileReplies,             core.turns.held(),       core.turns.peak(),
+          core.turns.waiting(),         core.bodyBytes};
 }
 
 }  // namespace tellovant::emulator

@@ -1,21 +1,11 @@
 // The emulator's HTTP/1.1 server: one event loop thread serves every connection, so an idle or slow
-// client costs a socket, never a thread; route handlers run on small pools of threads. Its parts, each
-// in a file of its own: what a connection may hold in memory (memory_budget.h), where a body or reply
-// goes past it (body_spool.h), the parser with its bounds (request_reader.h), the turns at reading
-// large bodies (turn_queue.h) and the connection (http_session.h); this file accepts, listens, stops
-// and counts.
-//
-// Every byte a client sends is handed on (to a body's memory or file, or to its route) or held within
-// a bound per connection. A body or reply past a connection's share (connectionBufferBytes) goes to a
-// temporary file; the bodies and replies in memory, and heads past their first kHeadAllowance bytes
-// (the bytes, then the copies of their fields, and a chunked body's trailer section), share one budget
-// (maxBufferMemory): past it, a body or reply goes to a file and a head is refused (431). Nobody waits
-// for memory. It also bounds the wait for a connection's first request and between kept-alive
-// requests, the time and bytes of a request's head and its number of fields, the length of its target,
-// a chunk's size line, the time of a whole request, a body's bytes as sent (framing included), and the
-// connections open in all (past the cap, the connection idle the longest is closed). Bodies with a
-// content coding are refused (415). Routes, listen and stop belong to one owner thread; addRoute only
-// before listen.
+// client costs a socket, never a thread; route handlers run on small pools of threads. This file holds
+// what routes see and the server's face (accept, listen, stop, usage); beside it are what a connection
+// may hold in memory (memory_budget.h), where a body or reply goes past it (body_spool.h), the parser
+// and its bounds (request_reader.h), the turns at reading large bodies (turn_queue.h) and the
+// connection (http_session.h). Every byte a client sends is handed on, to a body or its route, or held
+// within a bound per connection (Options). Routes, listen and stop belong to one owner thread;
+// addRoute only before listen.
 #pragma once
 
 #include <chrono>
@@ -31,9 +21,74 @@
 #include <variant>
 #include <vector>
 
-#include "emulator/src/http_message.h"
+#include "emulator/src/file_io.h"
 
 namespace tellovant::emulator {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A request's body as the server gathered it for a route that takes it whole: in memory, or in a
+// temporary file when it went past what its connection keeps in memory.
+class RequestBody {
+ public:
+  RequestBody() = default;
+  explicit RequestBody(std::string bytes) : memory_(std::move(bytes)) {}
+  explicit RequestBody(std::shared_ptr<const FileContent> file) : file_(std::move(file)) {}
+
+  std::uint64_t size() const { return file_ ? file_->size() : memory_.size(); }
+  // Its bytes, read from its file when it is in one; the body is empty afterwards. Throws
+  // std::system_error when the file cannot be read.
+  std::string take();
+
+ private:
+  std::string memory_;
+  std::shared_ptr<const FileContent> file_;
+};
+
+// A request's line and headers, the parts of its path its route reads, and its body when the route
+// takes it whole.
+struct HttpRequest {
+  std::string method;
+  // The target without its query.
+  std::string path;
+  // In arrival order, as sent.
+  HttpHeaders headers;
+  // The path, then the parts of it that the route's PathMatcher returned.
+  std::vector<std::string> matches;
+  RequestBody body;
+
+  // The value of the first header named `name` (compared without case), or "" when there is none.
+  std::string header(std::string_view name) const;
+};
+
+// What a route answers. A HEAD request's reply goes out without its body.
+struct HttpReply {
+  int status = 200;
+  HttpHeaders headers;
+  std::string body;
+  // When set, the body is this file's content, sent from it in pieces, and `body` is not sent.
+  std::shared_ptr<const FileContent> file;
+  // How long to hold the reply back; stop sends it at once.
+  std::chrono::milliseconds delay{0};
+
+  // A reply of `status` whose body is the plain-text `reason`.
+  static HttpReply text(int status, std::string reason);
+  void setHeader(std::string name, std::string value);
+  void setContent(std::string content, std::string contentType);
+  void setContent(std::shared_ptr<const FileContent> content, std::string contentType);
+};
+
+// Takes a request's body as it arrives, then answers. It is made and written to on the event loop
+// thread, and must wait for nothing but the disk there; finish runs on a handler thread, unless the
+// server stops first.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // Takes the next bytes of the body; false refuses them, and the body is read no further.
+  virtual bool write(std::string_view bytes) = 0;
+  // The reply once the body ended: `complete`, or cut short by the client or by write's refusal.
+  virtual HttpReply finish(bool complete) = 0;
+};
 
 class HttpServer {
  public:
@@ -47,10 +102,9 @@ class HttpServer {
     // How long a connection stays open, idle, after a reply.
     std::chrono::milliseconds keepAliveTimeout{1000};
     // A request's line and headers must arrive within this time of its first byte, in at most
-    // maxHeaderBytes; the connection is closed otherwise. They may have at most
-    // RequestReader::kMaxFields (100) fields: 431 otherwise. A chunked body's trailer section may take
-    // maxHeaderBytes too, and a chunk's size line RequestReader::kMaxChunkLineBytes (4 KiB): 400
-    // otherwise. Each time, the connection closes after the reply.
+    // maxHeaderBytes, else the connection closes; with at most RequestReader::kMaxFields fields, else
+    // 431. A chunked body's trailer section may take maxHeaderBytes too, and a chunk's size line
+    // RequestReader::kMaxChunkLineBytes, else 400.
     std::chrono::milliseconds headerTimeout{5000};
     std::size_t maxHeaderBytes = 64 * 1024;
     // A request's target (its path and query) may take at most this many bytes: 414 otherwise, and
@@ -62,23 +116,18 @@ class HttpServer {
     // closed past it.
     std::chrono::milliseconds writeTimeout{5000};
     // The memory the connections hold for requests and replies, in all: the bodies and replies they
-    // keep in memory, by their buffers' bytes, and their heads past kHeadAllowance (the head's bytes as
-    // they arrive, then the copies of its fields until the request ends, with an unfinished trailer
-    // section). A body or reply that does not fit goes to a temporary file; a head that does not fit is
-    // refused (431) and its connection closed.
+    // keep in memory, and their heads past kHeadAllowance (its bytes as they arrive, then its fields'
+    // copies until the request ends, with a trailer section). A body or reply that does not fit goes
+    // to a temporary file; a head that does not fit is refused (431).
     std::size_t maxBufferMemory = 64 * 1024 * 1024;
     // The most of a body that a route takes whole, and of a reply, that one connection keeps in memory:
     // a body's further bytes, and a larger reply, go to a temporary file.
     std::size_t connectionBufferBytes = 64 * 1024;
     // Where those files are made (they have no name, and go with the bytes); the system's temporary
-    // folder when empty. A body's bytes are written to its file on the event loop, a share at most in a
-    // turn of reading it.
+    // folder when empty.
     std::filesystem::path spoolFolder;
-    // The most connections that read bodies past their share at once. The others wait their turn, first
-    // come first served: a connection reads a share of its body in a turn, as long as its client sends,
-    // then gives the turn on; one whose client sends nothing just now waits for bytes, not for a turn.
-    // However many bodies arrive at once, the event loop then reads only a few of them between any two
-    // events of the other connections.
+    // The most connections that read bodies past their share at once (TurnQueue), each a share of its
+    // body in a turn, which is written to its file on the event loop.
     std::size_t bodyReaders = 2;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;
@@ -92,8 +141,9 @@ class HttpServer {
     int listenBacklog = 4096;
   };
 
-  // What a streaming route makes of a request's line and headers: a reply at once (the connection
-  // closes after it when a body was left unread), or the sink that takes the body.
+  // What a streaming route makes of a request's line and headers, on the event loop thread, where it
+  // must wait for nothing but the disk: a reply at once (the connection closes after it when a body
+  // was left unread), or the sink that takes the body.
   using Answer = std::variant<HttpReply, std::unique_ptr<BodySink>>;
   using StreamingHandler = std::function<Answer(const HttpRequest&)>;
   // A handler may take the request's parts: nothing else reads them after it.
@@ -123,15 +173,11 @@ class HttpServer {
   // Raises the process's soft limit on open files to its hard limit, binds `host`:`port` (0 picks a
   // free port) and serves. Returns the bound port; throws std::runtime_error when it cannot bind.
   int listen(const std::string& host, int port);
-  // Closes the listener and every connection but those whose replies are being written, which get
-  // writeTimeout at most to finish; sends the replies held back at once; drops the handler work not
-  // yet begun (its bodies and files go with it), waits for the handlers that run and joins the
-  // threads. Idempotent.
+  // Closes the listener and every connection but those whose replies are being written (writeTimeout
+  // at most) or held back (sent at once); drops the handler work not yet begun, with its bodies and
+  // files; waits for the handlers that run and joins the threads. Idempotent.
   void stop();
   bool isRunning() const;
-
-  // Raises the process's soft limit on open files to its hard limit; returns the soft limit then.
-  static std::size_t raiseOpenFileLimit();
 
   // What the connections hold, as the server counts it. Thread-safe.
   struct Usage {

@@ -1,21 +1,26 @@
 #include "emulator/src/http_session.h"
 
-#include <malloc.h>
 #include <sys/sendfile.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <filesystem>
-#include <limits>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
+
+#include "emulator/src/body_spool.h"
+#include "emulator/src/request_reader.h"
 
 namespace tellovant::emulator {
 
@@ -31,9 +36,6 @@ constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kLingerBytes = 1024 * 1024;
 // The most bytes of a file sent to one connection in a turn of the loop, so that the others get theirs.
 constexpr std::size_t kFileTurnBytes = 256 * 1024;
-// How long the handlers of requests whose bodies went to files stay without work before the memory
-// they took goes back to the system.
-constexpr std::chrono::milliseconds kTrimDelay{1000};
 constexpr const char* kHeadTooLarge = "Request header fields too large for the server's memory now";
 
 // Runs a route's code, answering 500 for anything it throws.
@@ -72,520 +74,515 @@ class WholeBody final : public BodySink {
 
 }  // namespace
 
-ServerCore::ServerCore(const HttpServer::Options& o)
-    : options(o),
-      holdings{Tally(o.maxBufferMemory), Tally(),
-               o.spoolFolder.empty() ? std::filesystem::temp_directory_path() : o.spoolFolder,
-               o.connectionBufferBytes},
-      workers(std::in_place, std::max<std::size_t>(o.handlerThreads, 1)),
-      largeWorkers(std::in_place, std::max<std::size_t>(o.handlerThreads / 2, 1)),
-      turns(o.bodyReaders) {
-  notFound.bodyLimit = o.unroutedBodyBytes;
-  notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
-}
-
-const ServerCore::Route& ServerCore::routeOf(HttpRequest& request) const {
-  for (const Route& route : routes) {
-    if (route.method != request.method && !(route.method == "GET" && request.method == "HEAD")) continue;
-    auto parts = route.path(request.path);
-    if (!parts) continue;
-    request.matches.assign(1, request.path);
-    for (std::string& part : *parts) request.matches.push_back(std::move(part));
-    return route;
+// Its pending operations and its handler task keep a session alive; it is in the server's lists from
+// its construction until it closes or goes.
+class HttpSession final : public Connection, public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(ServerCore& server, tcp::socket socket)
+      : server_(server), socket_(std::move(socket)), timer_(server.io), headShare_(server.holdings.memory) {
+    place_ = server_.busy.insert(server_.busy.end(), this);
+    ++server_.connections;
+    // Reads and file replies take what the socket has at once, and wait on the loop for the rest.
+    error_code ignored;
+    socket_.non_blocking(true, ignored);
   }
-  return notFound;
-}
 
-// When no request whose body went to a file has been left for a while, the memory their handlers took
-// (a few times their bodies) goes back to the system: the allocator would otherwise keep it for the
-// process's life. Not at once, as the next such request would have to take it back.
-void ServerCore::largeRequestDone() {
-  if (--largeRequests > 0) return;
-  net::post(io, [this] {
-    if (stopping) return;
-    trimTimer.expires_after(kTrimDelay);
-    trimTimer.async_wait([this](boost::system::error_code ec) {
-      if (ec || stopping || largeRequests > 0) return;
-#if defined(__GLIBC__)
-      net::post(*largeWorkers, [] { ::malloc_trim(0); });
-#endif
+  ~HttpSession() {
+    if (phase_ == Phase::kClosed) return;
+    enter(Phase::kClosed);
+    leaveServer();
+  }
+
+  void close() override {
+    if (phase_ == Phase::kClosed) return;
+    enter(Phase::kClosed);
+    disarm();
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    leaveServer();
+  }
+
+  void stop() override {
+    switch (phase_) {
+      case Phase::kDelayed:
+        return answer(std::move(delayed_));
+      case Phase::kWriting:
+        return;
+      default:
+        return close();
+    }
+  }
+
+  void start() { awaitRequest(); }
+
+ private:
+  enum class Phase { kWaiting, kHead, kBody, kHandling, kDelayed, kWriting, kLingering, kClosed };
+  enum class Received { kBytes, kNone, kEnded };
+  using Clock = std::chrono::steady_clock;
+  using error_code = boost::system::error_code;
+
+  const HttpServer::Options& options() const { return server_.options; }
+
+  // Moves the connection on to `phase`, counting the requests whose bodies are arriving. A body that
+  // ends, whole or not, gives its turn up.
+  void enter(Phase phase) {
+    if (phase_ == Phase::kBody) {
+      --server_.bodies;
+      server_.turns.release(ticket_);
+      spool_ = nullptr;
+    }
+    if (phase == Phase::kBody) ++server_.bodies;
+    phase_ = phase;
+  }
+
+  void setIdle(bool idle) {
+    if (idle_ == idle) return;
+    auto& from = idle_ ? server_.idle : server_.busy;
+    auto& to = idle ? server_.idle : server_.busy;
+    to.splice(to.end(), from, place_);
+    idle_ = idle;
+  }
+
+  // Leaves the server's lists and gives back what the connection holds; a body that was arriving goes
+  // with its sink.
+  void leaveServer() {
+    (idle_ ? server_.idle : server_.busy).erase(place_);
+    --server_.connections;
+    if (std::exchange(sendingFile_, false)) --server_.fileReplies;
+    sink_.reset();
+    headShare_.release();
+    outgoing_ = OutgoingReply();
+    delayed_ = OutgoingReply();
+  }
+
+  void arm(Clock::time_point deadline, void (HttpSession::*onExpiry)()) {
+    if (server_.stopping) deadline = std::min(deadline, server_.stopDeadline);
+    const auto generation = ++timerGeneration_;
+    timer_.expires_at(deadline);
+    timer_.async_wait([self = shared_from_this(), generation, onExpiry](error_code ec) {
+      if (ec || generation != self->timerGeneration_ || self->phase_ == Phase::kClosed) return;
+      ((*self).*onExpiry)();
     });
-  });
-}
-
-HttpSession::HttpSession(ServerCore& server, tcp::socket socket)
-    : server_(server), socket_(std::move(socket)), timer_(server.io), headShare_(server.holdings.memory) {
-  place_ = server_.busy.insert(server_.busy.end(), this);
-  ++server_.connections;
-  // Reads and file replies take what the socket has at once, and wait on the loop for the rest.
-  error_code ignored;
-  socket_.non_blocking(true, ignored);
-}
-
-HttpSession::~HttpSession() {
-  if (phase_ == Phase::kClosed) return;
-  enter(Phase::kClosed);
-  leaveServer();
-}
-
-void HttpSession::close() {
-  if (phase_ == Phase::kClosed) return;
-  enter(Phase::kClosed);
-  disarm();
-  error_code ignored;
-  socket_.shutdown(tcp::socket::shutdown_both, ignored);
-  socket_.close(ignored);
-  leaveServer();
-}
-
-void HttpSession::stop() {
-  switch (phase_) {
-    case Phase::kDelayed:
-      return answer(std::move(delayed_));
-    case Phase::kWriting:
-      return;
-    default:
-      return close();
   }
-}
 
-// Moves the connection on to `phase`, counting the requests whose bodies are arriving. A body that
-// ends, whole or not, gives its turn up.
-void HttpSession::enter(Phase phase) {
-  if (phase_ == Phase::kBody) {
-    --server_.bodies;
-    server_.turns.release(ticket_);
-    spool_ = nullptr;
+  void disarm() {
+    ++timerGeneration_;
+    timer_.cancel();
   }
-  if (phase == Phase::kBody) ++server_.bodies;
-  phase_ = phase;
-}
 
-void HttpSession::setIdle(bool idle) {
-  if (idle_ == idle) return;
-  auto& from = idle_ ? server_.idle : server_.busy;
-  auto& to = idle ? server_.idle : server_.busy;
-  to.splice(to.end(), from, place_);
-  idle_ = idle;
-}
-
-// Leaves the server's lists and gives back what the connection holds; a body that was arriving goes
-// with its sink.
-void HttpSession::leaveServer() {
-  (idle_ ? server_.idle : server_.busy).erase(place_);
-  --server_.connections;
-  if (std::exchange(sendingFile_, false)) --server_.fileReplies;
-  sink_.reset();
-  headShare_.release();
-  outgoing_ = OutgoingReply();
-  delayed_ = OutgoingReply();
-}
-
-void HttpSession::arm(Clock::time_point deadline, void (HttpSession::*onExpiry)()) {
-  if (server_.stopping) deadline = std::min(deadline, server_.stopDeadline);
-  const auto generation = ++timerGeneration_;
-  timer_.expires_at(deadline);
-  timer_.async_wait([self = shared_from_this(), generation, onExpiry](error_code ec) {
-    if (ec || generation != self->timerGeneration_ || self->phase_ == Phase::kClosed) return;
-    ((*self).*onExpiry)();
-  });
-}
-
-void HttpSession::disarm() {
-  ++timerGeneration_;
-  timer_.cancel();
-}
-
-HttpSession::Received HttpSession::receiveNow() {
-  auto& landed = server_.readBuffer;
-  error_code ec;
-  const std::size_t bytes = socket_.read_some(net::buffer(landed), ec);
-  if (ec == net::error::would_block || ec == net::error::try_again) return Received::kNone;
-  if (ec) return Received::kEnded;
-  buffer_.commit(net::buffer_copy(buffer_.prepare(bytes), net::buffer(landed.data(), bytes)));
-  turnBytes_ += bytes;
-  return Received::kBytes;
-}
-
-// Waits on the loop until the client sends, then goes on with `then` unless the phase changed
-// meanwhile. The connection keeps no buffer of its own while it waits with none of its bytes left.
-template <class Then>
-void HttpSession::whenReadable(Then then) {
-  if (buffer_.size() == 0) buffer_.shrink_to_fit();
-  socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this(), then, phase = phase_](error_code ec) {
-    if (self->phase_ != phase) return;
-    if (ec) return self->readEnded();
-    then(*self);
-  });
-}
-
-// Reads what the client sends, once it sends, and goes on with `next`: one read an event of the loop.
-void HttpSession::readMore(void (HttpSession::*next)()) {
-  whenReadable([next](HttpSession& session) {
-    switch (session.receiveNow()) {
-      case Received::kBytes:
-        return (session.*next)();
-      case Received::kNone:
-        return session.readMore(next);
-      case Received::kEnded:
-        return session.readEnded();
-    }
-  });
-}
-
-// Waits for the next request, as long as a new or a kept-alive connection may stay idle. Its bytes are
-// often there already, as a new connection's client sends at once: they are read now, without waiting
-// for another turn of the loop.
-void HttpSession::awaitRequest() {
-  enter(Phase::kWaiting);
-  reader_.reset();
-  headShare_.set(0);
-  setIdle(true);
-  if (buffer_.size() == 0 && receiveNow() == Received::kEnded) return close();
-  if (buffer_.size() > 0) return beginRequest();
-  arm(Clock::now() + (requests_ == 0 ? options().firstByteTimeout : options().keepAliveTimeout), &HttpSession::close);
-  readMore(&HttpSession::beginRequest);
-}
-
-void HttpSession::beginRequest() {
-  setIdle(false);
-  enter(Phase::kHead);
-  ++requests_;
-  const auto now = Clock::now();
-  requestDeadline_ = now + options().requestTimeout;
-  arm(std::min(now + options().headerTimeout, requestDeadline_), &HttpSession::close);
-  headOnly_ = false;
-  bodyBytes_ = 0;
-  fieldBytes_ = 0;
-  reader_.emplace(options().maxHeaderBytes);
-  readHead();
-}
-
-void HttpSession::readHead() {
-  if (buffer_.size() > 0) {
+  Received receiveNow() {
+    auto& landed = server_.readBuffer;
     error_code ec;
-    buffer_.consume(reader_->put(buffer_.data(), ec));
-    if (reader_->tooManyFields()) return answer(HttpReply::text(431, "Too many header fields"), true);
-    if (reader_->is_header_done()) {
-      // The buffer keeps only the bytes that followed the head; the budget holds what the copies of its
-      // fields take past the allowance until the request ends.
-      buffer_.shrink_to_fit();
-      fieldBytes_ = reader_->headBytes();
-      if (!chargeHead(fieldBytes_)) return answer(HttpReply::text(431, kHeadTooLarge), true);
-      return routeRequest();
+    const std::size_t bytes = socket_.read_some(net::buffer(landed), ec);
+    if (ec == net::error::would_block || ec == net::error::try_again) return Received::kNone;
+    if (ec) return Received::kEnded;
+    buffer_.commit(net::buffer_copy(buffer_.prepare(bytes), net::buffer(landed.data(), bytes)));
+    turnBytes_ += bytes;
+    return Received::kBytes;
+  }
+
+  // Waits on the loop until the client sends, then goes on with `then` unless the phase changed
+  // meanwhile. The connection keeps no buffer of its own while it waits with none of its bytes left.
+  template <class Then>
+  void whenReadable(Then then) {
+    if (buffer_.size() == 0) buffer_.shrink_to_fit();
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this(), then, phase = phase_](error_code ec) {
+      if (self->phase_ != phase) return;
+      if (ec) return self->readEnded();
+      then(*self);
+    });
+  }
+
+  // Reads what the client sends, once it sends, and goes on with `next`: one read an event of the loop.
+  void readMore(void (HttpSession::*next)()) {
+    whenReadable([next](HttpSession& session) {
+      switch (session.receiveNow()) {
+        case Received::kBytes:
+          return (session.*next)();
+        case Received::kNone:
+          return session.readMore(next);
+        case Received::kEnded:
+          return session.readEnded();
+      }
+    });
+  }
+
+  // Waits for the next request, as long as a new or a kept-alive connection may stay idle. Its bytes are
+  // often there already, as a new connection's client sends at once: they are read now, without waiting
+  // for another turn of the loop.
+  void awaitRequest() {
+    enter(Phase::kWaiting);
+    reader_.reset();
+    headShare_.set(0);
+    setIdle(true);
+    if (buffer_.size() == 0 && receiveNow() == Received::kEnded) return close();
+    if (buffer_.size() > 0) return beginRequest();
+    arm(Clock::now() + (requests_ == 0 ? options().firstByteTimeout : options().keepAliveTimeout), &HttpSession::close);
+    readMore(&HttpSession::beginRequest);
+  }
+
+  void beginRequest() {
+    setIdle(false);
+    enter(Phase::kHead);
+    ++requests_;
+    const auto now = Clock::now();
+    requestDeadline_ = now + options().requestTimeout;
+    arm(std::min(now + options().headerTimeout, requestDeadline_), &HttpSession::close);
+    headOnly_ = false;
+    bodyBytes_ = 0;
+    fieldBytes_ = 0;
+    reader_.emplace(options().maxHeaderBytes);
+    readHead();
+  }
+
+  void readHead() {
+    if (buffer_.size() > 0) {
+      error_code ec;
+      buffer_.consume(reader_->put(buffer_.data(), ec));
+      if (reader_->tooManyFields()) return answer(HttpReply::text(431, "Too many header fields"), true);
+      if (reader_->is_header_done()) {
+        // The buffer keeps only the bytes that followed the head; the budget holds what the copies of its
+        // fields take past the allowance until the request ends.
+        buffer_.shrink_to_fit();
+        fieldBytes_ = reader_->headBytes();
+        if (!chargeHead(fieldBytes_)) return answer(HttpReply::text(431, kHeadTooLarge), true);
+        return routeRequest();
+      }
+      if (ec == http::error::header_limit) return close();
+      if (ec != http::error::need_more) return answer(HttpReply::text(400, "Malformed request: " + ec.message()), true);
     }
-    if (ec == http::error::header_limit) return close();
-    if (ec != http::error::need_more) return answer(HttpReply::text(400, "Malformed request: " + ec.message()), true);
-  }
-  // What a head holds past its allowance is charged while it arrives.
-  if (buffer_.size() == 0) buffer_.shrink_to_fit();
-  if (!chargeHead(buffer_.capacity())) return answer(HttpReply::text(431, kHeadTooLarge), true);
-  readMore(&HttpSession::readHead);
-}
-
-bool HttpSession::chargeHead(std::size_t held) {
-  return headShare_.set(held > HttpServer::kHeadAllowance ? held - HttpServer::kHeadAllowance : 0);
-}
-
-// The request's head is read: refuses what no route may take, else has its route take the request. A
-// request with neither a length nor chunks has no body.
-void HttpSession::routeRequest() {
-  HttpRequest& request = reader_->request();
-  if (reader_->targetBytes() > options().maxTargetBytes) {
-    return answer(HttpReply::text(414, "Request target too long"), true);
-  }
-  const std::string coding = request.header("Content-Encoding");
-  if (!coding.empty() && !equalsIgnoringCase(coding, "identity")) {
-    return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
-  }
-  headOnly_ = request.method == "HEAD";
-  expectsContinue_ = equalsIgnoringCase(request.header("Expect"), "100-continue");
-  const ServerCore::Route& route = server_.routeOf(request);
-  bodyLimit_ = route.bodyLimit;
-  const auto declared = reader_->content_length();
-  if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
-  if (!route.streaming) {
-    auto whole = std::make_unique<WholeBody>(server_.holdings, route.handler, std::move(request));
-    spool_ = &whole->spool();
-    return takeBody(std::move(whole));
+    // What a head holds past its allowance is charged while it arrives.
+    if (buffer_.size() == 0) buffer_.shrink_to_fit();
+    if (!chargeHead(buffer_.capacity())) return answer(HttpReply::text(431, kHeadTooLarge), true);
+    readMore(&HttpSession::readHead);
   }
 
-  enter(Phase::kOpening);
-  disarm();
-  net::post(*server_.workers, [self = shared_from_this(), &route, request = std::move(request)]() mutable {
+  bool chargeHead(std::size_t held) {
+    return headShare_.set(held > HttpServer::kHeadAllowance ? held - HttpServer::kHeadAllowance : 0);
+  }
+
+  // The request's head is read: refuses what no route may take, else has its route take the request. A
+  // request with neither a length nor chunks has no body.
+  void routeRequest() {
+    HttpRequest& request = reader_->request();
+    if (reader_->targetBytes() > options().maxTargetBytes) {
+      return answer(HttpReply::text(414, "Request target too long"), true);
+    }
+    const std::string coding = request.header("Content-Encoding");
+    if (!coding.empty() && !boost::beast::iequals(coding, "identity")) {
+      return answer(HttpReply::text(415, "Content-Encoding is not accepted"), true);
+    }
+    headOnly_ = request.method == "HEAD";
+    expectsContinue_ = boost::beast::iequals(request.header("Expect"), "100-continue");
+    const ServerCore::Route& route = server_.routeOf(request);
+    bodyLimit_ = route.bodyLimit;
+    const auto declared = reader_->content_length();
+    if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
+    if (!route.streaming) {
+      auto whole = std::make_unique<WholeBody>(server_.holdings, route.handler, std::move(request));
+      spool_ = &whole->spool();
+      return takeBody(std::move(whole));
+    }
+    // A streaming route opens its sink here, as it waits for nothing but the disk.
     HttpServer::Answer opened = guarded<HttpServer::Answer>([&] { return route.streaming(request); });
-    OutgoingReply reply;
-    std::unique_ptr<BodySink> sink;
-    if (auto* made = std::get_if<HttpReply>(&opened)) {
-      reply = outgoing(std::move(*made), self->server_.holdings);
-    } else {
-      sink = std::move(std::get<std::unique_ptr<BodySink>>(opened));
-    }
-    ServerCore& server = self->server_;
-    net::post(server.io, [self = std::move(self), reply = std::move(reply), sink = std::move(sink)]() mutable {
-      self->opened(std::move(reply), std::move(sink));
-    });
-  });
-}
-
-void HttpSession::opened(OutgoingReply reply, std::unique_ptr<BodySink> sink) {
-  if (phase_ != Phase::kOpening) return;
-  if (!sink) return answer(std::move(reply));
-  takeBody(std::move(sink));
-}
-
-void HttpSession::takeBody(std::unique_ptr<BodySink> sink) {
-  sink_ = std::move(sink);
-  reader_->setSink(sink_.get());
-  enter(Phase::kBody);
-  arm(requestDeadline_, &HttpSession::tooSlow);
-  if (expectsContinue_ && !reader_->is_done()) {
-    static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-    net::async_write(socket_, net::buffer(kContinue.data(), kContinue.size()),
-                     [self = shared_from_this()](error_code ec, std::size_t) {
-                       if (self->phase_ != Phase::kBody) return;
-                       if (ec) return self->close();
-                       self->readBody();
-                     });
-    return;
+    if (auto* refusal = std::get_if<HttpReply>(&opened)) return answer(outgoing(std::move(*refusal), server_.holdings));
+    takeBody(std::move(std::get<std::unique_ptr<BodySink>>(opened)));
   }
-  readBody();
-}
 
-// Passes the body's bytes on and reads more of them: a read an event of the loop while the body is
-// within the connection's share; past it, in a turn, until a share's worth has been received in the
-// turn or the client has nothing more just now.
-void HttpSession::readBody() {
-  while (passBody()) {
-    if (bodyBytes_ < options().connectionBufferBytes) return readMore(&HttpSession::readBody);
-    if (!ticket_.held() && !askTurn()) return;
-    if (turnBytes_ >= options().connectionBufferBytes) return endTurn();
-    switch (receiveNow()) {
-      case Received::kBytes:
-        continue;
-      case Received::kNone:
-        server_.turns.release(ticket_);
-        return whenReadable([](HttpSession& session) { session.readBody(); });
-      case Received::kEnded:
-        return readEnded();
+  void takeBody(std::unique_ptr<BodySink> sink) {
+    sink_ = std::move(sink);
+    reader_->setSink(sink_.get());
+    enter(Phase::kBody);
+    arm(requestDeadline_, &HttpSession::tooSlow);
+    if (expectsContinue_ && !reader_->is_done()) {
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      net::async_write(socket_, net::buffer(kContinue.data(), kContinue.size()),
+                       [self = shared_from_this()](error_code ec, std::size_t) {
+                         if (self->phase_ != Phase::kBody) return;
+                         if (ec) return self->close();
+                         self->readBody();
+                       });
+      return;
+    }
+    readBody();
+  }
+
+  // Passes the body's bytes on and reads more of them: a read an event of the loop while the body is
+  // within the connection's share; past it, in a turn, until a share's worth has been received in the
+  // turn or the client has nothing more just now.
+  void readBody() {
+    while (passBody()) {
+      if (bodyBytes_ < options().connectionBufferBytes) return readMore(&HttpSession::readBody);
+      if (!ticket_.held() && !askTurn()) return;
+      if (turnBytes_ >= options().connectionBufferBytes) return endTurn();
+      switch (receiveNow()) {
+        case Received::kBytes:
+          continue;
+        case Received::kNone:
+          server_.turns.release(ticket_);
+          return whenReadable([](HttpSession& session) { session.readBody(); });
+        case Received::kEnded:
+          return readEnded();
+      }
     }
   }
-}
 
-// A turn that is used up is given up once the loop has served the other connections' events, so that
-// it reads only a few bodies between any two of them; the connection then waits for bytes and asks
-// for its next turn.
-void HttpSession::endTurn() {
-  net::post(server_.io, [self = shared_from_this()] {
-    if (self->phase_ != Phase::kBody || !self->ticket_.held()) return;
-    self->server_.turns.release(self->ticket_);
-    self->whenReadable([](HttpSession& session) { session.readBody(); });
-  });
-}
-
-// Takes a turn when one is free and nobody waits for one (true), else waits for one: the body is read
-// on once it is given.
-bool HttpSession::askTurn() {
-  turnBytes_ = 0;
-  return server_.turns.ask(ticket_, [this] {
+  // A turn that is used up is given up once the loop has served the other connections' events, so that
+  // it reads only a few bodies between any two of them; the connection then waits for bytes and asks
+  // for its next turn.
+  void endTurn() {
     net::post(server_.io, [self = shared_from_this()] {
-      if (self->phase_ == Phase::kBody && self->ticket_.held()) self->readBody();
+      if (self->phase_ != Phase::kBody || !self->ticket_.held()) return;
+      self->server_.turns.release(self->ticket_);
+      self->whenReadable([](HttpSession& session) { session.readBody(); });
     });
-  });
-}
+  }
 
-// Hands the body's bytes the connection holds to the sink, counting them as sent, framing included.
-// False once the request has ended, whole or not, or been refused.
-bool HttpSession::passBody() {
-  while (!reader_->is_done() && buffer_.size() > 0) {
-    const std::size_t window = std::min<std::uint64_t>(buffer_.size(), bodyLimit_ - bodyBytes_);
-    if (window == 0) return refuse(413, "Request body too large"), false;
-    error_code ec;
-    const std::size_t used = reader_->put(net::const_buffer(buffer_.data().data(), window), ec);
-    buffer_.consume(used);
-    bodyBytes_ += used;
-    server_.bodyBytes.fetch_add(used, std::memory_order_relaxed);
-    if (reader_->refused() || (ec && ec != http::error::need_more)) return endBody(false), false;
-    if (used == 0) {
-      if (buffer_.size() > window) return refuse(413, "Request body too large"), false;
-      return framingFits();
+  // Takes a turn when one is free and nobody waits for one (true), else waits for one: the body is read
+  // on once it is given.
+  bool askTurn() {
+    turnBytes_ = 0;
+    return server_.turns.ask(ticket_, [this] {
+      net::post(server_.io, [self = shared_from_this()] {
+        if (self->phase_ == Phase::kBody && self->ticket_.held()) self->readBody();
+      });
+    });
+  }
+
+  // Hands the body's bytes the connection holds to the sink, counting them as sent, framing included.
+  // False once the request has ended, whole or not, or been refused.
+  bool passBody() {
+    while (!reader_->is_done() && buffer_.size() > 0) {
+      const std::size_t window = std::min<std::uint64_t>(buffer_.size(), bodyLimit_ - bodyBytes_);
+      if (window == 0) return refuse(413, "Request body too large"), false;
+      error_code ec;
+      const std::size_t used = reader_->put(net::const_buffer(buffer_.data().data(), window), ec);
+      buffer_.consume(used);
+      bodyBytes_ += used;
+      server_.bodyBytes.fetch_add(used, std::memory_order_relaxed);
+      if (reader_->refused() || (ec && ec != http::error::need_more)) return endBody(false), false;
+      if (used == 0) {
+        if (buffer_.size() > window) return refuse(413, "Request body too large"), false;
+        return framingFits();
+      }
     }
+    if (!reader_->is_done()) return true;
+    endBody(true);
+    return false;
   }
-  if (!reader_->is_done()) return true;
-  endBody(true);
-  return false;
-}
 
-// The parser waits for the end of a chunk's size line or of the trailer section, which the connection
-// holds meanwhile: within its limit, and charged to the budget past the head's allowance, as a head is.
-bool HttpSession::framingFits() {
-  const std::string_view pending(static_cast<const char*>(buffer_.data().data()), buffer_.size());
-  const bool trailer = RequestReader::framingOf(pending) == RequestReader::Framing::kTrailer;
-  if (pending.size() > (trailer ? options().maxHeaderBytes : RequestReader::kMaxChunkLineBytes)) {
-    return refuse(400, trailer ? "Trailer section too long" : "Chunk line too long"), false;
+  // The parser waits for the end of a chunk's size line or of the trailer section, which the connection
+  // holds meanwhile: within its limit, and charged to the budget past the head's allowance, as a head is.
+  bool framingFits() {
+    const std::string_view pending(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    const bool trailer = RequestReader::inTrailer(pending);
+    if (pending.size() > (trailer ? options().maxHeaderBytes : RequestReader::kMaxChunkLineBytes)) {
+      return refuse(400, trailer ? "Trailer section too long" : "Chunk line too long"), false;
+    }
+    if (!chargeHead(fieldBytes_ + pending.size())) return refuse(431, kHeadTooLarge), false;
+    return true;
   }
-  if (!chargeHead(fieldBytes_ + pending.size())) return refuse(431, kHeadTooLarge), false;
-  return true;
-}
 
-// The connection ended or failed while a request was read.
-void HttpSession::readEnded() {
-  if (phase_ == Phase::kBody) return endBody(false);
-  close();
-}
-
-void HttpSession::tooSlow() { refuse(408, "The request did not arrive in time"); }
-
-// Refuses the request whose body is being read, whatever its route made of the part read.
-void HttpSession::refuse(int status, std::string reason) {
-  error_code ignored;
-  socket_.cancel(ignored);
-  sink_.reset();
-  answer(HttpReply::text(status, std::move(reason)), true);
-}
-
-// The body ended, whole or not: the route answers on a handler thread, which readies the reply to go
-// out; the task owns the sink, and with it the request and its body, from now on. A body in a file is
-// handled by the threads for those.
-void HttpSession::endBody(bool complete) {
-  disarm();
-  const bool large = spool_ != nullptr && spool_->inFile();
-  enter(Phase::kHandling);
-  if (large) ++server_.largeRequests;
-  auto handle = [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
-    OutgoingReply reply = outgoing(guarded<HttpReply>([&] { return sink->finish(complete); }), self->server_.holdings);
-    sink.reset();
-    if (large) self->server_.largeRequestDone();
-    ServerCore& server = self->server_;
-    net::post(server.io, [self = std::move(self), reply = std::move(reply)]() mutable { self->handled(std::move(reply)); });
-  };
-  net::post(large ? *server_.largeWorkers : *server_.workers, std::move(handle));
-}
-
-void HttpSession::handled(OutgoingReply reply) {
-  if (phase_ != Phase::kHandling) return;
-  if (reply.reply.delay.count() <= 0 || server_.stopping) return answer(std::move(reply));
-  enter(Phase::kDelayed);
-  delayed_ = std::move(reply);
-  arm(Clock::now() + delayed_.reply.delay, &HttpSession::sendDelayed);
-}
-
-void HttpSession::sendDelayed() { answer(std::move(delayed_)); }
-
-// Whether the request has been read to its end, so that the next one may follow on the connection.
-bool HttpSession::bodyRead() const { return reader_ && reader_->is_done() && !reader_->refused(); }
-
-// A reply of the server's own: a short text, held in memory outside the budget.
-void HttpSession::answer(HttpReply reply, bool close) { answer(OutgoingReply{std::move(reply), {}, {}}, close); }
-
-// Writes the reply; the connection closes after it when `close`, when the request's body was left
-// unread, when the client asked or when the server stops. What the reply holds goes once it is written.
-void HttpSession::answer(OutgoingReply reply, bool close) {
-  enter(Phase::kWriting);
-  closeAfterReply_ = closeAfterReply_ || close || !bodyRead() || !reader_->keep_alive();
-  outgoing_ = std::move(reply);
-  HttpReply& out = outgoing_.reply;
-  // These statuses carry no body.
-  if (out.status < 200 || out.status == 204 || out.status == 304) {
-    out.body.clear();
-    out.file.reset();
+  // The connection ended or failed while a request was read.
+  void readEnded() {
+    if (phase_ == Phase::kBody) return endBody(false);
+    close();
   }
-  response_.emplace();
-  response_->version(reader_ ? reader_->httpVersion() : 11);
-  response_->result(static_cast<unsigned>(out.status));
-  for (auto& [name, value] : out.headers) response_->insert(name, value);
-  if (out.file) {
-    response_->content_length(out.file->size());
-  } else if (headOnly_) {
-    response_->content_length(out.body.size());
-  } else {
-    response_->body() = std::move(out.body);
-    response_->prepare_payload();
+
+  void tooSlow() { refuse(408, "The request did not arrive in time"); }
+
+  // Refuses the request whose body is being read, whatever its route made of the part read.
+  void refuse(int status, std::string reason) {
+    error_code ignored;
+    socket_.cancel(ignored);
+    sink_.reset();
+    answer(HttpReply::text(status, std::move(reason)), true);
   }
-  response_->keep_alive(!closeAfterReply_ && !server_.stopping);
-  serializer_.emplace(*response_);
-  if (!out.file || headOnly_) return writeSome();
-  // The head from memory, then the body from its file.
-  arm(Clock::now() + options().writeTimeout, &HttpSession::close);
-  http::async_write_header(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
-    if (self->phase_ != Phase::kWriting) return;
-    if (ec) return self->close();
-    self->sendingFile_ = true;
-    ++self->server_.fileReplies;
-    self->sendFile();
-  });
-}
 
-void HttpSession::writeSome() {
-  arm(Clock::now() + options().writeTimeout, &HttpSession::close);
-  http::async_write_some(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
-    if (self->phase_ != Phase::kWriting) return;
-    if (ec) return self->close();
-    if (!self->serializer_->is_done()) return self->writeSome();
-    self->written();
-  });
-}
+  // The body ended, whole or not: the route answers on a handler thread, which readies the reply to go
+  // out; the task owns the sink, and with it the request and its body, from now on. A body in a file is
+  // handled by the threads for those.
+  void endBody(bool complete) {
+    disarm();
+    const bool large = spool_ != nullptr && spool_->inFile();
+    enter(Phase::kHandling);
+    if (large) ++server_.largeRequests;
+    auto handle = [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
+      OutgoingReply reply = outgoing(guarded<HttpReply>([&] { return sink->finish(complete); }), self->server_.holdings);
+      sink.reset();
+      if (large) self->server_.largeRequestDone();
+      ServerCore& server = self->server_;
+      net::post(server.io, [self = std::move(self), reply = std::move(reply)]() mutable { self->handled(std::move(reply)); });
+    };
+    net::post(large ? *server_.largeWorkers : *server_.workers, std::move(handle));
+  }
 
-// Sends the reply's file from where it got to, as much as the socket takes and at most kFileTurnBytes a
-// turn, then waits on the loop until the client takes more.
-void HttpSession::sendFile() {
-  const FileContent& file = *outgoing_.reply.file;
-  for (std::size_t sent = 0; fileSent_ < file.size() && sent < kFileTurnBytes;) {
-    auto offset = static_cast<off_t>(fileSent_);
-    const ssize_t count = ::sendfile(socket_.native_handle(), file.descriptor(), &offset,
-                                     std::min<std::uint64_t>(file.size() - fileSent_, kFileTurnBytes - sent));
-    if (count > 0) {
-      fileSent_ += static_cast<std::uint64_t>(count);
-      sent += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
+  void handled(OutgoingReply reply) {
+    if (phase_ != Phase::kHandling) return;
+    if (reply.reply.delay.count() <= 0 || server_.stopping) return answer(std::move(reply));
+    enter(Phase::kDelayed);
+    delayed_ = std::move(reply);
+    arm(Clock::now() + delayed_.reply.delay, &HttpSession::sendDelayed);
+  }
+
+  void sendDelayed() { answer(std::move(delayed_)); }
+
+  // Whether the request has been read to its end, so that the next one may follow on the connection.
+  bool bodyRead() const { return reader_ && reader_->is_done() && !reader_->refused(); }
+
+  // A reply of the server's own: a short text, held in memory outside the budget.
+  void answer(HttpReply reply, bool close = false) { answer(OutgoingReply{std::move(reply), {}, {}}, close); }
+
+  // Writes the reply; the connection closes after it when `close`, when the request's body was left
+  // unread, when the client asked or when the server stops. What the reply holds goes once it is written.
+  void answer(OutgoingReply reply, bool close = false) {
+    enter(Phase::kWriting);
+    closeAfterReply_ = closeAfterReply_ || close || !bodyRead() || !reader_->keep_alive();
+    outgoing_ = std::move(reply);
+    HttpReply& out = outgoing_.reply;
+    // These statuses carry no body.
+    if (out.status < 200 || out.status == 204 || out.status == 304) {
+      out.body.clear();
+      out.file.reset();
+    }
+    response_.emplace();
+    response_->version(reader_ ? reader_->httpVersion() : 11);
+    response_->result(static_cast<unsigned>(out.status));
+    for (auto& [name, value] : out.headers) response_->insert(name, value);
+    if (out.file) {
+      response_->content_length(out.file->size());
+    } else if (headOnly_) {
+      response_->content_length(out.body.size());
     } else {
-      // The connection failed, or the file ended before its size: the reply cannot go out whole.
-      return close();
+      response_->body() = std::move(out.body);
+      response_->prepare_payload();
     }
+    response_->keep_alive(!closeAfterReply_ && !server_.stopping);
+    serializer_.emplace(*response_);
+    if (!out.file || headOnly_) return writeSome();
+    // The head from memory, then the body from its file.
+    arm(Clock::now() + options().writeTimeout, &HttpSession::close);
+    http::async_write_header(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
+      if (self->phase_ != Phase::kWriting) return;
+      if (ec) return self->close();
+      self->sendingFile_ = true;
+      ++self->server_.fileReplies;
+      self->sendFile();
+    });
   }
-  if (fileSent_ == file.size()) return written();
-  arm(Clock::now() + options().writeTimeout, &HttpSession::close);
-  socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
-    if (self->phase_ != Phase::kWriting) return;
-    if (ec) return self->close();
-    self->sendFile();
-  });
-}
 
-void HttpSession::written() {
-  if (std::exchange(sendingFile_, false)) --server_.fileReplies;
-  fileSent_ = 0;
-  serializer_.reset();
-  response_.reset();
-  outgoing_ = OutgoingReply();
-  if (server_.stopping) return close();
-  if (!closeAfterReply_) return awaitRequest();
-  if (bodyRead()) return close();
-  linger();
-}
+  void writeSome() {
+    arm(Clock::now() + options().writeTimeout, &HttpSession::close);
+    http::async_write_some(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
+      if (self->phase_ != Phase::kWriting) return;
+      if (ec) return self->close();
+      if (!self->serializer_->is_done()) return self->writeSome();
+      self->written();
+    });
+  }
 
-// Ends sending and drops what the client still sends, for a while, before closing.
-void HttpSession::linger() {
-  enter(Phase::kLingering);
-  error_code ignored;
-  socket_.shutdown(tcp::socket::shutdown_send, ignored);
-  arm(Clock::now() + kLingerTime, &HttpSession::close);
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-  drain();
-}
+  // Sends the reply's file from where it got to, as much as the socket takes and at most kFileTurnBytes a
+  // turn, then waits on the loop until the client takes more.
+  void sendFile() {
+    const FileContent& file = *outgoing_.reply.file;
+    for (std::size_t sent = 0; fileSent_ < file.size() && sent < kFileTurnBytes;) {
+      auto offset = static_cast<off_t>(fileSent_);
+      const ssize_t count = ::sendfile(socket_.native_handle(), file.descriptor(), &offset,
+                                       std::min<std::uint64_t>(file.size() - fileSent_, kFileTurnBytes - sent));
+      if (count > 0) {
+        fileSent_ += static_cast<std::uint64_t>(count);
+        sent += static_cast<std::size_t>(count);
+      } else if (count < 0 && errno == EINTR) {
+        continue;
+      } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        break;
+      } else {
+        // The connection failed, or the file ended before its size: the reply cannot go out whole.
+        return close();
+      }
+    }
+    if (fileSent_ == file.size()) return written();
+    arm(Clock::now() + options().writeTimeout, &HttpSession::close);
+    socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
+      if (self->phase_ != Phase::kWriting) return;
+      if (ec) return self->close();
+      self->sendFile();
+    });
+  }
 
-void HttpSession::drain() {
-  whenReadable([](HttpSession& session) {
-    error_code readError;
-    session.lingered_ += session.socket_.read_some(net::buffer(session.server_.readBuffer), readError);
-    const bool waitAgain = readError == net::error::would_block || readError == net::error::try_again;
-    if ((readError && !waitAgain) || session.lingered_ > kLingerBytes) return session.close();
-    session.drain();
-  });
+  void written() {
+    if (std::exchange(sendingFile_, false)) --server_.fileReplies;
+    fileSent_ = 0;
+    serializer_.reset();
+    response_.reset();
+    outgoing_ = OutgoingReply();
+    if (server_.stopping) return close();
+    if (!closeAfterReply_) return awaitRequest();
+    if (bodyRead()) return close();
+    linger();
+  }
+
+  // Ends sending and drops what the client still sends, for a while, before closing.
+  void linger() {
+    enter(Phase::kLingering);
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    arm(Clock::now() + kLingerTime, &HttpSession::close);
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    drain();
+  }
+
+  void drain() {
+    whenReadable([](HttpSession& session) {
+      error_code readError;
+      session.lingered_ += session.socket_.read_some(net::buffer(session.server_.readBuffer), readError);
+      const bool waitAgain = readError == net::error::would_block || readError == net::error::try_again;
+      if ((readError && !waitAgain) || session.lingered_ > kLingerBytes) return session.close();
+      session.drain();
+    });
+  }
+
+  ServerCore& server_;
+  boost::asio::ip::tcp::socket socket_;
+  boost::asio::steady_timer timer_;
+  std::uint64_t timerGeneration_ = 0;
+  std::list<Connection*>::iterator place_;
+  bool idle_ = false;
+  Phase phase_ = Phase::kWaiting;
+  std::size_t requests_ = 0;
+  // The bytes received and not yet passed on, and what of the head (its bytes, its fields' copies, an
+  // unfinished trailer) the budget holds.
+  boost::beast::flat_buffer buffer_;
+  Share headShare_;
+  std::size_t fieldBytes_ = 0;
+  std::optional<RequestReader> reader_;
+  bool headOnly_ = false;
+  bool expectsContinue_ = false;
+  Clock::time_point requestDeadline_;
+  std::size_t bodyLimit_ = 0;
+  std::uint64_t bodyBytes_ = 0;
+  std::unique_ptr<BodySink> sink_;
+  // The body's spool while a route that takes it whole gathers it.
+  const BodySpool* spool_ = nullptr;
+  TurnQueue::Ticket ticket_;
+  // The bytes received in the turn held.
+  std::size_t turnBytes_ = 0;
+  // The reply being written, and one a delay fault holds back.
+  OutgoingReply outgoing_;
+  OutgoingReply delayed_;
+  bool closeAfterReply_ = false;
+  std::optional<boost::beast::http::response<boost::beast::http::string_body>> response_;
+  std::optional<boost::beast::http::serializer<false, boost::beast::http::string_body>> serializer_;
+  // How far the reply's file has been sent, and whether it is being sent.
+  std::uint64_t fileSent_ = 0;
+  bool sendingFile_ = false;
+  std::size_t lingered_ = 0;
+};
+
+void serveConnection(ServerCore& server, tcp::socket socket) {
+  std::make_shared<HttpSession>(server, std::move(socket))->start();
 }
 
 }  // namespace tellovant::emulator

@@ -1,13 +1,11 @@
-// What the emulator's connections may hold: one budget of memory for all of them (the bodies and replies
-// they keep in memory, and what their heads take past an allowance), and a count of the bytes they keep
-// in files. A holder counts what it holds in a Share and gives it back when it goes; nobody waits for
-// memory: a holder that does not fit goes to a file, or is refused. Tallies are thread-safe; a Share
+// What the emulator's connections may hold: one budget of memory for all of them, and a count of the
+// bytes they keep in files. A holder counts what it holds in a Share, given back when it goes. Nobody
+// waits for memory: what does not fit goes to a file, or is refused. Tallies are thread-safe; a Share
 // belongs to its holder.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -16,7 +14,7 @@
 
 namespace tellovant::emulator {
 
-// Bytes held, within a limit, and the most they came to. Thread-safe.
+// Bytes held, within a limit, and the most they came to.
 class Tally {
  public:
   explicit Tally(std::uint64_t limit = std::numeric_limits<std::uint64_t>::max()) : limit_(limit) {}

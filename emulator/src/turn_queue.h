@@ -5,10 +5,11 @@
 // while nobody waits. Belongs to the event loop thread; the counts may be read from any thread.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <functional>
 #include <list>
+#include <utility>
 
 namespace tellovant::emulator {
 
@@ -33,17 +34,43 @@ class TurnQueue {
 
   // Gives `ticket` a turn when one is free (true), else queues it until a turn is given on to it, when
   // `granted` runs, from release. The ticket must hold no turn and wait for none.
-  bool ask(Ticket& ticket, std::function<void()> granted);
+  bool ask(Ticket& ticket, std::function<void()> granted) {
+    if (waiting_.empty() && held_ < turns_) return hold(ticket), true;
+    ticket.state_ = Ticket::State::kWaiting;
+    ticket.granted_ = std::move(granted);
+    ticket.place_ = waiting_.insert(waiting_.end(), &ticket);
+    ++waitingCount_;
+    return false;
+  }
+
   // Gives up the ticket's turn, or its place in the queue; a turn goes on to the ticket that waited the
   // longest. Nothing when it has neither.
-  void release(Ticket& ticket);
+  void release(Ticket& ticket) {
+    const auto state = std::exchange(ticket.state_, Ticket::State::kNone);
+    if (state == Ticket::State::kWaiting) {
+      waiting_.erase(ticket.place_);
+      --waitingCount_;
+      ticket.granted_ = nullptr;
+    }
+    if (state != Ticket::State::kHeld) return;
+    --held_;
+    if (waiting_.empty()) return;
+    Ticket& next = *waiting_.front();
+    waiting_.pop_front();
+    --waitingCount_;
+    hold(next);
+    std::exchange(next.granted_, nullptr)();
+  }
 
   std::size_t held() const { return held_; }
   std::size_t peak() const { return peak_; }
   std::size_t waiting() const { return waitingCount_; }
 
  private:
-  void hold(Ticket& ticket);
+  void hold(Ticket& ticket) {
+    ticket.state_ = Ticket::State::kHeld;
+    peak_ = std::max(peak_.load(), ++held_);
+  }
 
   const std::size_t turns_;
   std::list<Ticket*> waiting_;
