@@ -1,8 +1,6 @@
 #include "emulator/src/http_server.h"
 
 #include <malloc.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -130,20 +128,20 @@ void ServerCore::largeRequestDone() {
 
 // The listener and the event loop thread, beside what the sessions share: the loop's, but for the
 // thread, which is the owner's.
-class HttpServer::Impl {
+class HttpServer::Impl : public ServerCore {
  public:
-  explicit Impl(const Options& options) : core(options) {}
+  using ServerCore::ServerCore;
 
   // Accepts connections until the server stops.
   void accept() {
     acceptor.async_accept([this](error_code ec, tcp::socket socket) {
-      if (core.stopping) return;
+      if (stopping) return;
       if (ec) {
         // Out of file descriptors, most likely: an idle connection makes room, else accepting pauses.
         if (closeOldestIdle()) return accept();
         acceptPause.expires_after(kAcceptPause);
         acceptPause.async_wait([this](error_code waited) {
-          if (!waited && !core.stopping) accept();
+          if (!waited && !stopping) accept();
         });
         return;
       }
@@ -162,36 +160,35 @@ class HttpServer::Impl {
   // Serves a new connection, or closes it when the connections are at their cap and none is idle.
   void serve(tcp::socket socket) {
     error_code ignored;
-    if (core.idle.size() + core.busy.size() >= core.options.maxConnections && !closeOldestIdle()) {
+    if (idle.size() + busy.size() >= options.maxConnections && !closeOldestIdle()) {
       socket.close(ignored);
       return;
     }
     socket.set_option(tcp::no_delay(true), ignored);
-    serveConnection(core, std::move(socket));
+    serveConnection(*this, std::move(socket));
   }
 
   // Closes the connection idle the longest; false when none is idle.
   bool closeOldestIdle() {
-    if (core.idle.empty()) return false;
-    core.idle.front()->close();
+    if (idle.empty()) return false;
+    idle.front()->close();
     return true;
   }
 
   void stopAll() {
-    core.stopping = true;
-    core.stopDeadline = std::chrono::steady_clock::now() + core.options.writeTimeout;
+    stopping = true;
+    stopDeadline = std::chrono::steady_clock::now() + options.writeTimeout;
     error_code ignored;
     acceptor.close(ignored);
     acceptPause.cancel();
-    core.trimTimer.cancel();
-    std::vector<Connection*> connections(core.idle.begin(), core.idle.end());
-    connections.insert(connections.end(), core.busy.begin(), core.busy.end());
-    for (Connection* connection : connections) connection->stop();
+    trimTimer.cancel();
+    std::vector<Connection*> open(idle.begin(), idle.end());
+    open.insert(open.end(), busy.begin(), busy.end());
+    for (Connection* connection : open) connection->stop();
   }
 
-  ServerCore core;
-  tcp::acceptor acceptor{core.io};
-  net::steady_timer acceptPause{core.io};
+  tcp::acceptor acceptor{io};
+  net::steady_timer acceptPause{io};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
   std::thread loop;
   std::atomic<bool> running{false};
@@ -209,50 +206,41 @@ HttpServer::PathMatcher HttpServer::exactPath(std::string path) {
 }
 
 void HttpServer::addRoute(std::string method, PathMatcher path, std::size_t bodyLimit, Handler handler) {
-  impl_->core.routes.push_back({std::move(method), std::move(path), bodyLimit, std::move(handler), nullptr});
+  impl_->routes.push_back({std::move(method), std::move(path), bodyLimit, std::move(handler), nullptr});
 }
 
 void HttpServer::addStreamingRoute(std::string method, PathMatcher path, StreamingHandler handler) {
-  impl_->core.routes.push_back(
+  impl_->routes.push_back(
       {std::move(method), std::move(path), std::numeric_limits<std::size_t>::max(), nullptr, std::move(handler)});
 }
 
 int HttpServer::listen(const std::string& host, int port) {
   if (impl_->loop.joinable()) throw std::logic_error("the server listens already");
   raiseOpenFileLimit();
-  const std::string where = host + ":" + std::to_string(port);
   auto& acceptor = impl_->acceptor;
   try {
-    tcp::resolver resolver(impl_->core.io);
-    const auto endpoints = resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service);
-    const tcp::endpoint endpoint = *endpoints.begin();
+    tcp::resolver resolver(impl_->io);
+    const tcp::endpoint endpoint = *resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service).begin();
     acceptor.open(endpoint.protocol());
     // Address reuse only: port reuse would let a second server share a port that is taken.
     acceptor.set_option(tcp::acceptor::reuse_address(true));
     acceptor.bind(endpoint);
-    acceptor.listen(impl_->core.options.listenBacklog);
+    acceptor.listen(impl_->options.listenBacklog);
     // The connections that wait are taken in turn without waiting for the next.
     acceptor.non_blocking(true);
   } catch (const boost::system::system_error& e) {
     error_code ignored;
     acceptor.close(ignored);
-    throw std::runtime_error("cannot listen on " + where + ": " + e.code().message());
+    throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + e.code().message());
   }
   const int bound = acceptor.local_endpoint().port();
-  impl_->work.emplace(impl_->core.io.get_executor());
+  impl_->work.emplace(impl_->io.get_executor());
   impl_->accept();
   impl_->loop = std::thread([this] {
-    // sendfile, unlike the socket's own writes, cannot be told not to raise SIGPIPE when the client
-    // has closed the connection, and SIGPIPE ends the process unless the host set it aside. Blocked on
-    // this thread, the only one that sends files, it stays pending here and the call fails with EPIPE.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     // A handler that throws loses its connection, not the server.
     while (true) {
       try {
-        impl_->core.io.run();
+        impl_->io.run();
         return;
       } catch (const std::exception&) {
       }
@@ -265,7 +253,7 @@ int HttpServer::listen(const std::string& host, int port) {
 void HttpServer::stop() {
   if (!impl_->loop.joinable()) return;
   impl_->running = false;
-  ServerCore& core = impl_->core;
+  ServerCore& core = *impl_;
   std::promise<void> stopped;
   net::post(core.io, [this, &stopped] {
     impl_->stopAll();
@@ -288,7 +276,7 @@ void HttpServer::stop() {
 bool HttpServer::isRunning() const { return impl_->running; }
 
 HttpServer::Usage HttpServer::usage() const {
-  const ServerCore& core = impl_->core;
+  const ServerCore& core = *impl_;
   return {core.holdings.memory.held(), core.holdings.memory.peak(), core.holdings.spooled.held(),
           core.holdings.spooled.peak(), core.connections,        core.bodies,
           core.fileReplies,             core.turns.held(),       core.turns.peak(),

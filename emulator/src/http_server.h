@@ -1,11 +1,9 @@
 // The emulator's HTTP/1.1 server: one event loop thread serves every connection, so an idle or slow
-// client costs a socket, never a thread; route handlers run on small pools of threads. This file holds
-// what routes see and the server's face (accept, listen, stop, usage); beside it are what a connection
-// may hold in memory (memory_budget.h), where a body or reply goes past it (body_spool.h), the parser
-// and its bounds (request_reader.h), the turns at reading large bodies (turn_queue.h) and the
-// connection (http_session.h). Every byte a client sends is handed on, to a body or its route, or held
-// within a bound per connection (Options). Routes, listen and stop belong to one owner thread;
-// addRoute only before listen.
+// client costs a socket, never a thread; route handlers run on small pools of threads. Here: what
+// routes see, and the server (accept, listen, stop, usage); beside it, what a connection may hold in
+// memory (memory_budget.h), where a body or reply goes past it (body_spool.h), the parser and its
+// bounds (request_reader.h), the turns at reading large bodies (turn_queue.h) and the connection
+// (http_session.h). Routes, listen and stop belong to one owner thread; addRoute only before listen.
 #pragma once
 
 #include <chrono>
@@ -36,8 +34,8 @@ class RequestBody {
   explicit RequestBody(std::shared_ptr<const FileContent> file) : file_(std::move(file)) {}
 
   std::uint64_t size() const { return file_ ? file_->size() : memory_.size(); }
-  // Its bytes, read from its file when it is in one; the body is empty afterwards. Throws
-  // std::system_error when the file cannot be read.
+  // Its bytes, read from its file when it is in one, leaving the body empty. Throws std::system_error
+  // when the file cannot be read.
   std::string take();
 
  private:
@@ -107,21 +105,19 @@ class HttpServer {
     // RequestReader::kMaxChunkLineBytes, else 400.
     std::chrono::milliseconds headerTimeout{5000};
     std::size_t maxHeaderBytes = 64 * 1024;
-    // A request's target (its path and query) may take at most this many bytes: 414 otherwise, and
-    // the connection closes.
+    // A request's target (its path and query) may take at most this many bytes, else 414.
     std::size_t maxTargetBytes = 8 * 1024;
     // The whole request must arrive within this time of its first byte: 408 otherwise.
     std::chrono::milliseconds requestTimeout{30000};
-    // How long each step of writing a reply may wait for the client to take bytes; the connection is
-    // closed past it.
+    // How long each step of writing a reply may wait for the client to take bytes, else it closes.
     std::chrono::milliseconds writeTimeout{5000};
     // The memory the connections hold for requests and replies, in all: the bodies and replies they
     // keep in memory, and their heads past kHeadAllowance (its bytes as they arrive, then its fields'
     // copies until the request ends, with a trailer section). A body or reply that does not fit goes
     // to a temporary file; a head that does not fit is refused (431).
     std::size_t maxBufferMemory = 64 * 1024 * 1024;
-    // The most of a body that a route takes whole, and of a reply, that one connection keeps in memory:
-    // a body's further bytes, and a larger reply, go to a temporary file.
+    // The most of a body that a route takes whole, and of a reply, that one connection keeps in memory;
+    // past it, a temporary file.
     std::size_t connectionBufferBytes = 64 * 1024;
     // Where those files are made (they have no name, and go with the bytes); the system's temporary
     // folder when empty.
@@ -131,11 +127,10 @@ class HttpServer {
     std::size_t bodyReaders = 2;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;
-    // Connections open at once; past it, the one idle the longest is closed, or the new one when none
-    // is idle.
+    // Connections open at once; past it, the one idle the longest is closed, else the new one.
     std::size_t maxConnections = 10000;
-    // Threads running the routes' handlers; half as many more (at least one) run those of requests
-    // whose bodies went to files, so that these never hold the others up.
+    // Threads running the routes' handlers, and half as many (at least one) for requests whose bodies
+    // went past a connection's share, so that these never hold the others up.
     std::size_t handlerThreads = 4;
     // Connections the kernel queues until the server accepts them (capped by net.core.somaxconn).
     int listenBacklog = 4096;
@@ -162,9 +157,9 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Routes requests of `method` whose path `path` matches (GET routes take HEAD requests too) to
-  // `handler`, once their body has arrived: at most `bodyLimit` bytes as sent, framing included, else
-  // 413 (before the handler runs) and the connection closes. The first route added that matches serves.
+  // Routes requests of `method` whose path `path` matches (GET routes take HEAD requests too; the first
+  // route added that matches serves) to `handler`, once their body has arrived: at most `bodyLimit`
+  // bytes as sent, framing included, else 413 and the connection closes.
   void addRoute(std::string method, PathMatcher path, std::size_t bodyLimit, Handler handler);
   // The same for a handler that sees the request before its body, which it may take as it arrives,
   // without a bound of the server's.
@@ -187,8 +182,8 @@ class HttpServer {
     // The bytes of bodies and replies in the server's temporary files, now and at most.
     std::uint64_t spooled = 0;
     std::uint64_t spooledPeak = 0;
-    // The connections open; the requests whose bodies are arriving (their heads were read, their route
-    // takes the body, and it has not ended); and the replies being sent from a file; now.
+    // The connections open, the requests whose bodies are arriving, and the replies being sent from a
+    // file, now.
     std::size_t connections = 0;
     std::size_t bodies = 0;
     std::size_t fileReplies = 0;

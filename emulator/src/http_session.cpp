@@ -1,7 +1,5 @@
 #include "emulator/src/http_session.h"
 
-#include <sys/sendfile.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -16,7 +14,6 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/serializer.hpp>
-#include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "emulator/src/body_spool.h"
@@ -34,8 +31,8 @@ namespace {
 // dropped before the connection closes, so that closing does not reset the reply away.
 constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kLingerBytes = 1024 * 1024;
-// The most bytes of a file sent to one connection in a turn of the loop, so that the others get theirs.
-constexpr std::size_t kFileTurnBytes = 256 * 1024;
+// The most bytes of a reply's file that a connection reads into memory to send at once.
+constexpr std::size_t kFilePiece = kReadSize;
 constexpr const char* kHeadTooLarge = "Request header fields too large for the server's memory now";
 
 // Runs a route's code, answering 500 for anything it throws.
@@ -55,7 +52,6 @@ class WholeBody final : public BodySink {
   WholeBody(Holdings& holdings, const HttpServer::Handler& handler, HttpRequest request)
       : spool_(holdings), handler_(handler), request_(std::move(request)) {}
 
-  const BodySpool& spool() const { return spool_; }
   bool write(std::string_view bytes) override { return spool_.append(bytes); }
   HttpReply finish(bool complete) override {
     if (!spool_.failure().empty()) {
@@ -72,21 +68,59 @@ class WholeBody final : public BodySink {
   HttpRequest request_;
 };
 
+// The body of a reply, for the library's serializer: bytes in memory, or a file's content, which it
+// reads a piece at a time as the client takes them (a piece in memory at most per connection).
+struct ReplyBody {
+  struct value_type {
+    std::string memory;
+    std::shared_ptr<const FileContent> file;
+  };
+  static std::uint64_t size(const value_type& body) { return body.file ? body.file->size() : body.memory.size(); }
+
+  class writer {
+   public:
+    using const_buffers_type = net::const_buffer;
+    template <bool isRequest, class Fields>
+    writer(const http::header<isRequest, Fields>&, const value_type& body) : body_(body) {}
+    void init(boost::system::error_code& ec) { ec = {}; }
+    boost::optional<std::pair<const_buffers_type, bool>> get(boost::system::error_code& ec) {
+      ec = {};
+      const std::uint64_t size = ReplyBody::size(body_);
+      if (!body_.file) return {{net::buffer(body_.memory), false}};
+      piece_.resize(std::min<std::uint64_t>(kFilePiece, size - sent_));
+      if (const int error = readAt(body_.file->descriptor(), piece_.data(), piece_.size(), sent_)) {
+        ec.assign(error, boost::system::generic_category());
+        return boost::none;
+      }
+      sent_ += piece_.size();
+      return {{net::buffer(piece_), sent_ < size}};
+    }
+
+   private:
+    const value_type& body_;
+    std::uint64_t sent_ = 0;
+    std::string piece_;
+  };
+};
+
 }  // namespace
 
 // Its pending operations and its handler task keep a session alive; it is in the server's lists from
 // its construction until it closes or goes.
-class HttpSession final : public Connection, public std::enable_shared_from_this<HttpSession> {
+class HttpSession final : public Connection,
+                          public TurnQueue::Ticket,
+                          public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(ServerCore& server, tcp::socket socket)
       : server_(server), socket_(std::move(socket)), timer_(server.io), headShare_(server.holdings.memory) {
     place_ = server_.busy.insert(server_.busy.end(), this);
     ++server_.connections;
-    // Reads and file replies take what the socket has at once, and wait on the loop for the rest.
+    // Reads take what the socket has at once, and wait on the loop for the rest.
     error_code ignored;
     socket_.non_blocking(true, ignored);
   }
 
+  // Goes without closing when a handler of the loop threw on it: it leaves the lists all the same.
   ~HttpSession() {
     if (phase_ == Phase::kClosed) return;
     enter(Phase::kClosed);
@@ -104,14 +138,8 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   }
 
   void stop() override {
-    switch (phase_) {
-      case Phase::kDelayed:
-        return answer(std::move(delayed_));
-      case Phase::kWriting:
-        return;
-      default:
-        return close();
-    }
+    if (phase_ == Phase::kDelayed) return answer(std::move(delayed_));
+    if (phase_ != Phase::kWriting) close();
   }
 
   void start() { awaitRequest(); }
@@ -129,8 +157,7 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   void enter(Phase phase) {
     if (phase_ == Phase::kBody) {
       --server_.bodies;
-      server_.turns.release(ticket_);
-      spool_ = nullptr;
+      server_.turns.release(*this);
     }
     if (phase == Phase::kBody) ++server_.bodies;
     phase_ = phase;
@@ -197,14 +224,10 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   // Reads what the client sends, once it sends, and goes on with `next`: one read an event of the loop.
   void readMore(void (HttpSession::*next)()) {
     whenReadable([next](HttpSession& session) {
-      switch (session.receiveNow()) {
-        case Received::kBytes:
-          return (session.*next)();
-        case Received::kNone:
-          return session.readMore(next);
-        case Received::kEnded:
-          return session.readEnded();
-      }
+      const Received received = session.receiveNow();
+      if (received == Received::kBytes) return (session.*next)();
+      if (received == Received::kNone) return session.readMore(next);
+      session.readEnded();
     });
   }
 
@@ -280,9 +303,7 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
     const auto declared = reader_->content_length();
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
     if (!route.streaming) {
-      auto whole = std::make_unique<WholeBody>(server_.holdings, route.handler, std::move(request));
-      spool_ = &whole->spool();
-      return takeBody(std::move(whole));
+      return takeBody(std::make_unique<WholeBody>(server_.holdings, route.handler, std::move(request)));
     }
     // A streaming route opens its sink here, as it waits for nothing but the disk.
     HttpServer::Answer opened = guarded<HttpServer::Answer>([&] { return route.streaming(request); });
@@ -314,16 +335,13 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   void readBody() {
     while (passBody()) {
       if (bodyBytes_ < options().connectionBufferBytes) return readMore(&HttpSession::readBody);
-      if (!ticket_.held() && !askTurn()) return;
+      if (!held() && !askTurn()) return;
       if (turnBytes_ >= options().connectionBufferBytes) return endTurn();
-      switch (receiveNow()) {
-        case Received::kBytes:
-          continue;
-        case Received::kNone:
-          server_.turns.release(ticket_);
-          return whenReadable([](HttpSession& session) { session.readBody(); });
-        case Received::kEnded:
-          return readEnded();
+      const Received received = receiveNow();
+      if (received == Received::kEnded) return readEnded();
+      if (received == Received::kNone) {
+        server_.turns.release(*this);
+        return whenReadable([](HttpSession& session) { session.readBody(); });
       }
     }
   }
@@ -333,8 +351,8 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   // for its next turn.
   void endTurn() {
     net::post(server_.io, [self = shared_from_this()] {
-      if (self->phase_ != Phase::kBody || !self->ticket_.held()) return;
-      self->server_.turns.release(self->ticket_);
+      if (self->phase_ != Phase::kBody || !self->held()) return;
+      self->server_.turns.release(*self);
       self->whenReadable([](HttpSession& session) { session.readBody(); });
     });
   }
@@ -343,10 +361,12 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   // on once it is given.
   bool askTurn() {
     turnBytes_ = 0;
-    return server_.turns.ask(ticket_, [this] {
-      net::post(server_.io, [self = shared_from_this()] {
-        if (self->phase_ == Phase::kBody && self->ticket_.held()) self->readBody();
-      });
+    return server_.turns.ask(*this);
+  }
+
+  void granted() override {
+    net::post(server_.io, [self = shared_from_this()] {
+      if (self->phase_ == Phase::kBody && self->held()) self->readBody();
     });
   }
 
@@ -384,7 +404,6 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
     return true;
   }
 
-  // The connection ended or failed while a request was read.
   void readEnded() {
     if (phase_ == Phase::kBody) return endBody(false);
     close();
@@ -401,11 +420,11 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   }
 
   // The body ended, whole or not: the route answers on a handler thread, which readies the reply to go
-  // out; the task owns the sink, and with it the request and its body, from now on. A body in a file is
-  // handled by the threads for those.
+  // out; the task owns the sink, and with it the request and its body, from now on. A body past the
+  // share, which went to a file, is handled by the threads for those.
   void endBody(bool complete) {
     disarm();
-    const bool large = spool_ != nullptr && spool_->inFile();
+    const bool large = bodyBytes_ > options().connectionBufferBytes;
     enter(Phase::kHandling);
     if (large) ++server_.largeRequests;
     auto handle = [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
@@ -441,35 +460,21 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
     closeAfterReply_ = closeAfterReply_ || close || !bodyRead() || !reader_->keep_alive();
     outgoing_ = std::move(reply);
     HttpReply& out = outgoing_.reply;
-    // These statuses carry no body.
-    if (out.status < 200 || out.status == 204 || out.status == 304) {
-      out.body.clear();
-      out.file.reset();
-    }
     response_.emplace();
     response_->version(reader_ ? reader_->httpVersion() : 11);
     response_->result(static_cast<unsigned>(out.status));
     for (auto& [name, value] : out.headers) response_->insert(name, value);
-    if (out.file) {
-      response_->content_length(out.file->size());
-    } else if (headOnly_) {
-      response_->content_length(out.body.size());
-    } else {
-      response_->body() = std::move(out.body);
-      response_->prepare_payload();
+    // These statuses carry no body; a HEAD request's reply tells its length only.
+    if (out.status >= 200 && out.status != 204 && out.status != 304) response_->body() = {std::move(out.body), out.file};
+    response_->prepare_payload();
+    if (headOnly_) response_->body() = {};
+    if (response_->body().file) {
+      sendingFile_ = true;
+      ++server_.fileReplies;
     }
     response_->keep_alive(!closeAfterReply_ && !server_.stopping);
     serializer_.emplace(*response_);
-    if (!out.file || headOnly_) return writeSome();
-    // The head from memory, then the body from its file.
-    arm(Clock::now() + options().writeTimeout, &HttpSession::close);
-    http::async_write_header(socket_, *serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
-      if (self->phase_ != Phase::kWriting) return;
-      if (ec) return self->close();
-      self->sendingFile_ = true;
-      ++self->server_.fileReplies;
-      self->sendFile();
-    });
+    writeSome();
   }
 
   void writeSome() {
@@ -482,38 +487,8 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
     });
   }
 
-  // Sends the reply's file from where it got to, as much as the socket takes and at most kFileTurnBytes a
-  // turn, then waits on the loop until the client takes more.
-  void sendFile() {
-    const FileContent& file = *outgoing_.reply.file;
-    for (std::size_t sent = 0; fileSent_ < file.size() && sent < kFileTurnBytes;) {
-      auto offset = static_cast<off_t>(fileSent_);
-      const ssize_t count = ::sendfile(socket_.native_handle(), file.descriptor(), &offset,
-                                       std::min<std::uint64_t>(file.size() - fileSent_, kFileTurnBytes - sent));
-      if (count > 0) {
-        fileSent_ += static_cast<std::uint64_t>(count);
-        sent += static_cast<std::size_t>(count);
-      } else if (count < 0 && errno == EINTR) {
-        continue;
-      } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        break;
-      } else {
-        // The connection failed, or the file ended before its size: the reply cannot go out whole.
-        return close();
-      }
-    }
-    if (fileSent_ == file.size()) return written();
-    arm(Clock::now() + options().writeTimeout, &HttpSession::close);
-    socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
-      if (self->phase_ != Phase::kWriting) return;
-      if (ec) return self->close();
-      self->sendFile();
-    });
-  }
-
   void written() {
     if (std::exchange(sendingFile_, false)) --server_.fileReplies;
-    fileSent_ = 0;
     serializer_.reset();
     response_.reset();
     outgoing_ = OutgoingReply();
@@ -529,19 +504,14 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     arm(Clock::now() + kLingerTime, &HttpSession::close);
-    buffer_.clear();
-    buffer_.shrink_to_fit();
     drain();
   }
 
   void drain() {
-    whenReadable([](HttpSession& session) {
-      error_code readError;
-      session.lingered_ += session.socket_.read_some(net::buffer(session.server_.readBuffer), readError);
-      const bool waitAgain = readError == net::error::would_block || readError == net::error::try_again;
-      if ((readError && !waitAgain) || session.lingered_ > kLingerBytes) return session.close();
-      session.drain();
-    });
+    lingered_ += buffer_.size();
+    buffer_.clear();
+    if (lingered_ > kLingerBytes) return close();
+    readMore(&HttpSession::drain);
   }
 
   ServerCore& server_;
@@ -564,19 +534,14 @@ class HttpSession final : public Connection, public std::enable_shared_from_this
   std::size_t bodyLimit_ = 0;
   std::uint64_t bodyBytes_ = 0;
   std::unique_ptr<BodySink> sink_;
-  // The body's spool while a route that takes it whole gathers it.
-  const BodySpool* spool_ = nullptr;
-  TurnQueue::Ticket ticket_;
   // The bytes received in the turn held.
   std::size_t turnBytes_ = 0;
   // The reply being written, and one a delay fault holds back.
   OutgoingReply outgoing_;
   OutgoingReply delayed_;
   bool closeAfterReply_ = false;
-  std::optional<boost::beast::http::response<boost::beast::http::string_body>> response_;
-  std::optional<boost::beast::http::serializer<false, boost::beast::http::string_body>> serializer_;
-  // How far the reply's file has been sent, and whether it is being sent.
-  std::uint64_t fileSent_ = 0;
+  std::optional<http::response<ReplyBody>> response_;
+  std::optional<http::serializer<false, ReplyBody>> serializer_;
   bool sendingFile_ = false;
   std::size_t lingered_ = 0;
 };

@@ -67,16 +67,14 @@ struct ServerCore {
   Holdings holdings;
   std::atomic<std::size_t> connections{0};
   std::atomic<std::size_t> fileReplies{0};
-  // The requests whose bodies are arriving, and those whose bodies went to files that are handled or
-  // wait for it.
+  // The requests whose bodies are arriving, and those past a share that are handled or wait for it.
   std::atomic<std::size_t> bodies{0};
   std::atomic<std::size_t> largeRequests{0};
   // The bytes of bodies read in all, as sent.
   std::atomic<std::uint64_t> bodyBytes{0};
   boost::asio::io_context io{1};
-  // The handlers of requests whose bodies stayed in memory, and of those whose bodies went to files:
-  // these are few, and never hold the others up. Emptied, their waiting tasks dropped, when the server
-  // stops; the owner thread's.
+  // The handlers of requests, and of those whose bodies went past a share, which never hold the others
+  // up. Emptied, their waiting tasks dropped, when the server stops; the owner thread's.
   std::optional<boost::asio::thread_pool> workers;
   std::optional<boost::asio::thread_pool> largeWorkers;
 

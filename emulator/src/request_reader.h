@@ -1,9 +1,8 @@
 // Parses one request as its bytes are put in, within bounds set where each part is parsed: the line and
-// headers (at most maxHeaderBytes, and kMaxFields fields) into the request it holds; then the body,
-// handed to the sink set once the headers are read. A chunked body's framing is bounded by its reader:
-// what the parser waits on (framingOf) may take kMaxChunkLineBytes for a chunk's size line, the head's
-// limit for the trailer section. Trailer fields are parsed and dropped: no route reads them. Belongs to
-// its connection's event loop thread.
+// headers (at most maxHeaderBytes, and kMaxFields fields) into the request it holds, then the body into
+// the sink set once the headers are read. What a chunked body's framing holds unparsed is bounded by the
+// session (kMaxChunkLineBytes for a chunk's size line, the head's limit for the trailer section, whose
+// fields are dropped: no route reads them). Belongs to its connection's event loop thread.
 #pragma once
 
 #include <algorithm>
@@ -55,10 +54,9 @@ class RequestReader final : public boost::beast::http::basic_parser<true> {
     return bytes;
   }
 
-  // Whether `pending`, bytes of a chunked body that the parser took none of, waits for the end of the
-  // trailer section rather than of a chunk's size line. The parser takes a chunk's size line as soon
-  // as it ends, but the last chunk's only with the trailer section: a line end past the one that may
-  // close the chunk before is that.
+  // Whether `pending`, bytes of a chunked body that the parser took none of, wait for the end of the
+  // trailer section rather than of a chunk's size line: the parser takes a size line as soon as it
+  // ends but the last chunk's, which comes with the trailers.
   static bool inTrailer(std::string_view pending) { return pending.find('\n', 2) != std::string_view::npos; }
 
  private:

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <list>
 #include <utility>
 
@@ -15,29 +14,36 @@ namespace tellovant::emulator {
 
 class TurnQueue {
  public:
-  // One connection's place: none, waiting for a turn, or holding one. Released by its owner before it goes.
+  // One connection's place: none, waiting for a turn, or holding one. Released before it goes.
   class Ticket {
    public:
+    virtual ~Ticket() = default;
     bool held() const { return state_ == State::kHeld; }
+
+   protected:
+    // A turn was given on to the ticket while it waited: it runs from release, so it must not call
+    // back into the queue.
+    virtual void granted() = 0;
 
    private:
     friend class TurnQueue;
     enum class State { kNone, kWaiting, kHeld };
     State state_ = State::kNone;
     std::list<Ticket*>::iterator place_;
-    std::function<void()> granted_;
   };
 
   explicit TurnQueue(std::size_t turns) : turns_(turns) {}
   TurnQueue(const TurnQueue&) = delete;
   TurnQueue& operator=(const TurnQueue&) = delete;
 
-  // Gives `ticket` a turn when one is free (true), else queues it until a turn is given on to it, when
-  // `granted` runs, from release. The ticket must hold no turn and wait for none.
-  bool ask(Ticket& ticket, std::function<void()> granted) {
-    if (waiting_.empty() && held_ < turns_) return hold(ticket), true;
+  // Gives `ticket` a turn when one is free (true), else queues it until a turn is given on to it. The
+  // ticket must hold no turn and wait for none.
+  bool ask(Ticket& ticket) {
+    if (waiting_.empty() && held_ < turns_) {
+      hold(ticket);
+      return true;
+    }
     ticket.state_ = Ticket::State::kWaiting;
-    ticket.granted_ = std::move(granted);
     ticket.place_ = waiting_.insert(waiting_.end(), &ticket);
     ++waitingCount_;
     return false;
@@ -50,7 +56,6 @@ class TurnQueue {
     if (state == Ticket::State::kWaiting) {
       waiting_.erase(ticket.place_);
       --waitingCount_;
-      ticket.granted_ = nullptr;
     }
     if (state != Ticket::State::kHeld) return;
     --held_;
@@ -59,7 +64,7 @@ class TurnQueue {
     waiting_.pop_front();
     --waitingCount_;
     hold(next);
-    std::exchange(next.granted_, nullptr)();
+    next.granted();
   }
 
   std::size_t held() const { return held_; }
