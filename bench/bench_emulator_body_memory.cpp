@@ -17,9 +17,11 @@
 //     other, as fast as the emulator takes them.
 // Each row fails when its abuse did not happen as it sets it up (the emulator did not read the holders'
 // heads, they did not get their 100 or did not send their bytes, the bodies did not fill the budget or
-// reach the files, the replies are not being sent from files, the whole bodies were not each answered
-// or stopped arriving while the calls were timed), as well as when a call is slow or the process grows
-// too much.
+// reach the files, the replies are not being sent from files, the whole bodies were not each answered,
+// the emulator read less than 1 MiB of them while the calls were timed, or the pushers did not go on
+// sending whole bodies once the calls began: no more were answered since than the one each that may
+// have been under way then, within the set-up wait), as well as when a call is slow or the process
+// grows too much.
 // The last lines are the ratios of the call's median time under each abuse to that on the idle emulator.
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -227,10 +229,11 @@ bool wholeReply(const std::string& reply) {
 
 // `count` kept-alive connections from kAbuserAddress that each send `request` over and over, as fast as
 // the emulator takes it, and read each reply (a 400: the body is no Thrift message) before the next,
-// until `stop`; they count themselves in `ready` once each has had a reply. `check` says so when the
-// emulator closes one, answers another status, or has not answered each within the set-up wait.
+// until `stop`, counting the replies in `answered`; they count themselves in `ready` once each has had
+// a reply. `check` says so when the emulator closes one, answers another status, or has not answered
+// each within the set-up wait.
 void pushBodies(int port, const std::atomic<bool>& stop, int count, const std::string& request,
-                std::atomic<int>& ready, AbuseCheck& check) {
+                std::atomic<int>& ready, std::atomic<std::uint64_t>& answered, AbuseCheck& check) {
   struct Pusher {
     std::unique_ptr<RawClient> socket;
     std::size_t sent = 0;
@@ -272,6 +275,7 @@ void pushBodies(int port, const std::atomic<bool>& stop, int count, const std::s
         return check.fail("a whole body was answered " + pusher.reply.substr(0, pusher.reply.find('\r')));
       }
       pusher.answered = true;
+      ++answered;
       pusher.sent = 0;
       pusher.reply.clear();
     }
@@ -381,23 +385,38 @@ int main(int argc, char** argv) {
                    true, budgetMiB + kMarginMiB, checked(replies, [](const auto&, const auto& usage) {
                      return atLeast("replies being sent from files", double(usage.fileReplies), kReplyReaders);
                    })});
-  // The body bytes the emulator had read when the calls began.
+  // The body bytes the emulator had read, and the whole bodies the pushers had had answered, when the
+  // calls began; those answered in all.
   auto readAtCalls = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto answeredAtCalls = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto answered = std::make_shared<std::atomic<std::uint64_t>>(0);
   auto pushing = std::make_shared<AbuseCheck>();
   sides.push_back({"whole-bodies", "whole bodies ratio abused/idle",
-                   [readAtCalls, pushing](EmulatorServer& s) {
+                   [readAtCalls, answeredAtCalls, answered, pushing](EmulatorServer& s) {
                      const std::string request =
                          head(kDefaults.maxRequestBytes) + std::string(kDefaults.maxRequestBytes, 'x');
                      auto abuse = startHolding(s, kPusherThreads, *pushing, [=](int port, const auto& stop, int, auto& ready) {
-                       pushBodies(port, stop, kBodyPushers / kPusherThreads, request, ready, *pushing);
+                       pushBodies(port, stop, kBodyPushers / kPusherThreads, request, ready, *answered, *pushing);
                      });
                      *readAtCalls = s.usage().bodyBytes;
+                     *answeredAtCalls = answered->load();
                      return abuse;
                    },
-                   true, budgetMiB + kMarginMiB, checked(pushing, [readAtCalls](const auto&, const auto& usage) {
+                   true, budgetMiB + kMarginMiB,
+                   [readAtCalls, answeredAtCalls, answered, pushing](EmulatorServer& s) -> std::string {
+                     const std::uint64_t readInCalls = s.usage().bodyBytes - *readAtCalls;
+                     // A pusher sends a body only once the one before is answered, so at most one body
+                     // each (kBodyPushers in all) can have been under way, in the sockets or in the
+                     // emulator, when the calls began: more answered since then are bodies the pushers
+                     // began after, so they went on sending rather than leaving bytes behind.
+                     waitFor([&] { return *answered - *answeredAtCalls > kBodyPushers || !pushing->why().empty(); });
+                     if (const std::string why = pushing->why(); !why.empty()) return why;
                      // The emulator went on reading the bodies while the calls were timed.
-                     return atLeast("the body bytes read while the calls were timed",
-                                    double(usage.bodyBytes - *readAtCalls), kMiB, true);
-                   })});
+                     const std::string read =
+                         atLeast("the body bytes read while the calls were timed", double(readInCalls), kMiB, true);
+                     if (!read.empty()) return read;
+                     return atLeast("the whole bodies answered since the calls began (one each may have been under way)",
+                                    double(*answered - *answeredAtCalls), kBodyPushers + 1);
+                   }});
   return runAbuseBenchmarks(argc, argv, 15, sides);
 }
