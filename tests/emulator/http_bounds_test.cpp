@@ -296,8 +296,8 @@ TEST_F(FramingTest, AnAppendWhoseChunkLineNeverEndsHoldsNoOtherCall) {
   EXPECT_TRUE(append.closed()) << "the append's connection was left open";
 }
 
-// A head of `fields` fields in all, Host, Content-Type and Content-Length among them, each other field
-// being `field` numbered, of a POST to /sdk of a body of `length` bytes.
+// The head of a POST to /sdk of a body of `length` bytes with `fields` fields in all: Host, Content-Type,
+// Content-Length, and fields of their own names whose value is `value`.
 std::string headOfFields(std::size_t fields, const std::string& value, std::size_t length) {
   std::string head = "POST /sdk HTTP/1.1\r\nHost: emulator\r\nContent-Type: application/x-thrift\r\nContent-Length: " +
                      std::to_string(length) + "\r\n";
