@@ -1,6 +1,8 @@
 #include "emulator/src/http_server.h"
 
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -237,6 +239,13 @@ int HttpServer::listen(const std::string& host, int port) {
   impl_->work.emplace(impl_->io.get_executor());
   impl_->accept();
   impl_->loop = std::thread([this] {
+    // sendfile, unlike the socket's own writes, raises SIGPIPE when the client has closed the connection,
+    // which ends the process unless the host set it aside: blocked on this thread, the only one that
+    // sends files, it stays pending and the call fails with EPIPE.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     // A handler that throws loses its connection, not the server.
     while (true) {
       try {
@@ -254,19 +263,17 @@ void HttpServer::stop() {
   if (!impl_->loop.joinable()) return;
   impl_->running = false;
   ServerCore& core = *impl_;
+  // The handler work not yet begun is dropped: no handler starts from now on, and those that run post
+  // their replies to the loop, which drops them with their closed connections. The loop ends once the
+  // replies still being written are, by the stop deadline at the latest.
+  for (auto* pool : {&core.workers, &core.largeWorkers}) (*pool)->stop();
   std::promise<void> stopped;
   net::post(core.io, [this, &stopped] {
     impl_->stopAll();
     stopped.set_value();
   });
   stopped.get_future().wait();
-  // The handler work not yet begun is dropped; the handlers that run post their replies to the loop,
-  // which drops them with their closed connections. The loop ends once the replies still being written
-  // are, by the stop deadline at the latest.
-  for (auto* pool : {&core.workers, &core.largeWorkers}) {
-    (*pool)->stop();
-    (*pool)->join();
-  }
+  for (auto* pool : {&core.workers, &core.largeWorkers}) (*pool)->join();
   impl_->work.reset();
   impl_->loop.join();
   core.workers.reset();

@@ -33,7 +33,6 @@ class RequestBody {
   explicit RequestBody(std::string bytes) : memory_(std::move(bytes)) {}
   explicit RequestBody(std::shared_ptr<const FileContent> file) : file_(std::move(file)) {}
 
-  std::uint64_t size() const { return file_ ? file_->size() : memory_.size(); }
   // Its bytes, read from its file when it is in one, leaving the body empty. Throws std::system_error
   // when the file cannot be read.
   std::string take();

@@ -1,5 +1,7 @@
 #include "emulator/src/http_session.h"
 
+#include <sys/sendfile.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -14,6 +16,7 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "emulator/src/body_spool.h"
@@ -31,8 +34,8 @@ namespace {
 // dropped before the connection closes, so that closing does not reset the reply away.
 constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kLingerBytes = 1024 * 1024;
-// The most bytes of a reply's file that a connection reads into memory to send at once.
-constexpr std::size_t kFilePiece = kReadSize;
+// The most bytes of a file sent to one connection in a turn of the loop, so that the others get theirs.
+constexpr std::size_t kFileTurnBytes = 256 * 1024;
 constexpr const char* kHeadTooLarge = "Request header fields too large for the server's memory now";
 
 // Runs a route's code, answering 500 for anything it throws.
@@ -68,41 +71,6 @@ class WholeBody final : public BodySink {
   HttpRequest request_;
 };
 
-// The body of a reply, for the library's serializer: bytes in memory, or a file's content, which it
-// reads a piece at a time as the client takes them (a piece in memory at most per connection).
-struct ReplyBody {
-  struct value_type {
-    std::string memory;
-    std::shared_ptr<const FileContent> file;
-  };
-  static std::uint64_t size(const value_type& body) { return body.file ? body.file->size() : body.memory.size(); }
-
-  class writer {
-   public:
-    using const_buffers_type = net::const_buffer;
-    template <bool isRequest, class Fields>
-    writer(const http::header<isRequest, Fields>&, const value_type& body) : body_(body) {}
-    void init(boost::system::error_code& ec) { ec = {}; }
-    boost::optional<std::pair<const_buffers_type, bool>> get(boost::system::error_code& ec) {
-      ec = {};
-      const std::uint64_t size = ReplyBody::size(body_);
-      if (!body_.file) return {{net::buffer(body_.memory), false}};
-      piece_.resize(std::min<std::uint64_t>(kFilePiece, size - sent_));
-      if (const int error = readAt(body_.file->descriptor(), piece_.data(), piece_.size(), sent_)) {
-        ec.assign(error, boost::system::generic_category());
-        return boost::none;
-      }
-      sent_ += piece_.size();
-      return {{net::buffer(piece_), sent_ < size}};
-    }
-
-   private:
-    const value_type& body_;
-    std::uint64_t sent_ = 0;
-    std::string piece_;
-  };
-};
-
 }  // namespace
 
 // Its pending operations and its handler task keep a session alive; it is in the server's lists from
@@ -115,7 +83,7 @@ class HttpSession final : public Connection,
       : server_(server), socket_(std::move(socket)), timer_(server.io), headShare_(server.holdings.memory) {
     place_ = server_.busy.insert(server_.busy.end(), this);
     ++server_.connections;
-    // Reads take what the socket has at once, and wait on the loop for the rest.
+    // Reads and file replies take what the socket has at once, and wait on the loop for the rest.
     error_code ignored;
     socket_.non_blocking(true, ignored);
   }
@@ -171,8 +139,7 @@ class HttpSession final : public Connection,
     idle_ = idle;
   }
 
-  // Leaves the server's lists and gives back what the connection holds; a body that was arriving goes
-  // with its sink.
+  // Leaves the server's lists and gives back what the connection holds, an arriving body's sink too.
   void leaveServer() {
     (idle_ ? server_.idle : server_.busy).erase(place_);
     --server_.connections;
@@ -232,8 +199,7 @@ class HttpSession final : public Connection,
   }
 
   // Waits for the next request, as long as a new or a kept-alive connection may stay idle. Its bytes are
-  // often there already, as a new connection's client sends at once: they are read now, without waiting
-  // for another turn of the loop.
+  // often there already (a new connection's client sends at once): they are read now.
   void awaitRequest() {
     enter(Phase::kWaiting);
     reader_.reset();
@@ -346,9 +312,8 @@ class HttpSession final : public Connection,
     }
   }
 
-  // A turn that is used up is given up once the loop has served the other connections' events, so that
-  // it reads only a few bodies between any two of them; the connection then waits for bytes and asks
-  // for its next turn.
+  // A turn used up is given up once the loop has served the other connections' events, so that it reads
+  // only a few bodies between any two of them; the connection then waits for bytes to ask again.
   void endTurn() {
     net::post(server_.io, [self = shared_from_this()] {
       if (self->phase_ != Phase::kBody || !self->held()) return;
@@ -419,9 +384,8 @@ class HttpSession final : public Connection,
     answer(HttpReply::text(status, std::move(reason)), true);
   }
 
-  // The body ended, whole or not: the route answers on a handler thread, which readies the reply to go
-  // out; the task owns the sink, and with it the request and its body, from now on. A body past the
-  // share, which went to a file, is handled by the threads for those.
+  // The body ended, whole or not: the route answers on a handler thread, whose task owns the sink (with
+  // the request and its body) from now on. A body past the share is handled by the threads for those.
   void endBody(bool complete) {
     disarm();
     const bool large = bodyBytes_ > options().connectionBufferBytes;
@@ -453,8 +417,8 @@ class HttpSession final : public Connection,
   // A reply of the server's own: a short text, held in memory outside the budget.
   void answer(HttpReply reply, bool close = false) { answer(OutgoingReply{std::move(reply), {}, {}}, close); }
 
-  // Writes the reply; the connection closes after it when `close`, when the request's body was left
-  // unread, when the client asked or when the server stops. What the reply holds goes once it is written.
+  // Writes the reply, then closes the connection when `close`, when the request's body was left unread,
+  // when the client asked or when the server stops. What the reply holds goes once it is written.
   void answer(OutgoingReply reply, bool close = false) {
     enter(Phase::kWriting);
     closeAfterReply_ = closeAfterReply_ || close || !bodyRead() || !reader_->keep_alive();
@@ -464,16 +428,19 @@ class HttpSession final : public Connection,
     response_->version(reader_ ? reader_->httpVersion() : 11);
     response_->result(static_cast<unsigned>(out.status));
     for (auto& [name, value] : out.headers) response_->insert(name, value);
-    // These statuses carry no body; a HEAD request's reply tells its length only.
-    if (out.status >= 200 && out.status != 204 && out.status != 304) response_->body() = {std::move(out.body), out.file};
-    response_->prepare_payload();
-    if (headOnly_) response_->body() = {};
-    if (response_->body().file) {
-      sendingFile_ = true;
-      ++server_.fileReplies;
+    // These statuses carry no body; a HEAD request's reply tells its length only, and a file's body goes
+    // out after the head.
+    if (out.status < 200 || out.status == 204 || out.status == 304) {
+      out.body.clear();
+      out.file.reset();
     }
+    response_->body() = std::move(out.body);
+    response_->prepare_payload();
+    if (out.file) response_->content_length(out.file->size());
+    if (headOnly_) response_->body().clear();
     response_->keep_alive(!closeAfterReply_ && !server_.stopping);
     serializer_.emplace(*response_);
+    if ((sendingFile_ = out.file && !headOnly_)) ++server_.fileReplies;
     writeSome();
   }
 
@@ -483,12 +450,43 @@ class HttpSession final : public Connection,
       if (self->phase_ != Phase::kWriting) return;
       if (ec) return self->close();
       if (!self->serializer_->is_done()) return self->writeSome();
+      if (self->sendingFile_) return self->sendFile();
       self->written();
+    });
+  }
+
+  // Sends the reply's file from where it got to, as much as the socket takes and at most kFileTurnBytes a
+  // turn, without a copy, then waits on the loop until the client takes more.
+  void sendFile() {
+    const FileContent& file = *outgoing_.reply.file;
+    for (std::size_t sent = 0; fileSent_ < file.size() && sent < kFileTurnBytes;) {
+      auto offset = static_cast<off_t>(fileSent_);
+      const ssize_t count = ::sendfile(socket_.native_handle(), file.descriptor(), &offset,
+                                       std::min<std::uint64_t>(file.size() - fileSent_, kFileTurnBytes - sent));
+      if (count > 0) {
+        fileSent_ += static_cast<std::uint64_t>(count);
+        sent += static_cast<std::size_t>(count);
+      } else if (count < 0 && errno == EINTR) {
+        continue;
+      } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        break;
+      } else {
+        // The connection failed, or the file ended before its size: the reply cannot go out whole.
+        return close();
+      }
+    }
+    if (fileSent_ == file.size()) return written();
+    arm(Clock::now() + options().writeTimeout, &HttpSession::close);
+    socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
+      if (self->phase_ != Phase::kWriting) return;
+      if (ec) return self->close();
+      self->sendFile();
     });
   }
 
   void written() {
     if (std::exchange(sendingFile_, false)) --server_.fileReplies;
+    fileSent_ = 0;
     serializer_.reset();
     response_.reset();
     outgoing_ = OutgoingReply();
@@ -540,9 +538,11 @@ class HttpSession final : public Connection,
   OutgoingReply outgoing_;
   OutgoingReply delayed_;
   bool closeAfterReply_ = false;
-  std::optional<http::response<ReplyBody>> response_;
-  std::optional<http::serializer<false, ReplyBody>> serializer_;
+  std::optional<http::response<http::string_body>> response_;
+  std::optional<http::serializer<false, http::string_body>> serializer_;
+  // Whether the reply's file is being sent, and how far.
   bool sendingFile_ = false;
+  std::uint64_t fileSent_ = 0;
   std::size_t lingered_ = 0;
 };
 

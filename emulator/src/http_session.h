@@ -1,11 +1,10 @@
 // One connection of the emulator's HTTP server (a session), and what the sessions share with their
-// server. A session reads its requests one after the other, each within its deadlines and bounds, has
-// its route answer on a handler thread and writes the reply. It holds the request, on the event loop,
-// until its body ended (the body in the route's sink, in memory or in its file); then the handler task
-// owns the request and the sink until it has made the reply, or is dropped unrun when the server stops;
-// then the session holds the reply until it is written. Every read gives the loop back after bounded
-// work: a read of a head or of a body within its share an event; past the share, a TurnQueue turn,
-// which ends once a share's worth has arrived. All of it is the event loop's, but where it says otherwise.
+// server. A session reads its requests one by one, within their deadlines and bounds, holding each on
+// the event loop until its body ended (in the route's sink, in memory or in its file); then the handler
+// task owns the request and sink until it made the reply (or is dropped unrun at stop); then the session
+// holds the reply until it is written. Every read gives the loop back after bounded work: a read of a
+// head or of a body within its share an event, past it a TurnQueue turn, which ends once a share's worth
+// has arrived. All of it is the event loop's, but where it says otherwise.
 #pragma once
 
 #include <array>
