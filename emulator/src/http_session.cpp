@@ -440,7 +440,8 @@ class HttpSession final : public Connection,
     if (headOnly_) response_->body().clear();
     response_->keep_alive(!closeAfterReply_ && !server_.stopping);
     serializer_.emplace(*response_);
-    if ((sendingFile_ = out.file && !headOnly_)) ++server_.fileReplies;
+    sendingFile_ = out.file && !headOnly_;
+    if (sendingFile_) ++server_.fileReplies;
     writeSome();
   }
 
