@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "sdk/internal/core/network/curl_set_up.h"
 #include "sdk/internal/core/network/curl_steps.h"
 #include "sdk/internal/core/util/abandoned.h"
 #include "sdk/internal/core/util/per_process.h"
@@ -23,16 +24,6 @@ using sdk::internal::core::util::ProcessExit;
 // The longest wait for the connection between two steps of a transfer; libcurl's own time-outs end a
 // transfer that waits on.
 constexpr int kLongestWaitMillis = 1000;
-
-// libcurl's process-wide set-up, once, before the first handle.
-void ensureCurlInitialized() {
-  static const CURLcode result = [] {
-    // First, so that the crypto library libcurl sets up keeps its state until the process ends.
-    ProcessExit::watch();
-    return curl_global_init(CURL_GLOBAL_DEFAULT);
-  }();
-  if (result != CURLE_OK) throw HttpTransportError(curl_easy_strerror(result));
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -124,7 +115,7 @@ class ConnectionPool {
         return handles;
       }
     }
-    ensureCurlInitialized();
+    if (const auto failure = sdk::internal::core::network::CurlSetUp::ensure()) throw HttpTransportError(*failure);
     Handles handles{curl_easy_init(), curl_multi_init(), isSecure(origin)};
     if (handles.easy == nullptr || handles.multi == nullptr) {
       close(handles);

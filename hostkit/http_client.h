@@ -15,7 +15,9 @@
 // exiting": TLS may no longer run then. So does one of the exiting thread once the crypto library has
 // freed its state in its own exit handler, even where it is the process's first request. Where the
 // host cleaned the crypto library up itself, outside exit, an https request of any thread fails with
-// "The crypto library was cleaned up". Plain http goes on as usual.
+// "The crypto library was cleaned up". Plain http goes on as usual, but for the process's first
+// request, whatever its scheme: it sets libcurl up, and with it the crypto library, so it is refused
+// alike.
 #pragma once
 
 #include <chrono>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/network/curl_set_up.h"
 #include "sdk/internal/core/network/http_transport.h"
 #include "sdk/internal/core/util/abandoned.h"
 #include "sdk/internal/core/util/process_exit.h"
@@ -14,19 +15,6 @@ namespace tellovant::sdk::internal::core::network {
 namespace {
 
 std::string header(const char* key, const std::string& value) { return std::string(key) + ": " + value; }
-
-// libcurl's process-wide set-up, once, before the first handle.
-void ensureCurlInitialized() {
-  static const CURLcode result = [] {
-    // First, so that the crypto library libcurl sets up keeps its state until the process ends.
-    util::ProcessExit::watch();
-    return curl_global_init(CURL_GLOBAL_DEFAULT);
-  }();
-  if (result != CURLE_OK) {
-    throw exception::IOException("libcurl could not be initialised: " +
-                                 std::string(curl_easy_strerror(result)));
-  }
-}
 
 // The handles of a connection left as they were (see the destructor).
 struct LeftHandles {
@@ -38,7 +26,7 @@ struct LeftHandles {
 }  // namespace
 
 HttpConnection::HttpConnection() {
-  ensureCurlInitialized();
+  if (const auto failure = CurlSetUp::ensure()) throw exception::IOException(*failure);
   easy_ = curl_easy_init();
   multi_ = curl_multi_init();
   if (easy_ == nullptr || multi_ == nullptr) {

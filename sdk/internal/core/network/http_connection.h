@@ -20,7 +20,8 @@ namespace tellovant::sdk::internal::core::network {
 
 class HttpConnection {
  public:
-  // Throws IOException when libcurl cannot make the handles.
+  // Throws IOException when libcurl cannot make the handles, or its process-wide set-up, which the
+  // first connection makes, fails or is refused (see CurlSetUp).
   HttpConnection();
   ~HttpConnection();
   HttpConnection(const HttpConnection&) = delete;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -80,16 +81,53 @@ void markExitBegun() {
   }
 }
 
+// Registers the exit handler, once; calls nothing of the crypto library. Comes before any crypto call
+// is counted, so that the handler that waits for the call is registered by then. Registered during the
+// exit, the handler runs right after the exit handler running then.
+void registerExitHandler() {
+  static const bool registered =
+      ::pthread_atfork(nullptr, nullptr, forgetOtherThreadsCalls) == 0 && std::atexit(markExitBegun) == 0;
+  (void)registered;
+}
+
+// Set once the crypto library was asked to keep its state (see ProcessExit::watch).
+std::atomic<bool> cryptoStateKept{false};
+
+// Counts the calling thread into the open crypto calls and answers whether it may start one: null when
+// it may (it must then leave()), else the refusal. Stops no thread.
+const char* enter() {
+  registerExitHandler();
+  cryptoCallsOpen.fetch_add(1);
+  // Once exit has begun, refused on any other thread than the exiting one: the crypto library may be
+  // freed under it at any moment now. The exiting thread runs the exit handlers itself, so the crypto
+  // library's cannot start during a call it has open. On any thread, refused once the crypto library
+  // has freed its state, whether or not this library saw the exit begin: its exit handler runs before
+  // the crypto library's only when registered after it, and the host may clean the crypto library up
+  // itself.
+  const bool exiting = exitBegun.load();
+  if ((exiting && exitingThread.load() != std::this_thread::get_id()) || cryptoStateFreed()) {
+    cryptoCallsOpen.fetch_sub(1);
+    return exiting || callerInsideExit() ? ProcessExit::kExitingMessage : ProcessExit::kCleanedUpMessage;
+  }
+  // The first admitted call asks the crypto library to keep its state until the process ends. That
+  // request sets the crypto library up when nothing did before, so it is a crypto call of its own.
+  if (!cryptoStateKept.load()) {
+    static std::once_flag keepState;
+    std::call_once(keepState, [] {
+      OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+      cryptoStateKept.store(true);
+    });
+  }
+  return nullptr;
+}
+
+void leave() { cryptoCallsOpen.fetch_sub(1); }
+
 }  // namespace
 
 void ProcessExit::watch() {
-  static const bool watching = [] {
-    // Without an exit handler of its own, the crypto library's state lives as long as the process. When
-    // something else initialised it first, its handler is registered already and this changes nothing.
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    return ::pthread_atfork(nullptr, nullptr, forgetOtherThreadsCalls) == 0 && std::atexit(markExitBegun) == 0;
-  }();
-  (void)watching;
+  registerExitHandler();
+  if (!cryptoStateKept.load() && enter() == nullptr) leave();
 }
 
 bool ProcessExit::hasBegun() { return exitBegun.load(std::memory_order_acquire); }
@@ -110,18 +148,8 @@ ProcessExit::CryptoCall::CryptoCall(bool callsCrypto) {
     admitted_ = counted_ = true;
     return;
   }
-  watch();
-  cryptoCallsOpen.fetch_add(1);
-  // Once exit has begun, refused on any other thread than the exiting one: the crypto library may be
-  // freed under it at any moment now. The exiting thread runs the exit handlers itself, so the crypto
-  // library's cannot start during a call it has open. On any thread, refused once the crypto library
-  // has freed its state, whether or not this library saw the exit begin: its exit handler runs before
-  // the crypto library's only when registered after it, and the host may clean the crypto library up
-  // itself.
-  const bool exiting = exitBegun.load();
-  if ((exiting && exitingThread.load() != std::this_thread::get_id()) || cryptoStateFreed()) {
-    cryptoCallsOpen.fetch_sub(1);
-    refusal_ = exiting || callerInsideExit() ? kExitingMessage : kCleanedUpMessage;
+  refusal_ = enter();
+  if (refusal_ != nullptr) {
     stopLibraryThreadIfExiting();
     return;
   }
@@ -130,7 +158,18 @@ ProcessExit::CryptoCall::CryptoCall(bool callsCrypto) {
 }
 
 ProcessExit::CryptoCall::~CryptoCall() {
-  if (counted_ && --cryptoCallDepth == 0) cryptoCallsOpen.fetch_sub(1);
+  if (counted_ && --cryptoCallDepth == 0) leave();
+}
+
+const char* ProcessExit::OneTimeSetUp::run(void (*setUp)()) {
+  if (done_.load(std::memory_order_acquire)) return nullptr;
+  const CryptoCall call;
+  if (!call.admitted()) return call.refusal();
+  std::call_once(once_, [this, setUp] {
+    setUp();
+    done_.store(true, std::memory_order_release);
+  });
+  return nullptr;
 }
 
 }  // namespace tellovant::sdk::internal::core::util

@@ -11,17 +11,23 @@
 // freed its state, on any thread, whatever the library knew of the exit.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 namespace tellovant::sdk::internal::core::util {
 
 class ProcessExit {
  public:
   ProcessExit() = delete;
 
-  // Once per process: registers the exit handler that marks the start of exit, and asks the crypto
-  // library to keep its state until the process ends instead of freeing it in an exit handler of its own.
-  // That request only holds when it comes first: where the crypto library was initialised already, its
-  // handler stays registered and runs after this one, freeing its state; CryptoCall keeps every thread
-  // off it by then. Call before a background thread starts; later calls cost one check.
+  // Registers, once per process, the exit handler that marks the start of exit; it runs before the exit
+  // handlers registered earlier and after those registered later (where this comes during the exit,
+  // right after the exit handler running then). Then asks the crypto library to keep its state until
+  // the process ends instead of freeing it in an exit handler of its own, as a crypto call (refused, it
+  // is left to the next admitted one; every admitted CryptoCall makes sure it was made). That request
+  // only holds when it comes first: where the crypto library was initialised already, its handler stays
+  // registered and runs after this one, freeing its state; CryptoCall keeps every thread off it by then.
+  // Call before a background thread starts; later calls cost one check. Stops no thread.
   static void watch();
   // Whether the process has begun to exit: the handler registered by watch() has run.
   static bool hasBegun();
@@ -65,6 +71,27 @@ class ProcessExit {
     bool admitted_ = false;
     bool counted_ = false;
     const char* refusal_ = nullptr;
+  };
+
+  // A set-up that must run once per process and calls the crypto library, such as libcurl's
+  // process-wide set-up, which sets the crypto library up with options of its own. It runs as a
+  // CryptoCall: the exit handler waits for it, and where that call is refused the set-up is not made
+  // and is left to a later caller. Constant-initialised and trivially destroyed: keep it in static
+  // storage. Thread-safe.
+  class OneTimeSetUp {
+   public:
+    constexpr OneTimeSetUp() = default;
+    OneTimeSetUp(const OneTimeSetUp&) = delete;
+    OneTimeSetUp& operator=(const OneTimeSetUp&) = delete;
+
+    // Runs `setUp` unless it has run; a caller that comes while another thread runs it waits for it to
+    // end. Returns null once it has run (here or before), else the refusal (CryptoCall::refusal). Once
+    // it has run, costs one check.
+    const char* run(void (*setUp)());
+
+   private:
+    std::atomic<bool> done_{false};
+    std::once_flag once_;
   };
 
   // The messages of the failure a refused call ends in: once the process has begun to exit, and once

@@ -3,6 +3,8 @@
 // own program as a child, most with an exit handler registered before the library watches the exit, so
 // that it runs after the library's handler, where the crypto library's own handler runs when something
 // initialised it first. The child must end by itself, with status 0 and no sanitizer report.
+#include <curl/curl.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,6 +32,7 @@
 #include "hostkit/global_queue.h"
 #include "hostkit/http_client.h"
 #include "sdk/internal/core/exception/runtime_errors.h"
+#include "sdk/internal/core/network/http_transport.h"
 #include "sdk/internal/core/util/digest.h"
 #include "sdk/internal/core/util/process_exit.h"
 #include "sdk/internal/core/util/thread_scheduled_executor.h"
@@ -48,6 +52,7 @@ constexpr const char* kChild = "TV_PROCESS_EXIT_CHILD";
 constexpr const char* kCryptoChild = "TV_PROCESS_EXIT_CRYPTO_CHILD";
 constexpr const char* kLateHostChild = "TV_PROCESS_EXIT_LATE_HOST_CHILD";
 constexpr const char* kLeftTasksChild = "TV_PROCESS_EXIT_LEFT_TASKS_CHILD";
+constexpr const char* kSetUpChild = "TV_PROCESS_EXIT_SET_UP_CHILD";
 
 // Runs `filter`'s child, with `settings` in its environment, to its end, which must come by itself with
 // status 0 and no sanitizer report (its leak check included, unless `leakChecks` turns it off); returns
@@ -434,6 +439,119 @@ TEST(ProcessExitTest, TasksLeftQueuedAtExitAreNoLeak) {
   EXPECT_EQ(runChild("LeftTasksChild.*", {{kLeftTasksChild, "1"}}), expected);
 }
 
+// Set while libcurl's process-wide set-up runs in the child below (see curl_global_init at the end of
+// this file), and once its host thread's request got its answer.
+std::atomic<bool> curlSetUpRunning{false};
+std::atomic<bool> requestAnswered{false};
+std::atomic<bool> hostThreadLetGo{false};
+
+// The host thread of the child below, joined by the destructor of an object of static storage made
+// before anything else of the child, so after every exit handler the child registers.
+struct JoinedAtExit {
+  std::thread thread;
+  ~JoinedAtExit() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// One request to `base` ("<scheme>://127.0.0.1:<port>") through `client` ("hostkit": hostkit's HTTP
+// client; "sdk": the library's API transport), reporting how it ended, `base` written "URL".
+void requestOnce(const std::string& client, const std::string& base) {
+  try {
+    if (client == "hostkit") {
+      hostkit::HttpClient(5s).send("GET", base + "/", {}, {});
+    } else {
+      const auto transport = network::HttpTransport::Builder(base.substr(base.find("://") + 3))
+                                 .setIsSecure(base.starts_with("https:"))
+                                 .build();
+      transport->open();
+      const uint8_t request[] = {'x'};
+      transport->write(request, sizeof request);
+      transport->flush();
+    }
+    ChildTestProcess::report("request answered");
+  } catch (const std::exception& error) {
+    std::string text = error.what();
+    if (const auto at = text.find(base); at != std::string::npos) text.replace(at, base.size(), "URL");
+    ChildTestProcess::report("request: " + text);
+  }
+  requestAnswered = true;
+}
+
+// Lets the host thread go, then returns once it runs libcurl's set-up or got its answer.
+void letTheHostThreadGo() {
+  hostThreadLetGo = true;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!curlSetUpRunning && !requestAnswered && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100us);
+  }
+}
+
+// A host that set the crypto library up itself returns from main while its thread makes the process's
+// first request, over `scheme` through `client` (see requestOnce); an exit handler of the host lets the
+// thread go (`release`): "before-library-handler", one registered after the library's first use, before
+// exit, which therefore runs before the library's exit handler; "after-library-handler", one registered
+// before it, which runs after it; "first-use-in-exit", one that runs before the library was ever used,
+// so that the thread's request is the library's first use. libcurl's set-up reports when the crypto
+// library's cleanup begins while it runs.
+TEST(SetUpExitChild, MakesTheProcesssFirstRequestAsItExits) {
+  const char* const setting = std::getenv(kSetUpChild);
+  if (setting == nullptr) GTEST_SKIP() << "runs only as the child of ProcessExitTest";
+  std::istringstream words(setting);
+  std::string client, scheme, release;
+  words >> client >> scheme >> release;
+  ASSERT_TRUE(release == "before-library-handler" || release == "after-library-handler" ||
+              release == "first-use-in-exit")
+      << release;
+  const std::string base = scheme + "://127.0.0.1:" + std::to_string(closingPort());
+  static JoinedAtExit host;
+  // Where the host's set-up of the crypto library would register its cleanup (see LateHostChild).
+  ASSERT_EQ(std::atexit([] {
+              if (curlSetUpRunning) ChildTestProcess::report("crypto cleanup began during libcurl's set-up");
+              OPENSSL_cleanup();
+            }),
+            0);
+  if (release == "after-library-handler") {
+    ASSERT_EQ(std::atexit(letTheHostThreadGo), 0);
+  }
+  if (release != "first-use-in-exit") {
+    const std::string bytes(64, 'u');
+    Digest::sha256Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  if (release != "after-library-handler") {
+    ASSERT_EQ(std::atexit(letTheHostThreadGo), 0);
+  }
+  host.thread = std::thread([client, base] {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!hostThreadLetGo && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100us);
+    requestOnce(client, base);
+  });
+}
+
+// The process's first request sets libcurl up, which sets the crypto library up with libcurl's own
+// options: that set-up is a crypto call like any other, which the library's exit handler waits for
+// (whether it was registered before the exit or by this very request), or which is refused once the
+// process exits, so the crypto library's cleanup never runs beside it. A host thread gets its answer,
+// with the message any other refusal gives. (The child's leak check is off: the crypto library's
+// cleanup forgets the per-thread state of the host thread, alive then, that set it up.)
+TEST(ProcessExitTest, LibcurlsSetUpNeverRunsBesideTheCryptoLibrarysCleanup) {
+  const struct {
+    const char* host;
+    const char* answer;
+  } cases[] = {
+      {"hostkit https before-library-handler", "request: libcurl could not start the request: The process is exiting"},
+      {"sdk https before-library-handler",
+       "request: libcurl could not start the request to URL: The process is exiting"},
+      {"hostkit https first-use-in-exit", "request: libcurl could not start the request: The process is exiting"},
+      {"hostkit http after-library-handler", "request: The process is exiting"},
+  };
+  for (const auto& [host, answer] : cases) {
+    SCOPED_TRACE(host);
+    EXPECT_EQ(runChild("SetUpExitChild.*", {{kSetUpChild, host}}, ChildTestProcess::LeakChecks::kOff),
+              std::set<std::string>{answer});
+  }
+}
+
 // A call another thread had open at a fork never ends in the child, where that thread does not exist:
 // counted, it would hold the child's exit up.
 TEST(ProcessExitTest, AForkedChildCountsOnlyItsOwnCryptoCalls) {
@@ -473,3 +591,23 @@ TEST(ProcessExitTest, AForkedChildCountsOnlyItsOwnCryptoCalls) {
 
 }  // namespace
 }  // namespace tellovant::sdk::internal::core::util
+
+// libcurl's process-wide set-up as the libraries find it, this program exporting it: in the child of
+// LibcurlsSetUpNeverRunsBesideTheCryptoLibrarysCleanup it is held open until the library's exit handler
+// has run, then long enough for an exit that does not wait for it to reach the crypto library's
+// cleanup, as a host thread slowed down there would be; elsewhere it is libcurl's own.
+extern "C" CURLcode curl_global_init(long flags) {
+  using SetUp = CURLcode (*)(long);
+  static const auto libcurls = reinterpret_cast<SetUp>(::dlsym(RTLD_NEXT, "curl_global_init"));
+  if (std::getenv(tellovant::sdk::internal::core::util::kSetUpChild) == nullptr) return libcurls(flags);
+  using tellovant::sdk::internal::core::util::curlSetUpRunning;
+  curlSetUpRunning = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!tellovant::sdk::internal::core::util::ProcessExit::hasBegun() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const CURLcode result = libcurls(flags);
+  curlSetUpRunning = false;
+  return result;
+}
