@@ -128,8 +128,7 @@ void ServerCore::largeRequestDone() {
   });
 }
 
-// The listener and the event loop thread, beside what the sessions share: the loop's, but for the
-// thread, which is the owner's.
+// The listener and the loop's thread (the owner's), beside what the sessions share (the loop's).
 class HttpServer::Impl : public ServerCore {
  public:
   using ServerCore::ServerCore;
@@ -222,7 +221,8 @@ int HttpServer::listen(const std::string& host, int port) {
   auto& acceptor = impl_->acceptor;
   try {
     tcp::resolver resolver(impl_->io);
-    const tcp::endpoint endpoint = *resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service).begin();
+    const tcp::endpoint endpoint =
+        *resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service).begin();
     acceptor.open(endpoint.protocol());
     // Address reuse only: port reuse would let a second server share a port that is taken.
     acceptor.set_option(tcp::acceptor::reuse_address(true));

@@ -392,11 +392,13 @@ class HttpSession final : public Connection,
     enter(Phase::kHandling);
     if (large) ++server_.largeRequests;
     auto handle = [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
-      OutgoingReply reply = outgoing(guarded<HttpReply>([&] { return sink->finish(complete); }), self->server_.holdings);
+      HttpReply made = guarded<HttpReply>([&] { return sink->finish(complete); });
+      OutgoingReply reply = outgoing(std::move(made), self->server_.holdings);
       sink.reset();
       if (large) self->server_.largeRequestDone();
       ServerCore& server = self->server_;
-      net::post(server.io, [self = std::move(self), reply = std::move(reply)]() mutable { self->handled(std::move(reply)); });
+      net::post(server.io,
+                [self = std::move(self), reply = std::move(reply)]() mutable { self->handled(std::move(reply)); });
     };
     net::post(large ? *server_.largeWorkers : *server_.workers, std::move(handle));
   }
@@ -456,25 +458,17 @@ class HttpSession final : public Connection,
     });
   }
 
-  // Sends the reply's file from where it got to, as much as the socket takes and at most kFileTurnBytes a
-  // turn, without a copy, then waits on the loop until the client takes more.
+  // Sends the reply's file from where it got to, at most kFileTurnBytes a turn of the loop and without a
+  // copy, then waits on the loop until the client takes more.
   void sendFile() {
     const FileContent& file = *outgoing_.reply.file;
-    for (std::size_t sent = 0; fileSent_ < file.size() && sent < kFileTurnBytes;) {
+    if (fileSent_ < file.size()) {
       auto offset = static_cast<off_t>(fileSent_);
       const ssize_t count = ::sendfile(socket_.native_handle(), file.descriptor(), &offset,
-                                       std::min<std::uint64_t>(file.size() - fileSent_, kFileTurnBytes - sent));
-      if (count > 0) {
-        fileSent_ += static_cast<std::uint64_t>(count);
-        sent += static_cast<std::size_t>(count);
-      } else if (count < 0 && errno == EINTR) {
-        continue;
-      } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        break;
-      } else {
-        // The connection failed, or the file ended before its size: the reply cannot go out whole.
-        return close();
-      }
+                                       std::min<std::uint64_t>(file.size() - fileSent_, kFileTurnBytes));
+      if (count > 0) fileSent_ += static_cast<std::uint64_t>(count);
+      // The connection failed, or the file ended before its size: the reply cannot go out whole.
+      if (count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return close();
     }
     if (fileSent_ == file.size()) return written();
     arm(Clock::now() + options().writeTimeout, &HttpSession::close);

@@ -33,8 +33,7 @@ class Connection {
   virtual ~Connection() = default;
   // Closes the connection and drops what it holds.
   virtual void close() = 0;
-  // The server stops: a held-back reply goes out now, one being written goes on until the server's
-  // stop deadline, and the others close.
+  // The server stops: a held-back reply goes out now, one being written by the stop deadline, the rest close.
   virtual void stop() = 0;
 };
 
