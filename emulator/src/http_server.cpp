@@ -25,6 +25,8 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using boost::system::error_code;
 
+// The threads that hand bodies' bytes to their sinks.
+constexpr std::size_t kWriters = 2;
 // How long accepting pauses when the process has no file descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{50};
 // The most connections taken at once from the listen queue.
@@ -94,6 +96,7 @@ ServerCore::ServerCore(const HttpServer::Options& o)
                o.connectionBufferBytes},
       workers(std::in_place, std::max<std::size_t>(o.handlerThreads, 1)),
       largeWorkers(std::in_place, std::max<std::size_t>(o.handlerThreads / 2, 1)),
+      writers(std::in_place, kWriters),
       turns(o.bodyReaders) {
   notFound.bodyLimit = o.unroutedBodyBytes;
   notFound.handler = [](HttpRequest&) { return HttpReply::text(404, "Not found"); };
@@ -266,18 +269,19 @@ void HttpServer::stop() {
   // The handler work not yet begun is dropped: no handler starts from now on, and those that run post
   // their replies to the loop, which drops them with their closed connections. The loop ends once the
   // replies still being written are, by the stop deadline at the latest.
-  for (auto* pool : {&core.workers, &core.largeWorkers}) (*pool)->stop();
+  for (auto* pool : {&core.workers, &core.largeWorkers, &core.writers}) (*pool)->stop();
   std::promise<void> stopped;
   net::post(core.io, [this, &stopped] {
     impl_->stopAll();
     stopped.set_value();
   });
   stopped.get_future().wait();
-  for (auto* pool : {&core.workers, &core.largeWorkers}) (*pool)->join();
+  for (auto* pool : {&core.workers, &core.largeWorkers, &core.writers}) (*pool)->join();
   impl_->work.reset();
   impl_->loop.join();
   core.workers.reset();
   core.largeWorkers.reset();
+  core.writers.reset();
 }
 
 bool HttpServer::isRunning() const { return impl_->running; }

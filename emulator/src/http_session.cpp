@@ -71,6 +71,16 @@ class WholeBody final : public BodySink {
   HttpRequest request_;
 };
 
+// Takes a body's bytes for a sink that takes them off the loop.
+struct Gathered final : BodySink {
+  bool write(std::string_view more) override {
+    bytes.append(more);
+    return true;
+  }
+  HttpReply finish(bool) override { return {}; }
+  std::string bytes;
+};
+
 }  // namespace
 
 // Its pending operations and its handler task keep a session alive; it is in the server's lists from
@@ -80,7 +90,11 @@ class HttpSession final : public Connection,
                           public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(ServerCore& server, tcp::socket socket)
-      : server_(server), socket_(std::move(socket)), timer_(server.io), headShare_(server.holdings.memory) {
+      : server_(server),
+        socket_(std::move(socket)),
+        timer_(server.io),
+        headShare_(server.holdings.memory),
+        gatheredShare_(server.holdings.memory) {
     place_ = server_.busy.insert(server_.busy.end(), this);
     ++server_.connections;
     // Reads and file replies take what the socket has at once, and wait on the loop for the rest.
@@ -144,7 +158,7 @@ class HttpSession final : public Connection,
     (idle_ ? server_.idle : server_.busy).erase(place_);
     --server_.connections;
     if (std::exchange(sendingFile_, false)) --server_.fileReplies;
-    sink_.reset();
+    dropBody();
     headShare_.release();
     outgoing_ = OutgoingReply();
     delayed_ = OutgoingReply();
@@ -269,7 +283,7 @@ class HttpSession final : public Connection,
     const auto declared = reader_->content_length();
     if (declared && *declared > bodyLimit_) return answer(HttpReply::text(413, "Request body too large"), true);
     if (!route.streaming) {
-      return takeBody(std::make_unique<WholeBody>(server_.holdings, route.handler, std::move(request)));
+      return takeBody(std::make_unique<WholeBody>(server_.holdings, route.handler, std::move(request)), true);
     }
     // A streaming route opens its sink here, as it waits for nothing but the disk.
     HttpServer::Answer opened = guarded<HttpServer::Answer>([&] { return route.streaming(request); });
@@ -277,9 +291,9 @@ class HttpSession final : public Connection,
     takeBody(std::move(std::get<std::unique_ptr<BodySink>>(opened)));
   }
 
-  void takeBody(std::unique_ptr<BodySink> sink) {
+  void takeBody(std::unique_ptr<BodySink> sink, bool whole = false) {
     sink_ = std::move(sink);
-    reader_->setSink(sink_.get());
+    wholeBody_ = whole;
     enter(Phase::kBody);
     arm(requestDeadline_, &HttpSession::tooSlow);
     if (expectsContinue_ && !reader_->is_done()) {
@@ -297,19 +311,39 @@ class HttpSession final : public Connection,
 
   // Passes the body's bytes on and reads more of them: a read an event of the loop while the body is
   // within the connection's share; past it, in a turn, until a share's worth has been received in the
-  // turn or the client has nothing more just now.
+  // turn or the client has nothing more just now. Bytes gathered for a writer thread are written once a
+  // share's worth is there and before the connection waits for more; a turn lasts through its write.
   void readBody() {
+    const std::size_t share = options().connectionBufferBytes;
     while (passBody()) {
-      if (bodyBytes_ < options().connectionBufferBytes) return readMore(&HttpSession::readBody);
+      if (gathered_.bytes.size() >= share || !gatheredShare_.set(heapBytes(gathered_.bytes))) return writeGathered();
+      if (bodyBytes_ < share) return gathered_.bytes.empty() ? readMore(&HttpSession::readBody) : writeGathered();
       if (!held() && !askTurn()) return;
-      if (turnBytes_ >= options().connectionBufferBytes) return endTurn();
+      if (turnBytes_ >= share) return endTurn();
       const Received received = receiveNow();
       if (received == Received::kEnded) return readEnded();
       if (received == Received::kNone) {
+        if (!gathered_.bytes.empty()) return writeGathered();
         server_.turns.release(*this);
         return whenReadable([](HttpSession& session) { session.readBody(); });
       }
     }
+  }
+
+  // Has a writer thread hand the gathered bytes to the sink, which the task keeps while it writes; the
+  // body is read on once they are written.
+  void writeGathered() {
+    auto write = [self = shared_from_this(), sink = sink_, bytes = std::exchange(gathered_.bytes, {}),
+                  held = std::exchange(gatheredShare_, Share(server_.holdings.memory))]() mutable {
+      const bool taken = sink->write(bytes);
+      ServerCore& server = self->server_;
+      net::post(server.io, [self = std::move(self), taken] {
+        if (self->phase_ != Phase::kBody) return;
+        if (!taken) return self->endBody(false);
+        self->readBody();
+      });
+    };
+    net::post(*server_.writers, std::move(write));
   }
 
   // A turn used up is given up once the loop has served the other connections' events, so that it reads
@@ -341,6 +375,10 @@ class HttpSession final : public Connection,
     while (!reader_->is_done() && buffer_.size() > 0) {
       const std::size_t window = std::min<std::uint64_t>(buffer_.size(), bodyLimit_ - bodyBytes_);
       if (window == 0) return refuse(413, "Request body too large"), false;
+      // A whole body takes its share in memory on the loop; its further bytes, and a streaming
+      // route's, gather for a writer thread.
+      const bool inShare = wholeBody_ && bodyBytes_ + window <= options().connectionBufferBytes;
+      reader_->setSink(inShare ? sink_.get() : &gathered_);
       error_code ec;
       const std::size_t used = reader_->put(net::const_buffer(buffer_.data().data(), window), ec);
       buffer_.consume(used);
@@ -380,8 +418,15 @@ class HttpSession final : public Connection,
   void refuse(int status, std::string reason) {
     error_code ignored;
     socket_.cancel(ignored);
-    sink_.reset();
+    dropBody();
     answer(HttpReply::text(status, std::move(reason)), true);
+  }
+
+  // Drops the body's sink, which a writer thread may still hold for a moment, and its gathered bytes.
+  void dropBody() {
+    sink_.reset();
+    std::string().swap(gathered_.bytes);
+    gatheredShare_.set(0);
   }
 
   // The body ended, whole or not: the route answers on a handler thread, whose task owns the sink (with
@@ -391,8 +436,11 @@ class HttpSession final : public Connection,
     const bool large = bodyBytes_ > options().connectionBufferBytes;
     enter(Phase::kHandling);
     if (large) ++server_.largeRequests;
-    auto handle = [self = shared_from_this(), sink = std::move(sink_), complete, large]() mutable {
-      HttpReply made = guarded<HttpReply>([&] { return sink->finish(complete); });
+    auto handle = [self = shared_from_this(), sink = std::move(sink_), bytes = std::exchange(gathered_.bytes, {}),
+                   held = std::exchange(gatheredShare_, Share(server_.holdings.memory)), complete, large]() mutable {
+      // The bytes still gathered go first; the sink tells what it made of them.
+      const bool taken = bytes.empty() || sink->write(bytes);
+      HttpReply made = guarded<HttpReply>([&] { return sink->finish(complete && taken); });
       OutgoingReply reply = outgoing(std::move(made), self->server_.holdings);
       sink.reset();
       if (large) self->server_.largeRequestDone();
@@ -526,7 +574,12 @@ class HttpSession final : public Connection,
   Clock::time_point requestDeadline_;
   std::size_t bodyLimit_ = 0;
   std::uint64_t bodyBytes_ = 0;
-  std::unique_ptr<BodySink> sink_;
+  // The body's sink, shared with a writer thread's task while it writes to it, and the bytes gathered
+  // for it there, charged to the budget.
+  std::shared_ptr<BodySink> sink_;
+  bool wholeBody_ = false;
+  Gathered gathered_;
+  Share gatheredShare_;
   // The bytes received in the turn held.
   std::size_t turnBytes_ = 0;
   // The reply being written, and one a delay fault holds back.

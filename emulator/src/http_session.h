@@ -75,6 +75,9 @@ struct ServerCore {
   // up. Emptied, their waiting tasks dropped, when the server stops; the owner thread's.
   std::optional<boost::asio::thread_pool> workers;
   std::optional<boost::asio::thread_pool> largeWorkers;
+  // Where the bytes of bodies past their share, and of every streaming route's, are handed to their
+  // sinks: the loop never writes a route's bytes to the disk.
+  std::optional<boost::asio::thread_pool> writers;
 
   // The event loop's.
   boost::asio::steady_timer trimTimer{io};
