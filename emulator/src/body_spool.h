@@ -1,8 +1,8 @@
 // Where a body that a route takes whole goes as it arrives, and where a reply waits to be sent: in
 // memory while it fits in a connection's share (Holdings::connectionBytes) and the budget, else in a
 // file of the server's folder that has no name, so that it goes with its last holder. A spool belongs
-// to one thread at a time: the event loop while its body arrives (the turns of reading bound what it
-// writes to a share at a time), then the handler's thread that takes the body.
+// to one thread at a time: the event loop while its body is within its share, a writer thread while
+// its further bytes are written a share at a time, then the handler's thread that takes the body.
 #pragma once
 
 #include <unistd.h>

@@ -75,9 +75,9 @@ struct HttpReply {
   void setContent(std::shared_ptr<const FileContent> content, std::string contentType);
 };
 
-// Takes a request's body as it arrives, then answers. It is made and written to on the event loop
-// thread, and must wait for nothing but the disk there; finish runs on a handler thread, unless the
-// server stops first.
+// Takes a request's body as it arrives, then answers. It is made on the event loop thread; write runs on
+// a writer thread, one call at a time, a share of the body's bytes or less each; finish runs on a
+// handler thread after the last write, unless the server stops first.
 class BodySink {
  public:
   virtual ~BodySink() = default;
@@ -122,7 +122,7 @@ class HttpServer {
     // folder when empty.
     std::filesystem::path spoolFolder;
     // The most connections that read bodies past their share at once (TurnQueue), each a share of its
-    // body in a turn, which is written to its file on the event loop.
+    // body in a turn, which a writer thread hands to the body's sink before the turn goes on.
     std::size_t bodyReaders = 2;
     // The most body bytes a request that no route takes may carry.
     std::size_t unroutedBodyBytes = 64 * 1024;

@@ -90,10 +90,7 @@ class HttpSession final : public Connection,
                           public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(ServerCore& server, tcp::socket socket)
-      : server_(server),
-        socket_(std::move(socket)),
-        timer_(server.io),
-        headShare_(server.holdings.memory),
+      : server_(server), socket_(std::move(socket)), timer_(server.io), headShare_(server.holdings.memory),
         gatheredShare_(server.holdings.memory) {
     place_ = server_.busy.insert(server_.busy.end(), this);
     ++server_.connections;

@@ -4,7 +4,8 @@
 // task owns the request and sink until it made the reply (or is dropped unrun at stop); then the session
 // holds the reply until it is written. Every read gives the loop back after bounded work: a read of a
 // head or of a body within its share an event, past it a TurnQueue turn, which ends once a share's worth
-// has arrived. All of it is the event loop's, but where it says otherwise.
+// has arrived and a writer thread has handed it to the body's sink: the loop writes no route's bytes.
+// All of it is the event loop's, but where it says otherwise.
 #pragma once
 
 #include <array>
